@@ -1,0 +1,66 @@
+#pragma once
+
+// Shared driver for the effect benchmarks: runs one DSP state at 48 kHz in blocks of 128 on
+// noise, with X/Y either steady or moving every block, and reports ns per stereo sample.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace braidmix_bench
+{
+
+constexpr double benchSampleRate = 48000.0;
+constexpr int benchBlock = 128;
+
+template <typename State>
+void runDspState (benchmark::State& bm, bool movingControls)
+{
+    auto dsp = std::make_unique<State>();
+    dsp->reset (benchSampleRate, benchBlock);
+
+    std::vector<double> l (benchBlock), r (benchBlock), x (benchBlock, 0.6), y (benchBlock, 0.4);
+    std::vector<double> outL (benchBlock), outR (benchBlock);
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < benchBlock; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        l[(size_t) i] = (double) (seed >> 8) / 16777216.0 - 0.5;
+        seed = seed * 1664525u + 1013904223u;
+        r[(size_t) i] = (double) (seed >> 8) / 16777216.0 - 0.5;
+    }
+
+    double* const inputs[4] = { l.data(), r.data(), x.data(), y.data() };
+    double* const outputs[2] = { outL.data(), outR.data() };
+
+    // Let the glides settle so "steady" measures the steady state.
+    for (int b = 0; b < 200; ++b)
+        dsp->perform (inputs, outputs, benchBlock);
+
+    int block = 0;
+    for (auto _ : bm)
+    {
+        if (movingControls)
+        {
+            const auto v = 0.5 + 0.45 * (double) ((block++ % 64) - 32) / 32.0;
+            std::fill (x.begin(), x.end(), v);
+            std::fill (y.begin(), y.end(), 1.0 - v);
+        }
+        benchmark::DoNotOptimize (dsp->perform (inputs, outputs, benchBlock));
+        benchmark::ClobberMemory();
+    }
+
+    bm.SetItemsProcessed ((int64_t) bm.iterations() * benchBlock);
+    // Rate of (samples / 1e9) per second, inverted: nanoseconds per stereo sample.
+    bm.counters["ns_per_sample"] = benchmark::Counter ((double) bm.iterations() * benchBlock / 1.0e9,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+} // namespace braidmix_bench
+
+/** Registers steady and moving-control benchmarks for one DSP state type under a display name. */
+#define BRAIDMIX_BENCH_DSP(StateType, displayName)                                                     \
+    BENCHMARK_CAPTURE (braidmix_bench::runDspState<StateType>, displayName##_steady, false);          \
+    BENCHMARK_CAPTURE (braidmix_bench::runDspState<StateType>, displayName##_moving, true)

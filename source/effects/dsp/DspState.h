@@ -1,0 +1,110 @@
+#pragma once
+
+// The shape every effect module shares: a plain state record that starts with a common header,
+// a reset() that puts every field back to its initial value, and a perform() that runs a block
+// one sample at a time in double precision.
+//
+// A module derives from DspState (or TempoDspState for the three tempo-following effects) and
+// provides
+//     MyState();                                   // allocate tables/delays, then reset (44100, 64)
+//     void reset (double sampleRate, int vectorSize);   // call resetCommon() first
+//     int perform (double* const inputs[4], double* const outputs[2], int n);
+// where perform() begins with `if (! beginBlock (inputs, outputs, n)) return error;`.
+
+#include <cstdint>
+
+namespace Braidmix::dsp
+{
+
+/** Description of a module parameter; only the tempo of the tempo-following effects exists. */
+struct DspParamInfo
+{
+    double value = 120.0;
+    void* reference = nullptr;
+    bool hasInputRange = false;
+    bool hasOutputRange = true;
+    double inputMin = 0.0, inputMax = 1.0;
+    double outputMin = 20.0, outputMax = 999.0;
+    const char* name = "tempo";
+    const char* units = "";
+};
+
+/** Status that a module returns, and keeps returning until its next reset, after missing arrays. */
+constexpr int kDspErrorNullBuffer = 101;
+
+struct DspState
+{
+    // Common header.
+    double sampleRate = 44100.0;
+    int vectorSize = 64;
+    int numInputs = 4;
+    int numOutputs = 2;
+    const char* inputNames[4] = { "L", "R", "X", "Y" };
+    const char* outputNames[2] = { "L", "R" };
+    int numParams = 0;
+    DspParamInfo* params = nullptr;
+
+    // Module fields every record starts with.
+    int error = 0;
+    double sr = 44100.0; // working sample rate
+    int vs = 64;         // working vector size; perform() stores each block's sample count
+
+    /** True for PING-PONG, DRILLA and BOT DELAY, whose wrapper feeds them the host tempo. */
+    static constexpr bool followsTempo = false;
+
+protected:
+    DspState() = default;
+    ~DspState() = default;
+    DspState (const DspState&) = delete;
+    DspState& operator= (const DspState&) = delete;
+
+    /** The part of reset() common to every module: header, working copies, status. */
+    void resetCommon (double newSampleRate, int newVectorSize) noexcept
+    {
+        sampleRate = newSampleRate;
+        vectorSize = newVectorSize;
+        sr = newSampleRate;
+        vs = newVectorSize;
+        error = 0;
+    }
+
+    /** Steps 1 to 3 of the block protocol. False means: return `error` without writing. */
+    bool beginBlock (const double* const* inputs, const double* const* outputs, int n) noexcept
+    {
+        vs = n;
+        if (error != 0)
+            return false;
+        if (inputs == nullptr || outputs == nullptr
+            || inputs[0] == nullptr || inputs[1] == nullptr || inputs[2] == nullptr || inputs[3] == nullptr
+            || outputs[0] == nullptr || outputs[1] == nullptr)
+        {
+            error = kDspErrorNullBuffer;
+            return false;
+        }
+        return true;
+    }
+};
+
+/** Base of the three modules with a "tempo" parameter (beats per minute, 20..999). */
+struct TempoDspState : DspState
+{
+    static constexpr bool followsTempo = true;
+
+    DspParamInfo tempoParam;
+    double tempo = 120.0;
+
+    void setTempo (double bpm) noexcept
+    {
+        // A NaN tempo from a confused host falls to the lower bound instead of poisoning the delays.
+        tempo = bpm > 999.0 ? 999.0 : (bpm >= 20.0 ? bpm : 20.0);
+    }
+
+protected:
+    TempoDspState() noexcept
+    {
+        numParams = 1;
+        params = &tempoParam;
+    }
+};
+
+} // namespace Braidmix::dsp
