@@ -1,5 +1,6 @@
 #include "DspDelay.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +19,9 @@ void DspDelay::reset (int requestedSize)
         long long pow2 = 2;
         while (pow2 < wanted)
             pow2 <<= 1;
-        size = pow2 > DspData::maxFrames ? DspData::maxFrames : static_cast<int> (pow2);
+        // No cap at the data limit here: a longer request must fail below rather than leave a
+        // ring shorter than maxDelay, whose reads would wrap onto recent samples.
+        size = pow2 > INT_MAX ? INT_MAX : static_cast<int> (pow2);
 
         data.resize (size);
         if (data.frames != size)

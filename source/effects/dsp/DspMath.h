@@ -134,7 +134,7 @@ inline double clampControl (double v, double a, double b) noexcept
 {
     if (v <= a)
         return a;
-    return b < v ? b : v;
+    return v < b ? v : b;
 }
 
 /** The sample counter of LOFI and its kin: returns true on the sample where the counter wraps. */

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "CCMapper.h"
+#include "DcBlocker.h"
+#include "EffectChain.h"
+#include "ParameterTable.h"
+#include "SharedPresetName.h"
+#include "StateSnapshot.h"
+#include "effects/EffectCatalogue.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace Braidmix
+{
+
+/** Six rows (slots) of 16 step values that the editor, the state code and the audio thread share. */
+using StepValueRows = std::array<std::array<std::atomic<float>, numStepsMax>, numSlots>;
+
+/** One gain stage of the frame around the chain: live parameter, linear 60 ms ramp, ramp buffer. */
+struct RampStage
+{
+    const std::atomic<float>* value = nullptr;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> smoother;
+    juce::AudioBuffer<float> ramp;
+
+    void fill (float target, int n, bool clampToUnit) noexcept;
+};
+
+class BraidmixAudioProcessor final : public juce::AudioProcessor
+{
+public:
+    BraidmixAudioProcessor();
+    ~BraidmixAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "Braidmix"; }
+
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    // Presets live in the plug-in's own folder, not in the host's program list.
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    // A named program: the host's single-entry program list must not carry an empty name.
+    const juce::String getProgramName (int) override { return "Default"; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    juce::RangedAudioParameter* getXParameter (int slot) const;
+    juce::RangedAudioParameter* getYParameter (int slot) const;
+    juce::RangedAudioParameter* getTypeParameter (int slot) const;
+    const std::atomic<float>* getTypeValue (int slot) const;
+
+    EffectChain& getChain() noexcept { return *chain; }
+
+    //==============================================================================
+    // Host state and presets: one document (root "Braidmix_Saved_Data"); presets and the user
+    // default leave out the MIDI map and the view modes.
+
+    /** The current state as a new document, owned by the caller. */
+    std::unique_ptr<juce::XmlElement> createStateXml (bool withMidiMap, bool withViewModes);
+    /** Applies a state document; anything but a "Braidmix_Saved_Data" root changes nothing. */
+    void applyStateXml (const juce::XmlElement& xml, bool withMidiMap, bool withViewModes);
+
+    /** Start-up: the user default if there is one, otherwise the named preset; no suspension. */
+    void loadInitialPreset (const juce::String& name);
+    juce::File presetFileFor (const juce::String& name) const;
+    juce::File presetFolder() const;
+    /** Loads a preset with processing suspended, prepares again and returns every view to the pad. */
+    void loadPresetFile (const juce::File& file);
+    /** Writes the current state as the named preset. A name that is not a safe file name
+        (PresetLibrary::isSafePresetName) is refused: nothing is written and nothing changes. */
+    bool savePreset (const juce::String& name);
+    bool saveUserDefault();
+    /** Every parameter to its default as a host gesture, every step to 0; the name stays. */
+    void resetToDefaults();
+    /** Editor timer: applies a program change that arrived while the editor was open. */
+    void applyPendingProgramChange();
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState parameters;
+
+    juce::StringArray xControlIds, yControlIds, effectTypeIds, bypassIds, xSequenceActiveIds, xSequenceDivisionsIds,
+        xSequenceStepsIds, xSequenceDirectionIds, ySequenceActiveIds, ySequenceDivisionsIds, ySequenceStepsIds,
+        ySequenceDirectionIds;
+
+    std::array<const std::atomic<float>*, numSlots> xDivisionsValues {}, xStepsValues {}, xDirectionValues {},
+        yDivisionsValues {}, yStepsValues {}, yDirectionValues {};
+
+private:
+    RampStage inputStage, outputStage, mixStage;
+
+public:
+    juce::AudioBuffer<float> dryBuffer;
+
+private:
+    std::unique_ptr<EffectChain> chain;
+
+public:
+    StepValueRows xStepValues, yStepValues;
+
+private:
+    std::array<DcBlocker, 2> dcBlockers;
+
+public:
+    std::array<std::atomic<int>, numSlots> xCurrentStep {}, yCurrentStep {};
+
+    SharedPresetName presetName { "INIT" };
+    std::atomic<bool> pendingProgramChange { false };
+    std::atomic<int> pendingProgramNumber { -1 };
+    juce::StringArray midiPresetNames; // fixed at construction
+    qrv::CCMapper ccMapper;
+    juce::SharedResourcePointer<EffectCatalogue> catalogue;
+    std::atomic<bool> sequenceDataChanged { false };
+    std::array<int, numSlots> viewModes {};
+    std::atomic<bool> viewModesChanged { false };
+    std::array<bool, numSlots> randomizerSlotLocks {};
+    juce::AudioVisualiserComponent outputVisualiser { 1 };
+    double currentSampleRate = 44100.0;
+    int currentBlockSize = 512;
+    std::unique_ptr<juce::PropertiesFile> propertiesFile;
+
+private:
+    /** Everything processBlock does, for a block that fits the prepared buffers. */
+    void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead,
+                       bool handleMidi);
+
+    /** A MIDI program change of the block; presets selected by program number arrive here. */
+    void handleProgramChange (int program);
+
+    /** Audio thread: a MIDI preset read at start-up, applied without parsing or allocating. */
+    void applyMidiPreset (int index) noexcept;
+
+    int preparedCapacity = 0;
+
+    // Read once by the constructor, in the order of midiPresetNames (null where a file did not
+    // parse), so that a program change never reads or parses a file on the audio thread.
+    std::vector<std::unique_ptr<StateSnapshot>> midiPresets;
+    // The processor's parameters in host order, with their live values, for applying snapshots.
+    std::vector<juce::RangedAudioParameter*> parameterList;
+    std::vector<const std::atomic<float>*> parameterValues;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BraidmixAudioProcessor)
+};
+
+} // namespace Braidmix

@@ -1,0 +1,168 @@
+#include "CCMapper.h"
+
+namespace qrv
+{
+
+const juce::Identifier CCMapper::mapType { "Braidmix_MIDI_MAP" };
+const juce::Identifier CCMapper::controllerKey { "cc" };
+
+CCMapper::CCMapper() : live (std::make_unique<Snapshot>())
+{
+}
+
+CCMapper::~CCMapper()
+{
+    delete pending.exchange (nullptr);
+    delete retired.exchange (nullptr);
+}
+
+//==============================================================================
+const CCMapper::Snapshot& CCMapper::currentSnapshot() noexcept
+{
+    if (retired.load() == nullptr)
+        if (auto* next = pending.exchange (nullptr))
+        {
+            retired.store (live.release());
+            live.reset (next);
+        }
+    return *live;
+}
+
+void CCMapper::processMidi (const juce::MidiBuffer& midi, juce::AudioProcessorValueTreeState& parameters)
+{
+    constexpr int numControllers = 128;
+    int values[numControllers];
+    std::fill (std::begin (values), std::end (values), -1);
+    bool anyController = false;
+
+    for (const auto event : midi)
+    {
+        const auto* data = event.data;
+        if (event.numBytes < 3 || (data[0] & 0xF0) != 0xB0)
+            continue;
+
+        const int number = data[1];
+        if (number >= numControllers || number == allNotesOffController)
+            continue;
+        if (number != randomizerController)
+            lastController.store (number);
+        values[number] = data[2]; // a later message of the same controller wins
+        anyController = true;
+    }
+
+    if (values[randomizerController] < 1)
+        randomTriggerLatch = false;
+
+    if (anyController && ! currentSnapshot().empty())
+        for (int number = 0; number < numControllers; ++number)
+            if (values[number] != -1)
+                applyController (number, values[number], parameters);
+
+    // The trigger fires on the rising value whether or not mapped controllers were applied above.
+    if (values[randomizerController] > 0 && ! randomTriggerLatch)
+    {
+        sendChangeMessage();
+        randomTriggerLatch = true;
+    }
+}
+
+void CCMapper::applyController (int number, int value, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (const auto& mapping : currentSnapshot())
+    {
+        if (mapping.controller != number)
+            continue;
+        if (auto* parameter = parameters.getParameter (mapping.parameterId))
+        {
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (static_cast<float> (value) * 0.007874016f); // value / 127
+            parameter->endChangeGesture();
+        }
+    }
+}
+
+//==============================================================================
+void CCMapper::publish()
+{
+    auto snapshot = std::make_unique<Snapshot>();
+    for (const auto child : mapTree)
+        snapshot->push_back ({ child.getType().toString(), static_cast<int> (child[controllerKey]) });
+
+    delete retired.exchange (nullptr);
+    delete pending.exchange (snapshot.release()); // a copy the audio thread never took
+}
+
+void CCMapper::mapLastControllerTo (const juce::String& parameterId)
+{
+    if (parameterId.isEmpty())
+        return;
+    const juce::ScopedLock sl (treeLock);
+    auto child = mapTree.getChildWithName (parameterId);
+    if (! child.isValid())
+    {
+        child = juce::ValueTree (parameterId);
+        mapTree.appendChild (child, nullptr);
+    }
+    child.setProperty (controllerKey, lastController.load(), nullptr);
+    publish();
+}
+
+void CCMapper::clearMapping (const juce::String& parameterId)
+{
+    if (parameterId.isEmpty())
+        return;
+    const juce::ScopedLock sl (treeLock);
+    const auto child = mapTree.getChildWithName (parameterId);
+    if (! child.isValid())
+        return;
+    mapTree.removeChild (child, nullptr);
+    publish();
+}
+
+bool CCMapper::loadMap (const juce::XmlElement& xml)
+{
+    if (xml.getTagName() != mapType.toString())
+        return false;
+
+    const juce::ScopedLock sl (treeLock);
+    mapTree = juce::ValueTree::fromXml (xml);
+    publish();
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> CCMapper::createMapXml() const
+{
+    const juce::ScopedLock sl (treeLock);
+    return mapTree.createXml();
+}
+
+int CCMapper::getMappedController (const juce::String& parameterId) const
+{
+    if (parameterId.isEmpty())
+        return -1;
+    const juce::ScopedLock sl (treeLock);
+    const auto child = mapTree.getChildWithName (parameterId);
+    return child.isValid() ? static_cast<int> (child[controllerKey]) : -1;
+}
+
+int CCMapper::getNumMappings() const
+{
+    const juce::ScopedLock sl (treeLock);
+    return mapTree.getNumChildren();
+}
+
+bool CCMapper::saveMapFile (const juce::File& file) const
+{
+    const auto xml = createMapXml();
+    return xml != nullptr && xml->writeTo (file);
+}
+
+bool CCMapper::loadMapFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return false;
+    const auto xml = juce::parseXML (file);
+    return xml != nullptr && loadMap (*xml);
+}
+
+} // namespace qrv

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace qrv
+{
+
+/**
+    MIDI learn: binds controller numbers to parameters ("x_ctl_2" follows controller 74) and turns
+    the rising value of controller 85 into a randomizer trigger, announced as a change message.
+
+    The map is edited on the message thread as a ValueTree of type "Braidmix_MIDI_MAP" (one child per
+    mapped parameter, named by its ID, with the property "cc"). The audio thread never reads that
+    tree: each edit publishes an immutable copy that the audio thread picks up at its next block
+    without waiting on anything, and old copies are freed on the message thread.
+*/
+class CCMapper final : public juce::ChangeBroadcaster
+{
+public:
+    static constexpr int randomizerController = 85;
+    static constexpr int allNotesOffController = 123;
+    static const juce::Identifier mapType, controllerKey;
+
+    CCMapper();
+    ~CCMapper() override;
+
+    //==============================================================================
+    // Audio thread
+
+    /** Applies the last value of every mapped controller in the block and raises the randomizer trigger. */
+    void processMidi (const juce::MidiBuffer& midi, juce::AudioProcessorValueTreeState& parameters);
+
+    /** Sets every parameter mapped to the controller to value / 127. */
+    void applyController (int number, int value, juce::AudioProcessorValueTreeState& parameters);
+
+    //==============================================================================
+    // Message thread
+
+    /** Binds the parameter to the controller moved last (-1, matching nothing, before any was moved). */
+    void mapLastControllerTo (const juce::String& parameterId);
+    void clearMapping (const juce::String& parameterId);
+
+    /** Replaces the whole map; false (and no change) unless the element is a "Braidmix_MIDI_MAP". */
+    bool loadMap (const juce::XmlElement& xml);
+
+    /** The map as XML, for the host state and map files. */
+    std::unique_ptr<juce::XmlElement> createMapXml() const;
+
+    /** The controller a parameter follows, or -1. */
+    int getMappedController (const juce::String& parameterId) const;
+    int getNumMappings() const;
+
+    /** The last controller moved, other than 85 and 123; -1 before any. */
+    int getLastController() const noexcept { return lastController.load(); }
+
+    /** A ".mpcc" file: the map's XML in JUCE's default text format. */
+    bool saveMapFile (const juce::File& file) const;
+    /** Loads a map file; false (and no change) for a missing, unparsable or wrong file. */
+    bool loadMapFile (const juce::File& file);
+
+private:
+    struct Mapping
+    {
+        juce::String parameterId;
+        int controller;
+    };
+    using Snapshot = std::vector<Mapping>;
+
+    void publish(); // message thread, with treeLock held
+    const Snapshot& currentSnapshot() noexcept; // audio thread
+
+    juce::CriticalSection treeLock; // between message-thread users only; the audio thread never takes it
+    juce::ValueTree mapTree { mapType };
+    std::atomic<int> lastController { -1 };
+    bool randomTriggerLatch = false;
+
+    // Hand-over of map copies: the message thread puts a new copy into `pending`; the audio thread
+    // takes it once `retired` is free, making it `live` and parking the old one in `retired`, which
+    // the message thread deletes at its next edit.
+    std::unique_ptr<Snapshot> live;
+    std::atomic<Snapshot*> pending { nullptr };
+    std::atomic<Snapshot*> retired { nullptr };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CCMapper)
+};
+
+} // namespace qrv

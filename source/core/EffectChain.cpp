@@ -1,0 +1,22 @@
+#include "EffectChain.h"
+
+namespace Braidmix
+{
+
+EffectChain::EffectChain (const std::array<SlotParameterValues, 6>& slotValues)
+{
+    for (size_t s = 0; s < slotValues.size(); ++s)
+    {
+        const auto& v = slotValues[s];
+        slots.push_back (std::make_unique<EffectSlot> (v.x, v.y, v.bypass, v.xSequence, v.ySequence));
+        typeValues[s] = v.type;
+    }
+}
+
+void EffectChain::prepare (double sampleRate, int maximumBlockSize)
+{
+    for (auto& slot : slots)
+        slot->prepare (sampleRate, maximumBlockSize);
+}
+
+} // namespace Braidmix

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "EffectSlot.h"
+
+namespace Braidmix
+{
+
+/** Everything one slot needs from the processor's parameters. */
+struct SlotParameterValues
+{
+    const std::atomic<float>* x = nullptr;
+    const std::atomic<float>* y = nullptr;
+    const std::atomic<float>* type = nullptr;
+    const std::atomic<float>* bypass = nullptr;
+    SequencerParameterSet xSequence;
+    SequencerParameterSet ySequence;
+};
+
+/** The six slots in order, each running the effect its Type parameter selects. */
+class EffectChain
+{
+public:
+    explicit EffectChain (const std::array<SlotParameterValues, 6>& slotValues);
+
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    EffectSlot& getSlot (int index) noexcept { return *slots[(size_t) index]; }
+    int getNumSlots() const noexcept { return (int) slots.size(); }
+
+    /** The slot's Type parameter rounded to the nearest integer. */
+    int getTypeIndex (int slot) const noexcept { return juce::roundToInt (typeValues[(size_t) slot]->load()); }
+
+    /** Runs slot `slot` on the buffer with the effect its Type parameter selects. */
+    void processSlot (int slot, juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* playHead)
+    {
+        slots[(size_t) slot]->process (buffer, getTypeIndex (slot), playHead);
+    }
+
+private:
+    std::vector<std::unique_ptr<EffectSlot>> slots;
+    std::array<const std::atomic<float>*, 6> typeValues {};
+};
+
+} // namespace Braidmix

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "SequencerParameterSet.h"
+#include "StepSequencer.h"
+#include "effects/EffectProcessor.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace Braidmix
+{
+
+/**
+    One position of the chain: its 24 effect objects (all alive and prepared, so a type change
+    allocates nothing), its X and Y step sequencers and the control buffer it hands its effect.
+*/
+class EffectSlot
+{
+public:
+    EffectSlot (const std::atomic<float>* xValue, const std::atomic<float>* yValue,
+                const std::atomic<float>* bypassValue, SequencerParameterSet xSequence,
+                SequencerParameterSet ySequence);
+
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    /** Runs the block through the effect of the given type, unless the slot is bypassed. */
+    void process (juce::AudioBuffer<float>& buffer, int typeIndex, juce::AudioPlayHead* playHead);
+
+    StepSequencer& getSequencer (int index) noexcept { return sequencers[(size_t) index]; }
+    EffectProcessor& getEffect (int typeIndex) noexcept { return *effects[(size_t) typeIndex]; }
+    const juce::AudioBuffer<float>& getControlBuffer() const noexcept { return controlBuffer; }
+
+private:
+    void fillControls (int channel, const std::atomic<float>* constantValue, const SequencerParameterSet& parameters,
+                       StepSequencer& sequencer, int n, juce::AudioPlayHead* playHead);
+
+    const std::atomic<float>* xValue;
+    const std::atomic<float>* yValue;
+    const std::atomic<float>* bypassValue;
+    SequencerParameterSet xSequence;
+    SequencerParameterSet ySequence;
+    juce::AudioBuffer<float> controlBuffer;
+    std::vector<std::unique_ptr<EffectProcessor>> effects;
+    std::array<StepSequencer, 2> sequencers;
+};
+
+} // namespace Braidmix

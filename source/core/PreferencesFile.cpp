@@ -1,0 +1,36 @@
+#include "PreferencesFile.h"
+
+namespace Braidmix
+{
+
+juce::PropertiesFile::Options PreferencesFile::options()
+{
+    juce::PropertiesFile::Options o;
+    o.applicationName = "Braidmix";
+    o.filenameSuffix = ".prefs";
+    o.folderName = "Quorvane";
+    o.osxLibrarySubFolder = "Application Support";
+    o.commonToAllUsers = false;
+    o.ignoreCaseOfKeyNames = false;
+    o.doNotSave = false;
+    o.millisecondsBeforeSaving = saveDelayMs;
+    o.storageFormat = juce::PropertiesFile::storeAsXML;
+    o.processLock = nullptr;
+    return o;
+}
+
+juce::File PreferencesFile::location()
+{
+    // JUCE would put the file straight into the home folder on Linux ("~/Quorvane"); the
+    // application-data folder keeps it beside the presets, as on Windows.
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Quorvane")
+        .getChildFile ("Braidmix.prefs");
+}
+
+std::unique_ptr<juce::PropertiesFile> PreferencesFile::open()
+{
+    return std::make_unique<juce::PropertiesFile> (location(), options());
+}
+
+} // namespace Braidmix

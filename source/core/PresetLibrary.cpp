@@ -1,0 +1,119 @@
+#include "PresetLibrary.h"
+
+namespace Braidmix
+{
+
+juce::File PresetLibrary::presetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Quorvane")
+        .getChildFile ("Presets")
+        .getChildFile ("Braidmix");
+}
+
+juce::File PresetLibrary::midiPresetFolder() { return presetFolder().getChildFile ("MIDI"); }
+
+juce::File PresetLibrary::userDefaultFile() { return presetFileFor (userDefaultName); }
+
+juce::File PresetLibrary::presetFileFor (const juce::String& name)
+{
+    return presetFolder().getChildFile (name + fileExtension);
+}
+
+void PresetLibrary::createFolders()
+{
+    presetFolder().createDirectory();
+    midiPresetFolder().createDirectory();
+}
+
+namespace
+{
+    juce::Array<juce::File> presetFiles (const juce::File& folder)
+    {
+        return folder.findChildFiles (juce::File::findFiles, false, PresetLibrary::fileWildcard);
+    }
+} // namespace
+
+juce::StringArray PresetLibrary::listPresetNames (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& f : presetFiles (folder))
+        names.add (f.getFileNameWithoutExtension());
+    names.sortNatural();
+    return names;
+}
+
+juce::StringArray PresetLibrary::listPresetFileNames (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& f : presetFiles (folder))
+        names.add (f.getFileName());
+    names.sortNatural();
+    return names;
+}
+
+int PresetLibrary::indexOf (const juce::StringArray& list, const juce::String& name)
+{
+    return list.indexOf (name, false);
+}
+
+int PresetLibrary::nextIndex (int current, int size) noexcept
+{
+    if (size <= 0)
+        return -1;
+    return current + 1 < size ? current + 1 : 0;
+}
+
+int PresetLibrary::previousIndex (int current, int size) noexcept
+{
+    if (size <= 0)
+        return -1;
+    return current - 1 >= 0 && current - 1 < size ? current - 1 : size - 1;
+}
+
+bool PresetLibrary::isSafePresetName (const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+    if (name.startsWithChar (' ') || name.endsWithChar (' ') || name.startsWithChar ('.') || name.endsWithChar ('.'))
+        return false;
+    for (const auto c : name)
+        if (c < 0x20 || c == 0x7f || juce::String ("<>:\"/\\|?*").containsChar (c))
+            return false;
+    // Long names fail on some file systems; 200 leaves room for the folder and the extension.
+    return name.getNumBytesAsUTF8() <= 200;
+}
+
+std::unique_ptr<juce::XmlElement> PresetLibrary::readDocument (const juce::File& file)
+{
+    if (file == juce::File() || ! file.existsAsFile())
+        return nullptr;
+    return juce::parseXML (file);
+}
+
+bool PresetLibrary::writeDocument (const juce::XmlElement& xml, const juce::File& file)
+{
+    return xml.writeTo (file);
+}
+
+int PresetLibrary::installFactoryPresets (const juce::File& sourceFolder, const juce::File& targetFolder)
+{
+    int copied = 0;
+    auto copyFolder = [&copied] (const juce::File& from, const juce::File& to)
+    {
+        const auto files = presetFiles (from);
+        if (files.isEmpty() || ! to.createDirectory())
+            return;
+        for (const auto& f : files)
+        {
+            const auto target = to.getChildFile (f.getFileName());
+            if (! target.exists() && f.copyFileTo (target))
+                ++copied;
+        }
+    };
+    copyFolder (sourceFolder, targetFolder);
+    copyFolder (sourceFolder.getChildFile ("MIDI"), targetFolder.getChildFile ("MIDI"));
+    return copied;
+}
+
+} // namespace Braidmix

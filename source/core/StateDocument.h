@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ParameterTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+namespace Braidmix
+{
+
+/**
+    Names and readers of the state document that host states, presets and the user default share:
+
+        <Braidmix_Saved_Data View_Mode_="[0, 1, ...]">      (view modes: host state only)
+          <Braidmix> <PARAM id="x_ctl_0" value="0.5"/> ... </Braidmix>
+          <SequenceData seq_0_0="[16 numbers]" seq_0_1="..." ... seq_5_1="..."/>
+          <Metadata Preset_Name="..."/>
+          <Braidmix_MIDI_MAP> ... </Braidmix_MIDI_MAP>       (host state only)
+        </Braidmix_Saved_Data>
+
+    Step rows and view modes are one-line JSON arrays.
+*/
+class StateDocument
+{
+public:
+    static const juce::Identifier rootType, parametersType, sequenceDataType, metadataType, presetNameKey,
+        viewModesKey, parameterType, parameterIdKey, parameterValueKey;
+
+    using StepRow = std::array<float, numStepsMax>;
+
+    /** "seq_3_1": slot 3, axis 1 (Y). */
+    static juce::Identifier sequenceKey (int slot, int axis);
+
+    static juce::String toJsonArray (const float* values, int count);
+    static juce::String toJsonArray (const int* values, int count);
+
+    /** A step row from its JSON text: the first 16 elements as numbers, zeros for everything else
+        (also for text that is empty or not an array). */
+    static StepRow readStepRow (const juce::var& jsonText);
+
+    /** Up to the first six elements of a JSON array of view modes into modes; false (modes untouched)
+        when the text is empty or not an array. */
+    static bool readViewModes (const juce::var& jsonText, std::array<int, numSlots>& modes);
+
+    /**
+        The value a stored PARAM "value" gives a parameter: numbers outside the range are clamped,
+        and anything that is not a finite number ("nan", "inf", text, binary) takes the default.
+        Left to JUCE, a "nan" would reach the parameter and from there the audio.
+    */
+    static float sanitisedValue (const juce::RangedAudioParameter& parameter, const juce::var& stored);
+
+    /** A copy of a "Braidmix" parameter tree whose PARAM values have all been through sanitisedValue. */
+    static juce::ValueTree sanitisedParameterTree (const juce::ValueTree& tree,
+                                                   const juce::AudioProcessorValueTreeState& parameters);
+};
+
+} // namespace Braidmix

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+
+namespace Braidmix
+{
+
+/**
+    One tempo-locked step sequence of a slot (X or Y). The position is computed from the host's
+    sample position and tempo on every block: the grid is anchored at the host's sample 0 and no
+    running clock is kept, so jumps, loops and tempo changes take effect at once.
+*/
+class StepSequencer
+{
+public:
+    static constexpr int maxSteps = 16;
+
+    enum Direction
+    {
+        forward = 0,
+        backward = 1,
+        random = 2
+    };
+
+    StepSequencer();
+
+    /** Writes n control values for the block starting at the host's current position. */
+    void fill (float* out, int n, juce::AudioPlayHead* playHead);
+
+    void setSampleRate (double newSampleRate) noexcept { sampleRate = newSampleRate; }
+    void setDivisions (int newDivisions) noexcept { divisions = newDivisions; }
+    void setSteps (int newSteps) noexcept { steps = newSteps; }
+    void setDirection (int newDirection) noexcept { direction = newDirection; }
+
+    /** Step values for the next block; each is clamped to 0..1 (the stored row keeps its value). */
+    void setStepValue (int step, float value) noexcept { stepValues[(size_t) step] = juce::jlimit (0.0f, 1.0f, value); }
+
+    int getCurrentStep() const noexcept { return currentStep; }
+    int getRawStep() const noexcept { return rawStep; }
+
+    /** Samples per step for the given rate, tempo and sequence settings (0 when the tempo is absurd). */
+    static juce::int64 samplesPerStep (double sampleRate, double bpm, int divisions) noexcept;
+
+    /** For tests: a reproducible random direction. */
+    void setRandomSeed (juce::int64 seed) noexcept { rng.setSeed (seed); }
+
+private:
+    int divisions = 16;
+    int steps = 16;
+    int rawStep = 0;
+    int direction = forward;
+    double sampleRate = 44100.0;
+    juce::int64 positionSamples = 0;
+    double positionBpm = 120.0;
+    std::array<float, maxSteps> stepValues {};
+    int lastRawStep = -1;
+    int currentStep = 0;
+    int lastRandomStep = 0;
+    juce::Random rng;
+};
+
+} // namespace Braidmix

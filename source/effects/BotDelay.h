@@ -1,0 +1,48 @@
+#pragma once
+
+#include "dsp/DspDelay.h"
+#include "dsp/DspState.h"
+#include "dsp/TempoDivisions.h"
+
+namespace Braidmix::dsp
+{
+
+/**
+    Tempo-synced stereo delay whose echoes climb in pitch: each repeat passes through a two-tap
+    pitch shifter and a tanh saturator before it is mixed back with the input. The output is
+    always half dry, half delayed.
+
+    X picks the delay from 1/64 beat to 4 beats (20 ms glide). Y raises feedback (0.3 to 0.8) and
+    the shift per repeat (0 to +24 semitones) together, and shortens the shifter's window from
+    200 ms to 60 ms.
+*/
+struct BotDelayState : TempoDspState
+{
+    BotDelayState();
+
+    void reset (double sampleRate, int vectorSize);
+    int perform (double* const inputs[4], double* const outputs[2], int n);
+
+    DspDelay mainLineLeft;   // input plus pitched feedback; the echoes are read here
+    DspDelay pitchLineRight; // echoes × feedback gain, read by the right shifter
+    DspDelay pitchLineLeft;
+    DspDelay mainLineRight;
+    double phaseLeft = 0.0; // shifter phases in [0, 1)
+    double phaseRight = 0.0;
+    double windowLeft = 0.0; // shifter window in samples, after a 30 ms glide
+    // The algorithm's sample rate is the working copy `sr` of the header; `tempo` lives in
+    // TempoDspState and reset() puts it back to 120.
+    double delayTime = 0.0; // main lines' delay in samples, after a 20 ms glide
+    double inverseSampleRate = 0.0;
+    double windowRight = 0.0;
+
+    /** Four beats at 20 BPM ask for 12 s; longer delays are clamped to about 9 s at 44100 Hz. */
+    static constexpr int mainLineLength = 400000;
+    /** The shifters read at most one 200 ms window back. */
+    static constexpr int pitchLineLength = 200000;
+
+private:
+    TempoDivisions divisions;
+};
+
+} // namespace Braidmix::dsp

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "dsp/DspDelay.h"
+#include "dsp/DspState.h"
+
+namespace Braidmix::dsp
+{
+
+/**
+    Stereo chorus: one free-running triangle LFO sweeps a short delay (11 to 30 ms) on both
+    channels; the delayed signal is fed back through tanh and a one-pole damper, and the output is
+    always half dry, half delayed.
+
+    X sets the sweep rate (0.001 to 8 Hz), Y the feedback (0 to 0.98, 30 ms glide).
+*/
+struct ChoreState : DspState
+{
+    ChoreState();
+
+    void reset (double sampleRate, int vectorSize);
+    int perform (double* const inputs[4], double* const outputs[2], int n);
+
+    DspDelay lineLeft;
+    DspDelay lineRight;
+    double phase = 0.0;        // LFO phase in [0, 1)
+    double feedbackGain = 0.0; // 0.98 × Y after the glide
+    double dampingLeft = 0.0;  // one-pole lowpass in the left feedback path
+    double inverseSampleRate = 0.0;
+    double dampingRight = 0.0;
+    // The algorithm's sample rate is the working copy `sr` of the header.
+
+    /** Both lines are sized once for the longest sweep at any host rate. */
+    static constexpr int lineLength = 200000;
+};
+
+} // namespace Braidmix::dsp

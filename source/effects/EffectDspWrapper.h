@@ -1,0 +1,99 @@
+#pragma once
+
+#include "EffectProcessor.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace Braidmix
+{
+
+/** The host tempo for the tempo-following effects: 120 without a play head or a tempo. */
+double readHostTempo (juce::AudioPlayHead* playHead);
+
+/**
+    The one wrapper for every DSP effect: converts the plug-in's single-precision, in-place audio
+    and control buffers to the double-precision input (L, R, X, Y) and output (L, R) arrays that a
+    DSP state works on, feeds the host tempo to the tempo-following effects, and runs the state's
+    perform() once per block.
+*/
+template <typename State>
+class DspEffect final : public EffectProcessor
+{
+public:
+    DspEffect() : state (std::make_unique<State>()) {}
+
+    void prepare (double sampleRate, int maximumBlockSize) override
+    {
+        state->sampleRate = sampleRate;
+        state->vectorSize = maximumBlockSize;
+
+        capacity = std::max (0, maximumBlockSize) + blockMargin;
+        inputs.setSize (4, capacity);
+        outputs.setSize (2, capacity);
+
+        state->reset (sampleRate, maximumBlockSize);
+    }
+
+    void process (juce::AudioBuffer<float>& audio, juce::AudioBuffer<float>& controls,
+                  juce::AudioPlayHead* playHead) override
+    {
+        if constexpr (State::followsTempo)
+        {
+            // The tempo goes through single precision before the clamp, as the tempo control always has.
+            const auto bpm = static_cast<double> (static_cast<float> (readHostTempo (playHead)));
+            state->setTempo (std::clamp (bpm, 20.0, 999.0));
+        }
+
+        // Mono buffers are not supported, and nothing runs before the first prepare().
+        if (audio.getNumChannels() < 2 || controls.getNumChannels() < 2 || capacity == 0)
+            return;
+
+        const auto total = std::min (audio.getNumSamples(), controls.getNumSamples());
+
+        if (total == 0)
+        {
+            runPerform (audio, controls, 0, 0);
+            return;
+        }
+
+        // A block longer than the prepared capacity runs in pieces; the wrapper never writes past
+        // its buffers.
+        for (int start = 0; start < total; start += capacity)
+            runPerform (audio, controls, start, std::min (capacity, total - start));
+    }
+
+    State& getState() noexcept { return *state; }
+
+private:
+    void runPerform (juce::AudioBuffer<float>& audio, juce::AudioBuffer<float>& controls, int start, int n)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            const auto* src = c < 2 ? audio.getReadPointer (c) : controls.getReadPointer (c - 2);
+            auto* dest = inputs.getWritePointer (c);
+            for (int i = 0; i < n; ++i)
+                dest[i] = static_cast<double> (src[start + i]);
+        }
+
+        double* const in[4] = { inputs.getWritePointer (0), inputs.getWritePointer (1),
+                                inputs.getWritePointer (2), inputs.getWritePointer (3) };
+        double* const out[2] = { outputs.getWritePointer (0), outputs.getWritePointer (1) };
+        state->perform (in, out, n);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto* src = outputs.getReadPointer (c);
+            auto* dest = audio.getWritePointer (c);
+            for (int i = 0; i < n; ++i)
+                dest[start + i] = static_cast<float> (src[i]);
+        }
+    }
+
+    std::unique_ptr<State> state;
+    juce::AudioBuffer<double> inputs;
+    juce::AudioBuffer<double> outputs;
+    int capacity = 0;
+};
+
+} // namespace Braidmix

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace Braidmix
+{
+
+/** Samples of headroom that every block buffer keeps beyond the host's announced block size. */
+constexpr int blockMargin = 32;
+
+/**
+    One effect type that a slot can hold. The plain base class is the pass-through type "THRU":
+    it keeps no state and leaves the audio untouched.
+
+    A slot owns one object of every type for its whole life and hands each block to the one its
+    type parameter selects; an object left behind keeps its memory until it is selected again or
+    prepared anew.
+*/
+class EffectProcessor
+{
+public:
+    EffectProcessor() = default;
+    virtual ~EffectProcessor() = default;
+
+    EffectProcessor (const EffectProcessor&) = delete;
+    EffectProcessor& operator= (const EffectProcessor&) = delete;
+
+    /** Sizes the object for blocks of up to maximumBlockSize (+ blockMargin) and clears its memory. */
+    virtual void prepare (double sampleRate, int maximumBlockSize);
+
+    /**
+        Processes the first two channels of audio in place. controls holds X in channel 0 and Y in
+        channel 1, one value per sample; playHead may be null.
+    */
+    virtual void process (juce::AudioBuffer<float>& audio, juce::AudioBuffer<float>& controls,
+                          juce::AudioPlayHead* playHead);
+};
+
+} // namespace Braidmix

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "EffectProcessor.h"
+
+#include <array>
+#include <memory>
+
+namespace Braidmix
+{
+
+constexpr int numEffectTypes = 24;
+
+/**
+    One row of the effect table. The row index is the value of a slot's "fx_type_ctl_" parameter,
+    which presets and host states store, so the order of the rows never changes.
+*/
+struct EffectTypeInfo
+{
+    const char* displayName;
+    std::unique_ptr<EffectProcessor> (*create)();
+    bool followsHostTempo;
+};
+
+/** The 24 effect types in type-index order; the factory, the catalogue and the tests read it. */
+extern const std::array<EffectTypeInfo, numEffectTypes> effectTable;
+
+/** A new effect object of the given type index (0 to 23); nullptr for an index outside the table. */
+std::unique_ptr<EffectProcessor> createEffectProcessor (int typeIndex);
+
+} // namespace Braidmix

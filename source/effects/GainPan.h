@@ -1,0 +1,21 @@
+#pragma once
+
+#include "dsp/DspState.h"
+
+namespace Braidmix::dsp
+{
+
+/** Balance and gain: X pans with a linear law on each side of the centre, Y sets a gain of
+    0..1.5 along Y^1.5. Both glide in from 0, so the effect starts silent and hard left. */
+struct GainPanState : DspState
+{
+    double pan = 0.0; // smoothed X
+    double amp = 0.0; // smoothed Y
+
+    GainPanState();
+
+    void reset (double newSampleRate, int newVectorSize);
+    int perform (double* const inputs[4], double* const outputs[2], int n);
+};
+
+} // namespace Braidmix::dsp

@@ -1,0 +1,21 @@
+#include "Lowpass.h"
+
+namespace Braidmix::dsp
+{
+
+LowpassState::LowpassState()
+{
+    reset (44100.0, 64);
+}
+
+void LowpassState::reset (double newSampleRate, int newVectorSize)
+{
+    resetFilter (newSampleRate, newVectorSize);
+}
+
+int LowpassState::perform (double* const inputs[4], double* const outputs[2], int n)
+{
+    return performFilter<Output::lowpass> (inputs, outputs, n);
+}
+
+} // namespace Braidmix::dsp

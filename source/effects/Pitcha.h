@@ -1,0 +1,36 @@
+#pragma once
+
+#include "dsp/DspDelay.h"
+#include "dsp/DspState.h"
+
+namespace Braidmix::dsp
+{
+
+/**
+    Pitch shifter over ±12 semitones: two crossfaded taps sweep a 40 ms window of the dry input.
+
+    X sets the shift (an octave down at 0, none at 0.5, an octave up at 1); Y is the wet/dry mix
+    (60 ms glide), so at Y = 0 the input passes untouched.
+*/
+struct PitchaState : DspState
+{
+    PitchaState();
+
+    void reset (double sampleRate, int vectorSize);
+    int perform (double* const inputs[4], double* const outputs[2], int n);
+
+    DspDelay lineLeft; // the dry input; there is no feedback
+    DspDelay lineRight;
+    double phaseLeft = 0.0; // shifter phases in [0, 1)
+    double phaseRight = 0.0;
+    double windowRight = 0.0; // shifter window in samples, gliding to 40 ms over 30 ms
+    double mix = 0.0;         // Y after the glide
+    // The algorithm's sample rate is the working copy `sr` of the header.
+    double inverseSampleRate = 0.0;
+    double windowLeft = 0.0;
+
+    /** Far more than the 40 ms window needs at any host rate. */
+    static constexpr int lineLength = 200000;
+};
+
+} // namespace Braidmix::dsp

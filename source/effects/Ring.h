@@ -1,0 +1,26 @@
+#pragma once
+
+#include "dsp/DspCosineTable.h"
+#include "dsp/DspState.h"
+
+#include <cstdint>
+
+namespace Braidmix::dsp
+{
+
+/** Ring modulation with a cosine oscillator: X sets its pitch (notes 36..107, instant),
+    Y crossfades from dry to the modulated signal. */
+struct RingState : DspState
+{
+    std::uint32_t phase = 0;
+    double phaseScale = 0.0; // 4294967296 / sample rate
+    double mix = 0.0;        // smoothed Y
+    DspCosineTable table;    // filled once, at construction
+
+    RingState();
+
+    void reset (double newSampleRate, int newVectorSize);
+    int perform (double* const inputs[4], double* const outputs[2], int n);
+};
+
+} // namespace Braidmix::dsp

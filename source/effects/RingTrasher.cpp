@@ -1,0 +1,66 @@
+#include "RingTrasher.h"
+
+#include "dsp/DryWet.h"
+#include "dsp/DspMath.h"
+#include "dsp/OscillatorPitch.h"
+
+#include <cmath>
+
+namespace Braidmix::dsp
+{
+
+namespace
+{
+    /** The duty the triangle settles at: a fast rise and a short fall, which is what gives the
+        oscillator its torn, buzzy edge. */
+    constexpr double settledDuty = 0.98;
+} // namespace
+
+RingTrasherState::RingTrasherState()
+{
+    reset (44100.0, 64);
+}
+
+void RingTrasherState::reset (double newSampleRate, int newVectorSize)
+{
+    resetCommon (newSampleRate, newVectorSize);
+    phasor = 0.0;
+    duty = 0.0;
+    mix = 0.0;
+    inverseSampleRate = 1.0 / sr;
+}
+
+int RingTrasherState::perform (double* const inputs[4], double* const outputs[2], int n)
+{
+    if (!beginBlock (inputs, outputs, n))
+        return error;
+
+    const auto c60 = slideCoefficient (sr, 60.0);
+
+    const auto* inL = inputs[0];
+    const auto* inR = inputs[1];
+    const auto* inX = inputs[2];
+    const auto* inY = inputs[3];
+    auto* outL = outputs[0];
+    auto* outR = outputs[1];
+
+    for (int i = 0; i < n; ++i)
+    {
+        slide (mix, inY[i], c60);
+        const auto frequency = oscillatorFrequency (inX[i]);
+        phasor = wrapPhase (phasor + frequency * inverseSampleRate);
+        slide (duty, settledDuty, c60);
+
+        const auto v = triangleShape (phasor, duty);
+        const auto m = table.lookup (DspCosineTable::toPhase (v));
+
+        const auto l = inL[i];
+        const auto r = inR[i];
+        outL[i] = dryWet (l, std::sin (20.0 * l) * m, mix);
+        outR[i] = dryWet (r, std::sin (20.0 * r) * m, mix);
+    }
+
+    return error;
+}
+
+} // namespace Braidmix::dsp

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "dsp/DspCosineTable.h"
+#include "dsp/DspState.h"
+
+namespace Braidmix::dsp
+{
+
+/** A sine-shaped input, sin (20 x), ring-modulated by a cosine whose phase runs through a
+    rising-then-falling triangle: X sets the pitch (notes 36..107, instant), Y the dry/wet mix. */
+struct RingTrasherState : DspState
+{
+    double phasor = 0.0;            // in [0, 1)
+    double duty = 0.0;              // smoothed, glides from 0 toward 0.98 after every reset
+    double mix = 0.0;               // smoothed Y
+    double inverseSampleRate = 0.0; // 1 / sample rate
+    DspCosineTable table;           // filled once, at construction
+
+    RingTrasherState();
+
+    void reset (double newSampleRate, int newVectorSize);
+    int perform (double* const inputs[4], double* const outputs[2], int n);
+};
+
+} // namespace Braidmix::dsp

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "dsp/DspState.h"
+
+namespace Braidmix::dsp
+{
+
+/** Soft clipping of the mid signal: X drives a tanh curve (1 to 20), Y crossfades from the
+    dry stereo input to the saturated mono signal. */
+struct SaturateState : DspState
+{
+    double mix = 0.0;   // smoothed Y
+    double drive = 0.0; // smoothed, targets 1..20
+
+    SaturateState();
+
+    void reset (double newSampleRate, int newVectorSize);
+    int perform (double* const inputs[4], double* const outputs[2], int n);
+};
+
+} // namespace Braidmix::dsp

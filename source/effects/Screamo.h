@@ -1,0 +1,22 @@
+#pragma once
+
+#include "dsp/DspState.h"
+#include "dsp/SvfStep.h"
+
+namespace Braidmix::dsp
+{
+
+/** Overdriven input into two saturating lowpass stages in series, saturated again at the end.
+    X sets the cutoff; Y raises both the resonance and the input drive. */
+struct ScreamoState : DspState
+{
+    double cutoff = 0.0;    // smoothed, Hz, before clamping
+    double resonance = 0.0; // smoothed 0.8 × Y, so the stages never reach full resonance
+    SvfStage leftFirst, leftSecond, rightFirst, rightSecond;
+
+    ScreamoState();
+    void reset (double newSampleRate, int newVectorSize);
+    int perform (double* const inputs[4], double* const outputs[2], int n);
+};
+
+} // namespace Braidmix::dsp

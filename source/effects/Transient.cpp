@@ -1,0 +1,101 @@
+#include "Transient.h"
+
+#include "dsp/DspMath.h"
+
+#include <cmath>
+
+namespace Braidmix::dsp
+{
+
+TransientState::TransientState()
+{
+    reset (44100.0, 64);
+}
+
+void TransientState::reset (double newSampleRate, int newVectorSize)
+{
+    resetCommon (newSampleRate, newVectorSize);
+    previousFlag = 0;
+    previousEnvelope = 0.0;
+    counter = 0.0;
+    envelope = 0.0;
+    stage = idle;
+}
+
+int TransientState::perform (double* const inputs[4], double* const outputs[2], int n)
+{
+    if (! beginBlock (inputs, outputs, n))
+        return error;
+
+    // 250 ms release: slow enough that only the attack of a note counts as a rise.
+    const auto releaseSamples = sr * 0.001 * 250.0;
+    const auto release = 1.0 / (releaseSamples > 1.0 ? releaseSamples : 1.0);
+
+    const double* inL = inputs[0];
+    const double* inR = inputs[1];
+    const double* inX = inputs[2];
+    const double* inY = inputs[3];
+    double* outL = outputs[0];
+    double* outR = outputs[1];
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto left = inL[i];
+        const auto right = inR[i];
+        const auto x = inX[i];
+        const auto y = inY[i];
+
+        const auto mono = left + 0.5 * (right - left);
+        const auto level = std::fabs (mono);
+
+        const auto windowLength = sr * 0.001 * (230.0 * fixNan (std::pow (x, 1.5)) + 20.0);
+        const auto thresholdDb = 28.0 * fixNan (std::pow (1.0 - y, 2.0)) - 34.0;
+        const auto threshold = fixNan (std::pow (10.0, thresholdDb * 0.05));
+
+        if (level > envelope)
+            envelope = fixDenorm (level);
+        else
+            envelope = fixDenorm (envelope + (level - envelope) * release);
+
+        const auto rise = envelope - previousEnvelope;
+        previousEnvelope = envelope;
+
+        const int flag = rise > threshold ? 1 : 0;
+        const bool trigger = flag == 1 && previousFlag == 0;
+        previousFlag = flag;
+
+        auto gain = 0.0;
+
+        if (trigger)
+        {
+            stage = triggered;
+            counter = 0.0;
+        }
+
+        if (stage == triggered)
+        {
+            // The onset sample itself stays silent; the window opens on the next one.
+            gain = 0.0;
+            stage = decaying;
+            counter = 0.0;
+        }
+        else if (stage == decaying)
+        {
+            const auto fall = 1.0 - counter / windowLength;
+            gain = fall * fall;
+            counter = counter + 1.0;
+            if (counter >= windowLength)
+            {
+                stage = idle;
+                counter = 0.0;
+            }
+        }
+
+        outL[i] = gain * left;
+        outR[i] = gain * right;
+    }
+
+    return error;
+}
+
+} // namespace Braidmix::dsp

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "dsp/DspState.h"
+
+namespace Braidmix::dsp
+{
+
+/**
+    Transient gate: passes only the onsets of the input. An onset is a one-sample jump of the
+    peak envelope larger than the threshold (Y: -6 dB down to -34 dB); the onset sample itself is
+    silent and the following samples pass under a (1 - i/l)² window, l being 20 to 250 ms (X).
+    A new onset during the window restarts it.
+*/
+struct TransientState : DspState
+{
+    TransientState();
+
+    void reset (double sampleRate, int vectorSize);
+    int perform (double* const inputs[4], double* const outputs[2], int n);
+
+    enum Stage
+    {
+        idle = 0,
+        triggered = 1,
+        decaying = 2
+    };
+
+    int previousFlag = 0;
+    double previousEnvelope = 0.0;
+    double counter = 0.0; // samples into the window
+    double envelope = 0.0;
+    // The algorithm's sample rate is the working copy `sr` of the header.
+    int stage = idle;
+};
+
+} // namespace Braidmix::dsp

@@ -1,0 +1,89 @@
+#pragma once
+
+// The resonant state-variable filter behind LPF, HPF, BPF and both stages of SCREAMO: a
+// trapezoidal SVF whose band integrator runs through tanh, so loud input and high resonance
+// saturate instead of blowing up.
+
+#include "DspMath.h"
+
+#include <cmath>
+
+namespace Braidmix::dsp
+{
+
+/** Highest cutoff or centre frequency the filters accept, in Hz. The 18 kHz ceiling is the
+    designed one; 0.45 × the sample rate keeps the frequency clear of Nyquist at low rates,
+    where tan() and the peaking biquad would otherwise turn unstable. From 40 kHz up this is
+    exactly 18000. */
+inline double filterUpperFrequency (double sampleRate) noexcept
+{
+    const auto nyquistGuard = 0.45 * sampleRate;
+    return nyquistGuard < 18000.0 ? nyquistGuard : 18000.0;
+}
+
+/** Coefficients of one SVF step; recomputed every sample from the smoothed controls. */
+struct SvfCoefficients
+{
+    double F = 0.0;     // clamped cutoff, Hz
+    double Q = 0.0;     // resonance factor
+    double R = 0.0;     // damping, 1 / (2Q)
+    double g = 0.0;     // integrator gain, tan (pi F / sr)
+    double a0inv = 0.0; // 1 / (2Rg + 1 + g²)
+};
+
+/** Coefficients from a smoothed cutoff w (Hz) and resonance control y (0..1). upper is
+    filterUpperFrequency (sampleRate), passed in because it only changes with the rate. */
+inline SvfCoefficients svfCoefficients (double w, double y, double sampleRate, double upper) noexcept
+{
+    SvfCoefficients c;
+    c.F = clampControl (w, 60.0, upper);
+    const auto r = clampControl (y, 0.0, 1.0);
+    // Below about 1607 Hz the first factor falls under 1 and narrows the resonance range.
+    c.Q = (clampControl (c.F * 0.00056, 0.0, 0.9) + 0.1) * (std::pow (r, 2.0) * 5.5 + 0.5);
+    c.R = c.Q == 0.0 ? 0.0 : 1.0 / (2.0 * c.Q);
+
+    const auto T = 1.0 / sampleRate;
+    const auto h = 0.5 * T;
+    c.g = std::tan (c.F * twoPi * h) * (2.0 / T) * h;
+
+    const auto denominator = 2.0 * c.R * c.g + 1.0 + c.g * c.g;
+    c.a0inv = denominator == 0.0 ? 0.0 : 1.0 / denominator;
+    return c;
+}
+
+/** One sample's three outputs. */
+struct SvfOutputs
+{
+    double hp;
+    double bp;
+    double lp;
+};
+
+/** The integrators of one filter. s2 starts at 1.0, so a freshly reset lowpass rings down from
+    1 (and a highpass from about -1) even on silence; the integrators are kept without fixDenorm. */
+struct SvfStage
+{
+    double s1 = 0.0;
+    double s2 = 1.0;
+    double drive = 1.04; // gain into the band saturator; fixed
+
+    void reset() noexcept
+    {
+        s1 = 0.0;
+        s2 = 1.0;
+        drive = 1.04;
+    }
+
+    SvfOutputs step (double x, const SvfCoefficients& c) noexcept
+    {
+        SvfOutputs out;
+        out.hp = (x - (2.0 * c.R + c.g) * s1 - s2) * c.a0inv;
+        out.bp = std::tanh (drive * (s1 + c.g * out.hp));
+        s1 = c.g * out.hp + out.bp;
+        out.lp = s2 + c.g * out.bp;
+        s2 = out.lp + c.g * out.bp;
+        return out;
+    }
+};
+
+} // namespace Braidmix::dsp

@@ -1,0 +1,31 @@
+#include "core/PreferencesFile.h"
+#include "support/ProcessorFixture.h"
+
+using Braidmix::BraidmixAudioProcessor;
+using Braidmix::PreferencesFile;
+
+TEST (PreferencesFile, EditorSizeIsKeptInTheQuorvaneFolderAndSavedOnDestruction)
+{
+    const auto file = PreferencesFile::location();
+    file.deleteFile();
+    EXPECT_EQ (file.getFileName(), juce::String ("Braidmix.prefs"));
+    EXPECT_EQ (file.getParentDirectory().getFileName(), juce::String ("Quorvane"));
+
+    {
+        BraidmixAudioProcessor p;
+        ASSERT_NE (p.propertiesFile, nullptr);
+        EXPECT_EQ (p.propertiesFile->getFile(), file);
+        EXPECT_EQ (p.propertiesFile->getIntValue (PreferencesFile::editorWidthKey, 980), 980);
+        p.propertiesFile->setValue (PreferencesFile::editorWidthKey, 1470);
+        p.propertiesFile->setValue (PreferencesFile::editorHeightKey, 900);
+        EXPECT_FALSE (file.exists()) << "saving waits for the 3 s delay or the end of the instance";
+    }
+
+    ASSERT_TRUE (file.existsAsFile());
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    BraidmixAudioProcessor next;
+    EXPECT_EQ (next.propertiesFile->getIntValue (PreferencesFile::editorWidthKey, 980), 1470);
+    EXPECT_EQ (next.propertiesFile->getIntValue (PreferencesFile::editorHeightKey, 600), 900);
+    file.deleteFile();
+}

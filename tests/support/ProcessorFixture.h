@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/BraidmixAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace braidmix_test
+{
+
+/** A play head at a fixed position and tempo, as a host reports it. */
+class FakePlayHead final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setTimeInSamples (timeInSamples);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    double bpm = 120.0;
+    juce::int64 timeInSamples = 0;
+};
+
+/** Sets a parameter by ID in its own units, as an automation lane would. */
+inline void setParameter (Braidmix::BraidmixAudioProcessor& p, const juce::String& id, float value)
+{
+    auto* param = p.parameters.getParameter (id);
+    ASSERT_NE (param, nullptr) << id;
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+/** A stereo buffer filled by a function of (channel, sample). */
+template <typename Fn>
+juce::AudioBuffer<float> makeBuffer (int n, Fn&& fn)
+{
+    juce::AudioBuffer<float> b (2, n);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < n; ++i)
+            b.setSample (c, i, fn (c, i));
+    return b;
+}
+
+} // namespace braidmix_test
