@@ -1,0 +1,414 @@
+#include "EffectBlockComponent.h"
+
+namespace Braidmix
+{
+
+namespace
+{
+enum MenuItem
+{
+    mapToX = 1,
+    mapToY,
+    clearX,
+    clearY
+};
+
+/** Height of a step bar at pointer height y: 1 at the bar's top edge, 0 at its bottom. */
+float stepValueAt (juce::Rectangle<int> r, float y)
+{
+    return juce::jlimit (0.0f, 1.0f, ((float) r.getY() + (float) r.getHeight() - y) / (float) r.getHeight());
+}
+} // namespace
+
+EffectBlockComponent::EffectBlockComponent()
+{
+    for (auto* controls : { &xControls, &yControls })
+    {
+        static const char* const captionTexts[] = { "RATE", "LENGTH" };
+
+        for (size_t k = 0; k < 2; ++k)
+        {
+            auto& caption = controls->captions[k];
+            caption.setJustificationType (juce::Justification::centred);
+            caption.setFont (juce::Font (12.0f));
+            caption.setText (captionTexts[k], juce::dontSendNotification);
+            addChildComponent (caption);
+
+            controls->valueLabels[k].setJustificationType (juce::Justification::centred);
+            addChildComponent (controls->valueLabels[k]);
+
+            controls->knobs[k].setSliderStyle (juce::Slider::RotaryVerticalDrag);
+            controls->knobs[k].setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+            addChildComponent (controls->knobs[k]);
+        }
+
+        addChildComponent (controls->directionButton);
+        addChildComponent (controls->randomButton);
+    }
+}
+
+EffectBlockComponent::~EffectBlockComponent() = default;
+
+//==============================================================================
+void EffectBlockComponent::resized()
+{
+    const auto w = getWidth();
+    // The block is square: both sizes come from the width.
+    padBounds = { 2, 2, juce::jmax (0, w - 4), juce::jmax (0, juce::jmax (0, w) - 4) };
+    padTravel = padBounds.toFloat().reduced (dotRadius + frameWidth);
+    layoutSequence();
+}
+
+void EffectBlockComponent::layoutSequence()
+{
+    const auto px = padBounds.getX(), py = padBounds.getY(), pw = padBounds.getWidth(), ph = padBounds.getHeight();
+
+    const auto innerH = juce::jmax (0, ph - 4);
+    stepsArea = { px + 2, py + 2, juce::jmax (0, pw - 4), innerH / 2 };
+    const auto qx = stepsArea.getX(), qy = stepsArea.getY(), qw = stepsArea.getWidth(), qh = stepsArea.getHeight();
+
+    const auto stepW = (int) ((float) qw * 0.0625f);
+    const auto offset = (qw - numSteps * stepW) / 2;
+    for (int i = 0; i < numSteps; ++i)
+        stepRects[(size_t) i] = { qx + offset + 1 + i * stepW, qy, stepW - 2, qh }; // 2-unit gaps between bars
+
+    const auto top = qy + qh + 4;
+    const auto rem = (qy + innerH) - top;
+    const auto knobZone = juce::jmax (0, rem - 24);
+    const auto buttonZone = juce::jmax (0, rem) - knobZone;
+
+    const auto leftX = qx + 2;
+    const auto lw = juce::jmax (0, juce::jmax (0, qw / 2) - 4);
+    const auto rightX = qx + lw + 6;
+    const auto rw = juce::jmax (0, juce::jmax (0, qw - lw - 4) - 4);
+    const auto y0 = qy + qh + 6;
+    const auto kh = juce::jmax (0, knobZone - 4);
+
+    knobBackgrounds = { juce::Rectangle<int> { leftX, y0, lw, kh }, juce::Rectangle<int> { rightX, y0, rw, kh } };
+
+    const auto b = buttonZone - 4 > 0 ? buttonZone - 24 : -20;
+    const auto yb = top + knobZone + 2 + b / 2;
+
+    for (auto* controls : { &xControls, &yControls })
+    {
+        const int columnX[] = { leftX, rightX };
+        const int columnW[] = { lw, rw };
+
+        for (size_t k = 0; k < 2; ++k)
+        {
+            controls->captions[k].setBounds (columnX[k], y0, columnW[k], 16);
+            const juce::Rectangle<int> value { columnX[k], y0 + 16, juce::jmax (0, columnW[k] / 2), juce::jmax (0, kh - 16) };
+            controls->valueLabels[k].setBounds (value);
+            controls->knobs[k].setBounds (value.withX (value.getRight()));
+        }
+
+        controls->directionButton.setBounds (leftX, yb, lw, 20);
+        controls->randomButton.setBounds (rightX, yb, rw, 20);
+    }
+}
+
+//==============================================================================
+void EffectBlockComponent::paint (juce::Graphics& g)
+{
+    g.setColour (dragHover ? hoverColour : palette->colour (0));
+    g.fillRect (padBounds);
+
+    const auto inner = padBounds.toFloat().reduced (frameWidth);
+    g.setColour (palette->colour (5));
+    g.fillRect (inner);
+
+    if (viewMode == 1 || viewMode == 2)
+        paintSteps (g);
+    else
+        paintPad (g, inner);
+}
+
+void EffectBlockComponent::paintPad (juce::Graphics& g, juce::Rectangle<float> inner)
+{
+    const auto cx = juce::jlimit (0.0f, 1.0f, padX);
+    const auto cy = 1.0f - juce::jlimit (0.0f, 1.0f, padY);
+    const juce::Point<float> dot { padTravel.getX() + padTravel.getWidth() * cx,
+                                   padTravel.getY() + padTravel.getHeight() * cy };
+    const auto diameter = 2.0f * dotRadius;
+
+    auto fillGlow = [&] (juce::Point<float> centre)
+    {
+        g.setGradientFill (juce::ColourGradient (accentColour.withAlpha ((juce::uint8) 0x24), centre,
+                                                 accentColour.withAlpha ((juce::uint8) 0), inner.getBottomLeft(), true));
+        g.fillRect (inner);
+    };
+
+    if (! xSequenceOn && ! ySequenceOn)
+    {
+        fillGlow (dot);
+    }
+    else
+    {
+        // A running sequence moves the sound away from the manual position: the glow and a ring
+        // show where the sequence is, the solid dot stays where the user put it.
+        const auto xStep = (size_t) juce::jlimit (0, numSteps - 1, xPlayStep);
+        const auto yStep = (size_t) juce::jlimit (0, numSteps - 1, yPlayStep);
+        const juce::Point<float> sequence {
+            xSequenceOn ? padTravel.getX() + padTravel.getWidth() * xSteps[xStep] : dot.x,
+            ySequenceOn ? padTravel.getY() + padTravel.getHeight() * (1.0f - ySteps[yStep]) : dot.y
+        };
+        fillGlow (sequence);
+
+        const auto ring = juce::jmax (0.0f, diameter - 6.0f);
+        g.setColour (accentColour.withAlpha ((juce::uint8) 102));
+        g.drawEllipse (sequence.x - ring * 0.5f, sequence.y - ring * 0.5f, ring, ring, 2.0f);
+    }
+
+    g.setColour (accentColour);
+    g.fillEllipse (dot.x - diameter * 0.5f, dot.y - diameter * 0.5f, diameter, diameter);
+}
+
+void EffectBlockComponent::paintSteps (juce::Graphics& g)
+{
+    const auto isX = viewMode == 1;
+    const auto& values = isX ? xSteps : ySteps;
+    const auto length = isX ? xLength : yLength;
+    const auto playStep = isX ? xPlayStep : yPlayStep;
+    const auto on = isX ? xSequenceOn : ySequenceOn;
+
+    const auto c = on ? accentColour : palette->colour (8);
+    const auto b = palette->colour (8);
+    const auto cDim = c.withMultipliedBrightness (0.5f);
+    const auto bDim = b.withMultipliedBrightness (0.5f);
+    const auto background = palette->colour (7);
+    const auto backgroundDim =
+        background.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt ((float) background.getAlpha() * 0.5f)));
+
+    for (int i = 0; i < numSteps; ++i)
+    {
+        const auto r = stepRects[(size_t) i];
+        const auto firstOfFour = i % 4 == 0;
+
+        g.setColour (firstOfFour ? background : backgroundDim);
+        g.fillRect (r.getX(), r.getY(), r.getWidth(), r.getHeight() + 2);
+
+        const auto k = juce::jmax (0, (int) ((float) r.getHeight() * values[(size_t) i]));
+        if (i < length)
+            g.setColour (firstOfFour ? c : cDim);
+        else
+            g.setColour (firstOfFour ? b : bDim);
+        g.fillRect (r.getX(), r.getY() + r.getHeight() - k, r.getWidth(), k);
+
+        if (on && i == playStep)
+        {
+            g.setColour (palette->colour (6));
+            g.fillRect (r.getX(), r.getY() + r.getHeight() - k, r.getWidth(), k + 2);
+        }
+    }
+
+    g.setColour (palette->colour (11));
+    for (auto& r : knobBackgrounds)
+        g.fillRect (r);
+}
+
+//==============================================================================
+juce::Point<float> EffectBlockComponent::pointerPosition() const
+{
+    // The desktop position through every parent transform, so the editor's scaling is honoured.
+    return getLocalPoint (nullptr, juce::Desktop::getMousePositionFloat());
+}
+
+void EffectBlockComponent::mouseDown (const juce::MouseEvent& e)
+{
+    pointerDown (e.mods, pointerPosition());
+}
+
+void EffectBlockComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    pointerDrag (e.mods, e.position, pointerPosition());
+}
+
+void EffectBlockComponent::mouseUp (const juce::MouseEvent& e)
+{
+    pointerUp (e.mods, pointerPosition());
+}
+
+void EffectBlockComponent::pointerDown (juce::ModifierKeys mods, juce::Point<float> pointer)
+{
+    // The menu is asynchronous, so the release of a right click may never reach this block; a new
+    // press starts clean.
+    ctrlDragging = false;
+    rightClicked = false;
+
+    if (mods.isLeftButtonDown() && mods.isCommandDown())
+    {
+        ctrlDragging = true;
+    }
+    else if (mods.isRightButtonDown())
+    {
+        rightClicked = true;
+        showContextMenu();
+    }
+    else if (mods.isLeftButtonDown() && viewMode == 0)
+    {
+        setPadFrom (pointer);
+        padPressed.sendSynchronousChangeMessage();
+    }
+}
+
+void EffectBlockComponent::pointerDrag (juce::ModifierKeys mods, juce::Point<float> eventPosition,
+                                        juce::Point<float> pointer)
+{
+    if (ctrlDragging)
+    {
+        if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this))
+            container->startDragging (slotDragDescription, this, juce::ScaledImage(), false);
+    }
+    else if (rightClicked)
+    {
+    }
+    else if (viewMode == 1 || viewMode == 2)
+    {
+        editStep (pointer, true, eventPosition);
+    }
+    else if (mods.isLeftButtonDown())
+    {
+        setPadFrom (pointer);
+        padDragged.sendSynchronousChangeMessage();
+    }
+}
+
+void EffectBlockComponent::pointerUp (juce::ModifierKeys mods, juce::Point<float> pointer)
+{
+    if (ctrlDragging || rightClicked)
+    {
+        ctrlDragging = false;
+        rightClicked = false;
+    }
+    else if (viewMode == 1 || viewMode == 2)
+    {
+        editStep (pointer, false, pointer);
+    }
+    else if (mods.isLeftButtonDown())
+    {
+        setPadFrom (pointer);
+        padReleased.sendSynchronousChangeMessage();
+    }
+}
+
+void EffectBlockComponent::setPadFrom (juce::Point<float> pointer)
+{
+    // Measured from the block's corner and not clamped: a drag past the edge gives values outside
+    // 0..1, which the parameter clamps.
+    padX = pointer.x / (float) padBounds.getWidth();
+    padY = 1.0f - pointer.y / (float) padBounds.getHeight();
+}
+
+void EffectBlockComponent::editStep (juce::Point<float> pointer, bool dragging, juce::Point<float> eventPosition)
+{
+    auto& values = viewMode == 1 ? xSteps : ySteps;
+    auto& changed = viewMode == 1 ? xStepsChanged : yStepsChanged;
+
+    if (dragging)
+    {
+        if (! stepsArea.contains (eventPosition.roundToInt()))
+            return;
+
+        // Edges included, so a drag through the gap between two bars writes the left one.
+        for (size_t i = 0; i < (size_t) numSteps; ++i)
+        {
+            const auto r = stepRects[i];
+            if ((float) r.getX() <= pointer.x && pointer.x <= (float) r.getRight())
+            {
+                const auto y = juce::jlimit ((float) stepsArea.getY(), (float) stepsArea.getBottom(), pointer.y);
+                values[i] = stepValueAt (r, y);
+                repaint (r);
+                break;
+            }
+        }
+    }
+    else
+    {
+        if (! stepsArea.toFloat().contains (pointer))
+            return;
+
+        for (size_t i = 0; i < (size_t) numSteps; ++i)
+        {
+            const auto r = stepRects[i];
+            if (r.toFloat().contains (pointer))
+            {
+                values[i] = stepValueAt (r, pointer.y);
+                repaint (r);
+                break;
+            }
+        }
+    }
+
+    changed.sendSynchronousChangeMessage();
+}
+
+void EffectBlockComponent::showContextMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (mapToX, "MAP LAST MOVED CC TO X");
+    menu.addItem (mapToY, "MAP LAST MOVED CC TO Y");
+    menu.addItem (clearX, "CLEAR X CC MAPPING");
+    menu.addItem (clearY, "CLEAR Y CC MAPPING");
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
+                        [safeThis = juce::Component::SafePointer<EffectBlockComponent> (this)] (int result)
+                        {
+                            if (safeThis != nullptr)
+                                safeThis->handleMenuChoice (result);
+                        });
+}
+
+void EffectBlockComponent::handleMenuChoice (int itemId)
+{
+    switch (itemId)
+    {
+        case mapToX: mapCcToX.sendChangeMessage(); break;
+        case mapToY: mapCcToY.sendChangeMessage(); break;
+        case clearX: clearCcX.sendChangeMessage(); break;
+        case clearY: clearCcY.sendChangeMessage(); break;
+        default: break;
+    }
+}
+
+//==============================================================================
+bool EffectBlockComponent::isInterestedInDragSource (const SourceDetails&)
+{
+    return true;
+}
+
+void EffectBlockComponent::itemDragEnter (const SourceDetails& details)
+{
+    const auto& description = details.description;
+
+    if (description.isInt())
+    {
+        const auto type = (int) description;
+        if (juce::isPositiveAndBelow (type, (int) catalogue->entries.size()))
+            hoverColour = catalogue->colourOf (type);
+    }
+    else if (description.isString() && description.toString() == slotDragDescription)
+    {
+        if (auto* source = dynamic_cast<EffectBlockComponent*> (details.sourceComponent.get()))
+            hoverColour = source->accentColour;
+    }
+
+    dragHover = true;
+    repaint();
+}
+
+void EffectBlockComponent::itemDragExit (const SourceDetails&)
+{
+    dragHover = false;
+    repaint();
+}
+
+void EffectBlockComponent::itemDropped (const SourceDetails& details)
+{
+    droppedDescription = details.description;
+    droppedSource = details.sourceComponent.get();
+    dragHover = false;
+    repaint();
+    dropped.sendSynchronousChangeMessage();
+}
+
+} // namespace Braidmix

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "ColourPalette.h"
+#include "SequenceControls.h"
+#include "effects/EffectCatalogue.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+namespace Braidmix
+{
+
+/**
+    The square upper part of a slot's column: the XY pad (view mode 0) or the X or Y step sequence
+    (modes 1 and 2). It holds display values only and announces what the user does through its
+    change broadcasters; EffectChainController does the rest.
+
+    The mouse overrides read the pointer and hand it to the pointer*() functions, which tests call
+    directly with positions of their choice.
+*/
+class EffectBlockComponent final : public juce::Component,
+                                   public juce::DragAndDropTarget
+{
+public:
+    static constexpr int numSteps = 16;
+    static inline const juce::String slotDragDescription { "fx_slot" };
+
+    EffectBlockComponent();
+    ~EffectBlockComponent() override;
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+
+    //==============================================================================
+    // What the mouse overrides do, given the pointer in local coordinates. eventPosition is the
+    // event's own position, pointer the desktop pointer converted through every parent transform.
+    void pointerDown (juce::ModifierKeys mods, juce::Point<float> pointer);
+    void pointerDrag (juce::ModifierKeys mods, juce::Point<float> eventPosition, juce::Point<float> pointer);
+    void pointerUp (juce::ModifierKeys mods, juce::Point<float> pointer);
+
+    /** The context menu's choice (1 to 4); anything else, such as a dismissed menu, does nothing. */
+    void handleMenuChoice (int itemId);
+
+    //==============================================================================
+    juce::ChangeBroadcaster padPressed, padDragged, padReleased, dropped, xStepsChanged, yStepsChanged, mapCcToX,
+        mapCcToY, clearCcX, clearCcY;
+
+    int viewMode = 0; // 0 pad, 1 X sequence, 2 Y sequence
+    float padX = 0.0f, padY = 0.0f;
+    juce::Colour accentColour { 0xffffffff };
+    juce::var droppedDescription;
+    juce::Component* droppedSource = nullptr;
+
+    std::array<float, numSteps> xSteps {}, ySteps {};
+    SequenceControls xControls, yControls;
+    int xPlayStep = 0, yPlayStep = 0;
+    bool xSequenceOn = false, ySequenceOn = false;
+    int xLength = numSteps, yLength = numSteps;
+
+    //==============================================================================
+    juce::Rectangle<int> getPadBounds() const noexcept { return padBounds; }
+    juce::Rectangle<float> getPadTravel() const noexcept { return padTravel; }
+    juce::Rectangle<int> getStepsArea() const noexcept { return stepsArea; }
+    juce::Rectangle<int> getStepRect (int step) const { return stepRects[(size_t) step]; }
+    bool isDragHovering() const noexcept { return dragHover; }
+    juce::Colour getHoverColour() const noexcept { return hoverColour; }
+
+private:
+    juce::SharedResourcePointer<ColourPalette> palette;
+    const float dotRadius = 6.0f;
+    const float frameWidth = 2.0f;
+    juce::Rectangle<int> padBounds;
+    juce::Rectangle<float> padTravel;
+    juce::Rectangle<int> stepsArea;
+    std::array<juce::Rectangle<int>, numSteps> stepRects;
+    bool ctrlDragging = false;
+    bool rightClicked = false;
+    bool dragHover = false;
+    juce::Colour hoverColour;
+    juce::SharedResourcePointer<EffectCatalogue> catalogue;
+    std::array<juce::Rectangle<int>, 2> knobBackgrounds;
+
+    juce::Point<float> pointerPosition() const;
+    void setPadFrom (juce::Point<float> pointer);
+    void editStep (juce::Point<float> pointer, bool dragging, juce::Point<float> eventPosition);
+    void showContextMenu();
+    void paintPad (juce::Graphics&, juce::Rectangle<float> inner);
+    void paintSteps (juce::Graphics&);
+    void layoutSequence();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectBlockComponent)
+};
+
+} // namespace Braidmix

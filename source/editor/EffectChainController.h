@@ -1,0 +1,87 @@
+#pragma once
+
+#include "CyclingButtonParameterBinder.h"
+#include "EffectChainView.h"
+#include "ValueDisplayBinding.h"
+#include "core/BraidmixAudioProcessor.h"
+#include "effects/EffectCatalogue.h"
+
+#include <array>
+#include <bitset>
+#include <memory>
+
+namespace Braidmix
+{
+
+/**
+    Binds the chain view to the processor: every slot control to its parameter, the blocks' events
+    to gestures, MIDI learn, drops and slot moves, and a periodic update (run by the editor's timer)
+    that brings colours, names, play positions and step values in step with the processor.
+
+    Step edits stay in the blocks and are marked dirty; update() writes them to the processor's
+    atomic step rows, so the audio thread sees a whole row within one timer period.
+*/
+class EffectChainController final : public juce::ChangeListener,
+                                    public juce::Button::Listener
+{
+public:
+    EffectChainController (EffectChainView& view, BraidmixAudioProcessor& processor);
+    ~EffectChainController() override;
+
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void buttonClicked (juce::Button* button) override;
+
+    /** The periodic refresh; also writes edited step values to the processor. */
+    void update();
+
+    /** Fresh random values for all 16 X (Y) steps of a slot, written at the next update. */
+    void randomiseXSteps (int slot);
+    void randomiseYSteps (int slot);
+
+    bool isXStepsDirty (int slot) const { return xStepsDirty[(size_t) slot]; }
+    bool isYStepsDirty (int slot) const { return yStepsDirty[(size_t) slot]; }
+
+private:
+    static constexpr int numSlots = EffectChainView::numColumns;
+
+    /** Everything that moves with a slot when it is dragged to another place in the chain. */
+    struct SlotSnapshot
+    {
+        float padX = 0.0f, padY = 0.0f;
+        float type = 0.0f;                  // normalised
+        std::array<bool, 3> toggles {};     // bypass, X sequence on, Y sequence on
+        std::array<float, 6> sequence {};   // normalised: X divisions, steps, direction, then Y
+        std::array<float, 16> xSteps {}, ySteps {};
+        int viewMode = 0;
+    };
+
+    int slotOfBroadcaster (juce::ChangeBroadcaster* source) const;
+    void handleDrop (int target);
+    void moveSlot (int from, int to);
+    SlotSnapshot takeSnapshot (int slot) const;
+    void applySnapshot (int slot, const SlotSnapshot& snapshot);
+    std::array<juce::RangedAudioParameter*, 6> sequenceParameters (int slot) const;
+    static void setAsGesture (juce::RangedAudioParameter* parameter, float normalisedValue);
+    void colourSequenceControls (SequenceControls& controls, juce::Colour accent);
+
+    EffectChainView& view;
+    BraidmixAudioProcessor& processor;
+    std::array<std::unique_ptr<juce::ParameterAttachment>, numSlots> xAttachments, yAttachments;
+    std::array<const std::atomic<float>*, numSlots> typeValues {};
+    std::array<juce::RangedAudioParameter*, numSlots> typeParameters {};
+    juce::NormalisableRange<float> typeRange;
+    std::bitset<numSlots> xStepsDirty, yStepsDirty;
+    std::array<std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, 3>, numSlots>
+        toggleAttachments;
+    std::array<std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 4>, numSlots>
+        sequenceAttachments;
+    std::array<std::array<std::unique_ptr<CyclingButtonParameterBinder>, 2>, numSlots> directionBinders;
+    std::array<std::array<std::unique_ptr<ValueDisplayBinding>, 4>, numSlots> valueDisplays;
+    juce::Random random;
+    juce::SharedResourcePointer<EffectCatalogue> catalogue;
+    juce::SharedResourcePointer<ColourPalette> palette;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectChainController)
+};
+
+} // namespace Braidmix

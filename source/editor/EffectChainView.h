@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ColourPalette.h"
+#include "EffectBlockComponent.h"
+#include "EffectBlockMetaComponent.h"
+
+#include <array>
+#include <memory>
+
+namespace Braidmix
+{
+
+/** The six slots side by side: a block over its meta strip in each column. */
+class EffectChainView final : public juce::Component
+{
+public:
+    static constexpr int numColumns = 6;
+
+    EffectChainView();
+    ~EffectChainView() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    std::array<std::unique_ptr<EffectBlockComponent>, numColumns> blocks;
+    std::array<std::unique_ptr<EffectBlockMetaComponent>, numColumns> metas;
+
+private:
+    juce::SharedResourcePointer<ColourPalette> palette;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectChainView)
+};
+
+} // namespace Braidmix

@@ -1,0 +1,84 @@
+#include "EffectPickerView.h"
+
+namespace Braidmix
+{
+
+namespace
+{
+constexpr int bubbleMilliseconds = 8000;
+} // namespace
+
+EffectPickerView::EffectPickerView()
+{
+    // The catalogue's columns become the picker's lines, its rows the positions along a line.
+    for (const auto& column : catalogue->grid)
+    {
+        auto& line = tiles.emplace_back();
+
+        for (auto type : column)
+        {
+            auto& tile = line.emplace_back (std::make_unique<EffectMiniature>());
+            tile->setType (type);
+            tile->broadcaster.addChangeListener (this);
+            tile->descriptionEnabled = true;
+            addAndMakeVisible (*tile);
+        }
+    }
+
+    bubble.setColour (juce::BubbleComponent::backgroundColourId, palette->colour (0).withAlpha ((juce::uint8) 0xe6));
+    bubble.setColour (juce::BubbleComponent::outlineColourId, palette->colour (2));
+    addAndMakeVisible (bubble);
+}
+
+EffectPickerView::~EffectPickerView()
+{
+    for (auto& line : tiles)
+        for (auto& tile : line)
+            tile->broadcaster.removeChangeListener (this);
+}
+
+void EffectPickerView::paint (juce::Graphics& g)
+{
+    g.fillAll (palette->colour (0));
+    g.setColour (palette->colour (1));
+    g.fillRect (0, 0, getWidth(), 2);
+    g.fillRect (0, getHeight() - 2, getWidth(), 2);
+}
+
+void EffectPickerView::resized()
+{
+    const auto lines = (int) catalogue->grid.size();
+    const auto perLine = catalogue->maxRows;
+    if (lines == 0 || perLine == 0)
+        return;
+
+    const auto colW = juce::jmax (0, getWidth() - 40) / perLine;
+    const auto rowH = juce::jmax (0, getHeight() - 28) / lines;
+
+    for (size_t c = 0; c < tiles.size(); ++c)
+        for (size_t r = 0; r < tiles[c].size(); ++r)
+            tiles[c][r]->setBounds (22 + (int) r * colW, 16 + (int) c * rowH, juce::jmax (0, colW - 4),
+                                    juce::jmax (0, rowH - 4));
+}
+
+void EffectPickerView::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    for (auto& line : tiles)
+    {
+        for (auto& tile : line)
+        {
+            if (&tile->broadcaster != source)
+                continue;
+
+            juce::AttributedString text;
+            text.append (catalogue->entries[(size_t) tile->getTypeIndex()].description, palette->colour (2));
+
+            // The bubble lays the text out itself, with balanced lines at most 256 wide; it is
+            // reused for every tile and goes at the next click or after eight seconds.
+            bubble.showAt (tile.get(), text, bubbleMilliseconds, true, false);
+            return;
+        }
+    }
+}
+
+} // namespace Braidmix

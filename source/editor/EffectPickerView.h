@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ColourPalette.h"
+#include "EffectMiniature.h"
+#include "effects/EffectCatalogue.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+namespace Braidmix
+{
+
+/** The band of 24 effect tiles: one line per catalogue column, each in its column's colour. */
+class EffectPickerView final : public juce::Component,
+                               public juce::ChangeListener
+{
+public:
+    EffectPickerView();
+    ~EffectPickerView() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** tiles[line][position]: line = catalogue column, position = catalogue row. */
+    std::vector<std::vector<std::unique_ptr<EffectMiniature>>> tiles;
+    juce::BubbleMessageComponent bubble;
+
+private:
+    juce::SharedResourcePointer<ColourPalette> palette;
+    juce::SharedResourcePointer<EffectCatalogue> catalogue;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectPickerView)
+};
+
+} // namespace Braidmix

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace qrv
+{
+
+/**
+    The editor's dark, flat look: greys ff272727 / ff303030 / ffbdbdbd, the embedded Roboto Medium
+    for every text, and knobs drawn from the knob artwork with a coloured value ring. One instance
+    per process, held through juce::SharedResourcePointer<QVLook>; the editor also installs it as
+    the desktop's default look so that menus, tooltips and bubbles opened by the editor use it.
+*/
+class QVLook : public juce::LookAndFeel_V2
+{
+public:
+    QVLook();
+    ~QVLook() override;
+
+    /** Slider text boxes: the label drawn over a near-black fill. */
+    class SliderLabelComp : public juce::Label
+    {
+    public:
+        SliderLabelComp() : juce::Label ({}, {}) {}
+        void paint (juce::Graphics&) override;
+    };
+
+    //==============================================================================
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
+    void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height,
+        bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver,
+        bool isMouseDown) override;
+    int getDefaultScrollbarWidth() override;
+    int getScrollbarButtonSize (juce::ScrollBar&) override;
+
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+        bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,
+        bool shouldDrawButtonAsDown) override;
+
+    void drawTreeviewPlusMinusBox (juce::Graphics&, const juce::Rectangle<float>& area,
+        juce::Colour backgroundColour, bool isOpen, bool isMouseOver) override;
+
+    void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    juce::Font getPopupMenuFont() override;
+    void drawPopupMenuUpDownArrow (juce::Graphics&, int width, int height, bool isScrollUpArrow) override;
+    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+        int& idealWidth, int& idealHeight) override;
+
+    void drawComboBox (juce::Graphics&, int width, int height, bool isMouseButtonDown, int buttonX, int buttonY,
+        int buttonW, int buttonH, juce::ComboBox&) override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+        float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawLinearSliderBackground (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+        float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawLinearSliderThumb (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+        float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+        float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+    juce::Label* createSliderTextBox (juce::Slider&) override;
+
+    void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
+    void drawTabButtonText (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
+    void drawTabbedButtonBarBackground (juce::TabbedButtonBar&, juce::Graphics&) override;
+    void drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int w, int h) override;
+    void createTabButtonShape (juce::TabBarButton&, juce::Path&, bool isMouseOver, bool isMouseDown) override;
+    void fillTabButtonShape (juce::TabBarButton&, juce::Graphics&, const juce::Path&, bool isMouseOver,
+        bool isMouseDown) override;
+
+    //==============================================================================
+    // The flat greys every override draws with.
+    static constexpr juce::uint32 panelColour = 0xff272727;
+    static constexpr juce::uint32 edgeColour = 0xff303030;
+    static constexpr juce::uint32 textColour = 0xffbdbdbd;
+    static constexpr juce::uint32 accentColour = 0xff1c91ab;
+
+protected:
+    /** The value ring of a knob: a pie from angle `from` to `to` in the knob's ring area. */
+    void drawKnobRing (juce::Graphics&, juce::Rectangle<float> knobSquare, float radius, float from, float to,
+        juce::Colour colour, float alphaFactor);
+    /** Everything of a knob but the ring, around a ring drawn by `ring` with (from, to). */
+    void drawKnob (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float startAngle,
+        float endAngle, juce::Slider&, bool fromCentre, float centreAngle);
+    void drawBarBackground (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+        juce::Slider&, bool fromCentre);
+
+private:
+    juce::Typeface::Ptr typeface;
+    std::unique_ptr<juce::Drawable> knobBack;
+    std::unique_ptr<juce::Drawable> knobFront;
+    float fontScale = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVLook)
+};
+
+} // namespace qrv

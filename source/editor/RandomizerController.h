@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ColourPalette.h"
+#include "EffectChainController.h"
+#include "RandomizerView.h"
+#include "core/BraidmixAudioProcessor.h"
+#include "effects/EffectCatalogue.h"
+
+#include <array>
+#include <bitset>
+#include <vector>
+
+namespace Braidmix
+{
+
+/**
+    Draws new values for groups of slot parameters (X/Y, effect types, sequences) of the slots that
+    are not locked, from the view's buttons or from the CC mapper's randomizer controller. The locks
+    live in the processor between editor sessions.
+*/
+class RandomizerController final : public juce::Button::Listener,
+                                   public juce::ChangeListener
+{
+public:
+    enum Group
+    {
+        xyGroup,
+        fxGroup,
+        sequenceGroup,
+        numGroups
+    };
+
+    RandomizerController (BraidmixAudioProcessor& processor, EffectChainController& chainController,
+                          RandomizerView& view);
+    ~RandomizerController() override;
+
+    void buttonClicked (juce::Button*) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    void randomizeGroup (int group);
+    void randomizeSequences();
+    void randomizeAll();
+
+    void loadSlotLocks();
+    void storeSlotLocks();
+    void updateSlotColours();
+
+    bool isSlotLocked (int slot) const { return slotLocks[(size_t) slot]; }
+
+private:
+    struct Entry
+    {
+        juce::RangedAudioParameter* parameter;
+        int slot;
+    };
+
+    BraidmixAudioProcessor& processor;
+    EffectChainController& chainController;
+    RandomizerView& view;
+    std::array<std::vector<Entry>, numGroups> groups;
+    std::bitset<6> slotLocks;
+    juce::Random random;
+    std::array<const std::atomic<float>*, 6> effectTypeValues {};
+    qrv::CCMapper& ccMapper;
+    juce::SharedResourcePointer<EffectCatalogue> catalogue;
+    juce::SharedResourcePointer<ColourPalette> palette;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RandomizerController)
+};
+
+} // namespace Braidmix
