@@ -1,6 +1,7 @@
 #include "BraidmixAudioProcessor.h"
 
 #include "PreferencesFile.h"
+#include "editor/BraidmixAudioProcessorEditor.h"
 #include "PresetLibrary.h"
 
 namespace Braidmix
@@ -245,6 +246,16 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
     for (auto c = numInputs; c < numOutputs; ++c)
         buffer.clear (c, 0, n);
 
+    // One NaN or infinity from the host would poison every filter, delay line and smoother in the
+    // chain until the next preset load: such samples enter as silence. Finite input is untouched.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* samples = buffer.getWritePointer (c);
+        for (int i = 0; i < n; ++i)
+            if (! std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+    }
+
     // Input gain, with the dry signal taken before it.
     inputStage.fill (decibelsToGain (inputStage.value->load()), n, false);
     for (int c = 0; c < numChannels; ++c)
@@ -367,7 +378,7 @@ void BraidmixAudioProcessor::applyMidiPreset (int index) noexcept
 //==============================================================================
 juce::AudioProcessorEditor* BraidmixAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new BraidmixAudioProcessorEditor (*this);
 }
 
 //==============================================================================
