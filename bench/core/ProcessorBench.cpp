@@ -1,0 +1,84 @@
+// Whole-processor cost: six heavy slots (SPECTRE, SCREAMO, BOT DELAY, PITCHA, VERB, VOWEL) at
+// 48 kHz, with X/Y steady or driven by all twelve sequencers at 1/16, at several block sizes.
+// Reports the real-time factor: seconds of audio per second of CPU.
+
+#include "core/BraidmixAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+class BenchPlayHead final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setTimeInSamples (position);
+        info.setIsPlaying (true);
+        return info;
+    }
+    juce::int64 position = 0;
+};
+
+void setValue (Braidmix::BraidmixAudioProcessor& p, const juce::String& id, float value)
+{
+    auto* param = p.parameters.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+void heavyChain (benchmark::State& state)
+{
+    const auto block = (int) state.range (0);
+    const bool sequenced = state.range (1) != 0;
+    const double sr = 48000.0;
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    Braidmix::BraidmixAudioProcessor p;
+    const int types[] = { 23, 12, 13, 16, 15, 22 };
+    for (int slot = 0; slot < 6; ++slot)
+    {
+        const auto s = juce::String (slot);
+        setValue (p, "fx_type_ctl_" + s, (float) types[slot]);
+        setValue (p, "x_ctl_" + s, 0.6f);
+        setValue (p, "y_ctl_" + s, 0.4f);
+        setValue (p, "x_seq_active_" + s, sequenced ? 1.0f : 0.0f);
+        setValue (p, "y_seq_active_" + s, sequenced ? 1.0f : 0.0f);
+        for (int k = 0; k < 16; ++k)
+        {
+            p.xStepValues[(size_t) slot][(size_t) k].store ((float) ((k * 7) % 16) / 15.0f);
+            p.yStepValues[(size_t) slot][(size_t) k].store ((float) ((k * 5) % 16) / 15.0f);
+        }
+    }
+    setValue (p, "Dry_Wet", 80.0f);
+    BenchPlayHead head;
+    p.setPlayHead (&head);
+    p.prepareToPlay (sr, block);
+
+    juce::AudioBuffer<float> noise (2, block), buffer (2, block);
+    juce::MidiBuffer midi;
+    juce::Random rng (1);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < block; ++i)
+            noise.setSample (c, i, rng.nextFloat() - 0.5f);
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (noise, true); // a copy is noise next to the chain's cost
+        p.processBlock (buffer, midi);
+        head.position += block;
+    }
+    p.setPlayHead (nullptr);
+
+    // Seconds of audio per second of CPU.
+    state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations() * block / sr,
+                                                            benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK (heavyChain)
+    ->ArgsProduct ({ { 32, 128, 1024 }, { 0, 1 } })
+    ->ArgNames ({ "block", "sequenced" })
+    ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
