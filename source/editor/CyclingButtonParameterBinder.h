@@ -14,8 +14,8 @@ namespace Braidmix
 class CyclingButtonParameterBinder final : public juce::Button::Listener
 {
 public:
-    CyclingButtonParameterBinder (juce::Button& button, juce::RangedAudioParameter* parameter,
-                                  juce::NormalisableRange<float> range);
+    CyclingButtonParameterBinder (
+        juce::Button& button, juce::RangedAudioParameter* parameter, juce::NormalisableRange<float> range);
     ~CyclingButtonParameterBinder() override;
 
     void buttonClicked (juce::Button*) override;

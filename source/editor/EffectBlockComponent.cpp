@@ -5,26 +5,26 @@ namespace Braidmix
 
 namespace
 {
-enum MenuItem
-{
-    mapToX = 1,
-    mapToY,
-    clearX,
-    clearY
-};
+    enum MenuItem
+    {
+        mapToX = 1,
+        mapToY,
+        clearX,
+        clearY
+    };
 
-/** Height of a step bar at pointer height y: 1 at the bar's top edge, 0 at its bottom. */
-float stepValueAt (juce::Rectangle<int> r, float y)
-{
-    return juce::jlimit (0.0f, 1.0f, ((float) r.getY() + (float) r.getHeight() - y) / (float) r.getHeight());
-}
+    /** Height of a step bar at pointer height y: 1 at the bar's top edge, 0 at its bottom. */
+    float stepValueAt (juce::Rectangle<int> r, float y)
+    {
+        return juce::jlimit (0.0f, 1.0f, ((float) r.getY() + (float) r.getHeight() - y) / (float) r.getHeight());
+    }
 } // namespace
 
 EffectBlockComponent::EffectBlockComponent()
 {
-    for (auto* controls : { &xControls, &yControls })
+    for (auto* controls : {&xControls, &yControls})
     {
-        static const char* const captionTexts[] = { "RATE", "LENGTH" };
+        static const char* const captionTexts[] = {"RATE", "LENGTH"};
 
         for (size_t k = 0; k < 2; ++k)
         {
@@ -54,7 +54,7 @@ void EffectBlockComponent::resized()
 {
     const auto w = getWidth();
     // The block is square: both sizes come from the width.
-    padBounds = { 2, 2, juce::jmax (0, w - 4), juce::jmax (0, juce::jmax (0, w) - 4) };
+    padBounds = {2, 2, juce::jmax (0, w - 4), juce::jmax (0, juce::jmax (0, w) - 4)};
     padTravel = padBounds.toFloat().reduced (dotRadius + frameWidth);
     layoutSequence();
 }
@@ -64,13 +64,13 @@ void EffectBlockComponent::layoutSequence()
     const auto px = padBounds.getX(), py = padBounds.getY(), pw = padBounds.getWidth(), ph = padBounds.getHeight();
 
     const auto innerH = juce::jmax (0, ph - 4);
-    stepsArea = { px + 2, py + 2, juce::jmax (0, pw - 4), innerH / 2 };
+    stepsArea = {px + 2, py + 2, juce::jmax (0, pw - 4), innerH / 2};
     const auto qx = stepsArea.getX(), qy = stepsArea.getY(), qw = stepsArea.getWidth(), qh = stepsArea.getHeight();
 
     const auto stepW = (int) ((float) qw * 0.0625f);
     const auto offset = (qw - numSteps * stepW) / 2;
     for (int i = 0; i < numSteps; ++i)
-        stepRects[(size_t) i] = { qx + offset + 1 + i * stepW, qy, stepW - 2, qh }; // 2-unit gaps between bars
+        stepRects[(size_t) i] = {qx + offset + 1 + i * stepW, qy, stepW - 2, qh}; // 2-unit gaps between bars
 
     const auto top = qy + qh + 4;
     const auto rem = (qy + innerH) - top;
@@ -84,20 +84,21 @@ void EffectBlockComponent::layoutSequence()
     const auto y0 = qy + qh + 6;
     const auto kh = juce::jmax (0, knobZone - 4);
 
-    knobBackgrounds = { juce::Rectangle<int> { leftX, y0, lw, kh }, juce::Rectangle<int> { rightX, y0, rw, kh } };
+    knobBackgrounds = {juce::Rectangle<int>{leftX, y0, lw, kh}, juce::Rectangle<int>{rightX, y0, rw, kh}};
 
     const auto b = buttonZone - 4 > 0 ? buttonZone - 24 : -20;
     const auto yb = top + knobZone + 2 + b / 2;
 
-    for (auto* controls : { &xControls, &yControls })
+    for (auto* controls : {&xControls, &yControls})
     {
-        const int columnX[] = { leftX, rightX };
-        const int columnW[] = { lw, rw };
+        const int columnX[] = {leftX, rightX};
+        const int columnW[] = {lw, rw};
 
         for (size_t k = 0; k < 2; ++k)
         {
             controls->captions[k].setBounds (columnX[k], y0, columnW[k], 16);
-            const juce::Rectangle<int> value { columnX[k], y0 + 16, juce::jmax (0, columnW[k] / 2), juce::jmax (0, kh - 16) };
+            const juce::Rectangle<int> value{
+                columnX[k], y0 + 16, juce::jmax (0, columnW[k] / 2), juce::jmax (0, kh - 16)};
             controls->valueLabels[k].setBounds (value);
             controls->knobs[k].setBounds (value.withX (value.getRight()));
         }
@@ -127,18 +128,18 @@ void EffectBlockComponent::paintPad (juce::Graphics& g, juce::Rectangle<float> i
 {
     const auto cx = juce::jlimit (0.0f, 1.0f, padX);
     const auto cy = 1.0f - juce::jlimit (0.0f, 1.0f, padY);
-    const juce::Point<float> dot { padTravel.getX() + padTravel.getWidth() * cx,
-                                   padTravel.getY() + padTravel.getHeight() * cy };
+    const juce::Point<float> dot{
+        padTravel.getX() + padTravel.getWidth() * cx, padTravel.getY() + padTravel.getHeight() * cy};
     const auto diameter = 2.0f * dotRadius;
 
     auto fillGlow = [&] (juce::Point<float> centre)
     {
         g.setGradientFill (juce::ColourGradient (accentColour.withAlpha ((juce::uint8) 0x24), centre,
-                                                 accentColour.withAlpha ((juce::uint8) 0), inner.getBottomLeft(), true));
+            accentColour.withAlpha ((juce::uint8) 0), inner.getBottomLeft(), true));
         g.fillRect (inner);
     };
 
-    if (! xSequenceOn && ! ySequenceOn)
+    if (!xSequenceOn && !ySequenceOn)
     {
         fillGlow (dot);
     }
@@ -146,12 +147,9 @@ void EffectBlockComponent::paintPad (juce::Graphics& g, juce::Rectangle<float> i
     {
         // A running sequence moves the sound away from the manual position: the glow and a ring
         // show where the sequence is, the solid dot stays where the user put it.
-        const auto xStep = (size_t) juce::jlimit (0, numSteps - 1, xPlayStep);
-        const auto yStep = (size_t) juce::jlimit (0, numSteps - 1, yPlayStep);
-        const juce::Point<float> sequence {
-            xSequenceOn ? padTravel.getX() + padTravel.getWidth() * xSteps[xStep] : dot.x,
-            ySequenceOn ? padTravel.getY() + padTravel.getHeight() * (1.0f - ySteps[yStep]) : dot.y
-        };
+        const juce::Point<float> sequence{
+            xSequenceOn ? padTravel.getX() + padTravel.getWidth() * xSteps[(size_t) xPlayStep] : dot.x,
+            ySequenceOn ? padTravel.getY() + padTravel.getHeight() * (1.0f - ySteps[(size_t) yPlayStep]) : dot.y};
         fillGlow (sequence);
 
         const auto ring = juce::jmax (0.0f, diameter - 6.0f);
@@ -210,7 +208,7 @@ void EffectBlockComponent::paintSteps (juce::Graphics& g)
 juce::Point<float> EffectBlockComponent::pointerPosition() const
 {
     // The desktop position through every parent transform, so the editor's scaling is honoured.
-    return getLocalPoint (nullptr, juce::Desktop::getMousePositionFloat());
+    return getLocalPoint (nullptr, juce::Desktop::getMousePosition().toFloat());
 }
 
 void EffectBlockComponent::mouseDown (const juce::MouseEvent& e)
@@ -251,8 +249,8 @@ void EffectBlockComponent::pointerDown (juce::ModifierKeys mods, juce::Point<flo
     }
 }
 
-void EffectBlockComponent::pointerDrag (juce::ModifierKeys mods, juce::Point<float> eventPosition,
-                                        juce::Point<float> pointer)
+void EffectBlockComponent::pointerDrag (
+    juce::ModifierKeys mods, juce::Point<float> eventPosition, juce::Point<float> pointer)
 {
     if (ctrlDragging)
     {
@@ -306,7 +304,7 @@ void EffectBlockComponent::editStep (juce::Point<float> pointer, bool dragging, 
 
     if (dragging)
     {
-        if (! stepsArea.contains (eventPosition.roundToInt()))
+        if (!stepsArea.contains (eventPosition.roundToInt()))
             return;
 
         // Edges included, so a drag through the gap between two bars writes the left one.
@@ -324,7 +322,7 @@ void EffectBlockComponent::editStep (juce::Point<float> pointer, bool dragging, 
     }
     else
     {
-        if (! stepsArea.toFloat().contains (pointer))
+        if (!stepsArea.toFloat().contains (pointer))
             return;
 
         for (size_t i = 0; i < (size_t) numSteps; ++i)
@@ -350,23 +348,38 @@ void EffectBlockComponent::showContextMenu()
     menu.addItem (clearX, "CLEAR X CC MAPPING");
     menu.addItem (clearY, "CLEAR Y CC MAPPING");
 
+    if (showMenu != nullptr)
+    {
+        showMenu (menu);
+        return;
+    }
+
     menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
-                        [safeThis = juce::Component::SafePointer<EffectBlockComponent> (this)] (int result)
-                        {
-                            if (safeThis != nullptr)
-                                safeThis->handleMenuChoice (result);
-                        });
+        [safeThis = juce::Component::SafePointer<EffectBlockComponent> (this)] (int result)
+        {
+            if (safeThis != nullptr)
+                safeThis->handleMenuChoice (result);
+        });
 }
 
 void EffectBlockComponent::handleMenuChoice (int itemId)
 {
     switch (itemId)
     {
-        case mapToX: mapCcToX.sendChangeMessage(); break;
-        case mapToY: mapCcToY.sendChangeMessage(); break;
-        case clearX: clearCcX.sendChangeMessage(); break;
-        case clearY: clearCcY.sendChangeMessage(); break;
-        default: break;
+        case mapToX:
+            mapCcToX.sendChangeMessage();
+            break;
+        case mapToY:
+            mapCcToY.sendChangeMessage();
+            break;
+        case clearX:
+            clearCcX.sendChangeMessage();
+            break;
+        case clearY:
+            clearCcY.sendChangeMessage();
+            break;
+        default:
+            break;
     }
 }
 
@@ -382,9 +395,7 @@ void EffectBlockComponent::itemDragEnter (const SourceDetails& details)
 
     if (description.isInt())
     {
-        const auto type = (int) description;
-        if (juce::isPositiveAndBelow (type, (int) catalogue->entries.size()))
-            hoverColour = catalogue->colourOf (type);
+        hoverColour = catalogue->colourOf ((int) description);
     }
     else if (description.isString() && description.toString() == slotDragDescription)
     {

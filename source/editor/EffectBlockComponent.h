@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 
 namespace Braidmix
 {
@@ -19,12 +20,11 @@ namespace Braidmix
     The mouse overrides read the pointer and hand it to the pointer*() functions, which tests call
     directly with positions of their choice.
 */
-class EffectBlockComponent final : public juce::Component,
-                                   public juce::DragAndDropTarget
+class EffectBlockComponent final : public juce::Component, public juce::DragAndDropTarget
 {
 public:
     static constexpr int numSteps = 16;
-    static inline const juce::String slotDragDescription { "fx_slot" };
+    static inline const juce::String slotDragDescription{"fx_slot"};
 
     EffectBlockComponent();
     ~EffectBlockComponent() override;
@@ -51,17 +51,21 @@ public:
     /** The context menu's choice (1 to 4); anything else, such as a dismissed menu, does nothing. */
     void handleMenuChoice (int itemId);
 
+    /** Shows the right-click menu and later hands the choice to handleMenuChoice. By default an
+        asynchronous menu at the mouse; replaceable where no menu window can open (headless runs). */
+    std::function<void (const juce::PopupMenu&)> showMenu;
+
     //==============================================================================
     juce::ChangeBroadcaster padPressed, padDragged, padReleased, dropped, xStepsChanged, yStepsChanged, mapCcToX,
         mapCcToY, clearCcX, clearCcY;
 
     int viewMode = 0; // 0 pad, 1 X sequence, 2 Y sequence
     float padX = 0.0f, padY = 0.0f;
-    juce::Colour accentColour { 0xffffffff };
+    juce::Colour accentColour{0xffffffff};
     juce::var droppedDescription;
     juce::Component* droppedSource = nullptr;
 
-    std::array<float, numSteps> xSteps {}, ySteps {};
+    std::array<float, numSteps> xSteps{}, ySteps{};
     SequenceControls xControls, yControls;
     int xPlayStep = 0, yPlayStep = 0;
     bool xSequenceOn = false, ySequenceOn = false;
@@ -69,11 +73,8 @@ public:
 
     //==============================================================================
     juce::Rectangle<int> getPadBounds() const noexcept { return padBounds; }
-    juce::Rectangle<float> getPadTravel() const noexcept { return padTravel; }
     juce::Rectangle<int> getStepsArea() const noexcept { return stepsArea; }
     juce::Rectangle<int> getStepRect (int step) const { return stepRects[(size_t) step]; }
-    bool isDragHovering() const noexcept { return dragHover; }
-    juce::Colour getHoverColour() const noexcept { return hoverColour; }
 
 private:
     juce::SharedResourcePointer<ColourPalette> palette;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColourPalette.h"
+#include "QVTransparentLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,11 +32,12 @@ public:
     std::array<std::unique_ptr<juce::Label>, 3> tabLabels;
     std::array<std::unique_ptr<juce::TextButton>, 3> tabButtons;
     juce::Label nameLabel;
-    juce::Colour accentColour { 0x00000000 };
+    juce::Colour accentColour{0x00000000};
     int shownMode = 0;
 
 private:
     juce::SharedResourcePointer<ColourPalette> palette;
+    juce::SharedResourcePointer<qrv::QVTransparentLook> transparentLook;
     juce::Path circle;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectBlockMetaComponent)

@@ -5,7 +5,7 @@ namespace Braidmix
 
 namespace
 {
-constexpr int bubbleMilliseconds = 8000;
+    constexpr int bubbleMilliseconds = 8000;
 } // namespace
 
 EffectPickerView::EffectPickerView()
@@ -57,8 +57,8 @@ void EffectPickerView::resized()
 
     for (size_t c = 0; c < tiles.size(); ++c)
         for (size_t r = 0; r < tiles[c].size(); ++r)
-            tiles[c][r]->setBounds (22 + (int) r * colW, 16 + (int) c * rowH, juce::jmax (0, colW - 4),
-                                    juce::jmax (0, rowH - 4));
+            tiles[c][r]->setBounds (
+                22 + (int) r * colW, 16 + (int) c * rowH, juce::jmax (0, colW - 4), juce::jmax (0, rowH - 4));
 }
 
 void EffectPickerView::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -4,7 +4,7 @@
 #include "EffectMiniature.h"
 #include "effects/EffectCatalogue.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include <memory>
 #include <vector>
@@ -13,8 +13,7 @@ namespace Braidmix
 {
 
 /** The band of 24 effect tiles: one line per catalogue column, each in its column's colour. */
-class EffectPickerView final : public juce::Component,
-                               public juce::ChangeListener
+class EffectPickerView final : public juce::Component, public juce::ChangeListener
 {
 public:
     EffectPickerView();

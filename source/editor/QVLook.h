@@ -23,7 +23,10 @@ public:
     class SliderLabelComp : public juce::Label
     {
     public:
-        SliderLabelComp() : juce::Label ({}, {}) {}
+        SliderLabelComp()
+            : juce::Label ({}, {})
+        {
+        }
         void paint (juce::Graphics&) override;
     };
 
@@ -31,18 +34,17 @@ public:
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
 
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height,
-        bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver,
-        bool isMouseDown) override;
+        bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
     int getDefaultScrollbarWidth() override;
     int getScrollbarButtonSize (juce::ScrollBar&) override;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
-    void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,
-        bool shouldDrawButtonAsDown) override;
+    void drawButtonText (
+        juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
-    void drawTreeviewPlusMinusBox (juce::Graphics&, const juce::Rectangle<float>& area,
-        juce::Colour backgroundColour, bool isOpen, bool isMouseOver) override;
+    void drawTreeviewPlusMinusBox (juce::Graphics&, const juce::Rectangle<float>& area, juce::Colour backgroundColour,
+        bool isOpen, bool isMouseOver) override;
 
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     juce::Font getPopupMenuFont() override;
@@ -56,8 +58,8 @@ public:
 
     void drawLabel (juce::Graphics&, juce::Label&) override;
 
-    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
-        float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+        float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
     void drawLinearSliderBackground (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
         float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
     void drawLinearSliderThumb (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
@@ -71,8 +73,8 @@ public:
     void drawTabbedButtonBarBackground (juce::TabbedButtonBar&, juce::Graphics&) override;
     void drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int w, int h) override;
     void createTabButtonShape (juce::TabBarButton&, juce::Path&, bool isMouseOver, bool isMouseDown) override;
-    void fillTabButtonShape (juce::TabBarButton&, juce::Graphics&, const juce::Path&, bool isMouseOver,
-        bool isMouseDown) override;
+    void fillTabButtonShape (
+        juce::TabBarButton&, juce::Graphics&, const juce::Path&, bool isMouseOver, bool isMouseDown) override;
 
     //==============================================================================
     // The flat greys every override draws with.
@@ -85,11 +87,12 @@ protected:
     /** The value ring of a knob: a pie from angle `from` to `to` in the knob's ring area. */
     void drawKnobRing (juce::Graphics&, juce::Rectangle<float> knobSquare, float radius, float from, float to,
         juce::Colour colour, float alphaFactor);
-    /** Everything of a knob but the ring, around a ring drawn by `ring` with (from, to). */
+    /** A whole knob: back, value ring (from the start angle, or from centreAngle when fromCentre), front
+        and pointer. */
     void drawKnob (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float startAngle,
         float endAngle, juce::Slider&, bool fromCentre, float centreAngle);
-    void drawBarBackground (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
-        juce::Slider&, bool fromCentre);
+    void drawBarBackground (
+        juce::Graphics&, int x, int y, int width, int height, float sliderPos, juce::Slider&, bool fromCentre);
 
 private:
     juce::Typeface::Ptr typeface;

@@ -18,8 +18,7 @@ namespace Braidmix
     are not locked, from the view's buttons or from the CC mapper's randomizer controller. The locks
     live in the processor between editor sessions.
 */
-class RandomizerController final : public juce::Button::Listener,
-                                   public juce::ChangeListener
+class RandomizerController final : public juce::Button::Listener, public juce::ChangeListener
 {
 public:
     enum Group
@@ -30,8 +29,8 @@ public:
         numGroups
     };
 
-    RandomizerController (BraidmixAudioProcessor& processor, EffectChainController& chainController,
-                          RandomizerView& view);
+    RandomizerController (
+        BraidmixAudioProcessor& processor, EffectChainController& chainController, RandomizerView& view);
     ~RandomizerController() override;
 
     void buttonClicked (juce::Button*) override;
@@ -60,7 +59,7 @@ private:
     std::array<std::vector<Entry>, numGroups> groups;
     std::bitset<6> slotLocks;
     juce::Random random;
-    std::array<const std::atomic<float>*, 6> effectTypeValues {};
+    std::array<const std::atomic<float>*, 6> effectTypeValues{};
     qrv::CCMapper& ccMapper;
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
     juce::SharedResourcePointer<ColourPalette> palette;

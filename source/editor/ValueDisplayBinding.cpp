@@ -3,9 +3,11 @@
 namespace Braidmix
 {
 
-ValueDisplayBinding::ValueDisplayBinding (juce::AudioProcessorValueTreeState& tree, const juce::String& id,
-                                          juce::Label* target)
-    : parameters (tree), parameterId (id), label (target)
+ValueDisplayBinding::ValueDisplayBinding (
+    juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::Label* target)
+    : parameters (tree)
+    , parameterId (id)
+    , label (target)
 {
     parameters.addParameterListener (parameterId, this);
 

@@ -10,12 +10,11 @@ namespace Braidmix
     Keeps a label showing a parameter's own text. Host automation calls back on the audio thread;
     the label is then only touched later, on the message thread.
 */
-class ValueDisplayBinding final : public juce::AudioProcessorValueTreeState::Listener,
-                                  public juce::AsyncUpdater
+class ValueDisplayBinding final : public juce::AudioProcessorValueTreeState::Listener, public juce::AsyncUpdater
 {
 public:
-    ValueDisplayBinding (juce::AudioProcessorValueTreeState& parameters, const juce::String& parameterId,
-                         juce::Label* label);
+    ValueDisplayBinding (
+        juce::AudioProcessorValueTreeState& parameters, const juce::String& parameterId, juce::Label* label);
     ~ValueDisplayBinding() override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;

@@ -1,0 +1,430 @@
+#include "EffectChainController.h"
+
+namespace Braidmix
+{
+
+namespace
+{
+    // Toggles of a meta strip by index: 0 bypass, 1 X sequence on, 2 Y sequence on.
+    constexpr int bypassToggle = 0;
+} // namespace
+
+EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioProcessor& p)
+    : view (v)
+    , processor (p)
+{
+    auto& parameters = processor.parameters;
+
+    for (int n = 0; n < numSlots; ++n)
+    {
+        const auto slot = (size_t) n;
+        auto& block = *view.blocks[slot];
+        auto& meta = *view.metas[slot];
+
+        auto* xParameter = parameters.getParameter (processor.xControlIds[n]);
+        auto* yParameter = parameters.getParameter (processor.yControlIds[n]);
+        jassert (xParameter != nullptr && yParameter != nullptr);
+
+        xAttachments[slot] = std::make_unique<juce::ParameterAttachment> (
+            *xParameter, [&block] (float value) { block.padX = juce::jlimit (0.0f, 1.0f, value); });
+        yAttachments[slot] = std::make_unique<juce::ParameterAttachment> (
+            *yParameter, [&block] (float value) { block.padY = juce::jlimit (0.0f, 1.0f, value); });
+
+        typeValues[slot] = parameters.getRawParameterValue (processor.effectTypeIds[n]);
+        typeParameters[slot] = parameters.getParameter (processor.effectTypeIds[n]);
+
+        for (auto* broadcaster :
+            {&block.padPressed, &block.padDragged, &block.padReleased, &block.dropped, &block.xStepsChanged,
+                &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX, &block.clearCcY})
+            broadcaster->addChangeListener (this);
+
+        for (size_t step = 0; step < (size_t) EffectBlockComponent::numSteps; ++step)
+        {
+            block.xSteps[step] = processor.xStepValues[slot][step].load();
+            block.ySteps[step] = processor.yStepValues[slot][step].load();
+        }
+
+        const juce::String toggleIds[] = {
+            processor.bypassIds[n], processor.xSequenceActiveIds[n], processor.ySequenceActiveIds[n]};
+        for (size_t k = 0; k < 3; ++k)
+            toggleAttachments[slot][k] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+                parameters, toggleIds[k], *meta.toggles[k]);
+
+        for (auto& tab : meta.tabButtons)
+            tab->addListener (this);
+
+        auto bindSequence = [&] (SequenceControls& controls, size_t first, const juce::String& divisionsId,
+                                const juce::String& stepsId, const juce::String& directionId)
+        {
+            if (parameters.getParameter (divisionsId) != nullptr)
+                sequenceAttachments[slot][first] =
+                    std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+                        parameters, divisionsId, controls.knobs[0]);
+            if (parameters.getParameter (stepsId) != nullptr)
+                sequenceAttachments[slot][first + 1] =
+                    std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+                        parameters, stepsId, controls.knobs[1]);
+
+            auto* direction = parameters.getParameter (directionId);
+            directionBinders[slot][first / 2] = std::make_unique<CyclingButtonParameterBinder> (
+                controls.directionButton, direction,
+                direction != nullptr ? direction->getNormalisableRange() : juce::NormalisableRange<float> (0.0f, 1.0f));
+
+            valueDisplays[slot][first] =
+                std::make_unique<ValueDisplayBinding> (parameters, divisionsId, &controls.valueLabels[0]);
+            valueDisplays[slot][first + 1] =
+                std::make_unique<ValueDisplayBinding> (parameters, stepsId, &controls.valueLabels[1]);
+        };
+
+        bindSequence (block.xControls, 0, processor.xSequenceDivisionsIds[n], processor.xSequenceStepsIds[n],
+            processor.xSequenceDirectionIds[n]);
+        bindSequence (block.yControls, 2, processor.ySequenceDivisionsIds[n], processor.ySequenceStepsIds[n],
+            processor.ySequenceDirectionIds[n]);
+
+        block.xControls.randomButton.addListener (this);
+        block.yControls.randomButton.addListener (this);
+
+        block.viewMode = processor.viewModes[slot];
+
+        xSequenceActiveValues[slot] = parameters.getRawParameterValue (processor.xSequenceActiveIds[n]);
+        ySequenceActiveValues[slot] = parameters.getRawParameterValue (processor.ySequenceActiveIds[n]);
+    }
+
+    typeRange = typeParameters[0]->getNormalisableRange();
+
+    // Every block starts with its slot's current X and Y.
+    for (auto& attachment : xAttachments)
+        attachment->sendInitialUpdate();
+    for (auto& attachment : yAttachments)
+        attachment->sendInitialUpdate();
+}
+
+EffectChainController::~EffectChainController()
+{
+    for (size_t slot = 0; slot < (size_t) numSlots; ++slot)
+    {
+        auto& block = *view.blocks[slot];
+        for (auto* broadcaster :
+            {&block.padPressed, &block.padDragged, &block.padReleased, &block.dropped, &block.xStepsChanged,
+                &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX, &block.clearCcY})
+            broadcaster->removeChangeListener (this);
+
+        for (auto& tab : view.metas[slot]->tabButtons)
+            tab->removeListener (this);
+
+        block.xControls.randomButton.removeListener (this);
+        block.yControls.randomButton.removeListener (this);
+    }
+}
+
+//==============================================================================
+void EffectChainController::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    for (int i = 0; i < numSlots; ++i)
+    {
+        const auto slot = (size_t) i;
+        auto& block = *view.blocks[slot];
+
+        if (source == &block.padPressed)
+        {
+            xAttachments[slot]->beginGesture();
+            yAttachments[slot]->beginGesture();
+        }
+        else if (source == &block.padDragged)
+        {
+            xAttachments[slot]->setValueAsPartOfGesture (block.padX);
+            yAttachments[slot]->setValueAsPartOfGesture (block.padY);
+        }
+        else if (source == &block.padReleased)
+        {
+            xAttachments[slot]->endGesture();
+            yAttachments[slot]->endGesture();
+        }
+        else if (source == &block.xStepsChanged)
+            xStepsDirty.set (slot);
+        else if (source == &block.yStepsChanged)
+            yStepsDirty.set (slot);
+        else if (source == &block.dropped)
+            handleDrop (i);
+        else if (source == &block.mapCcToX)
+            processor.ccMapper.mapLastControllerTo (processor.xControlIds[i]);
+        else if (source == &block.mapCcToY)
+            processor.ccMapper.mapLastControllerTo (processor.yControlIds[i]);
+        else if (source == &block.clearCcX)
+            processor.ccMapper.clearMapping (processor.xControlIds[i]);
+        else if (source == &block.clearCcY)
+            processor.ccMapper.clearMapping (processor.yControlIds[i]);
+        else
+            continue;
+
+        return;
+    }
+}
+
+void EffectChainController::buttonClicked (juce::Button* button)
+{
+    for (size_t slot = 0; slot < (size_t) numSlots; ++slot)
+    {
+        auto& block = *view.blocks[slot];
+        auto& meta = *view.metas[slot];
+
+        for (size_t mode = 0; mode < meta.tabButtons.size(); ++mode)
+        {
+            if (button == meta.tabButtons[mode].get())
+            {
+                // The tabs and the sequence controls follow at the next update.
+                block.viewMode = (int) mode;
+                processor.viewModes[slot] = (int) mode;
+                return;
+            }
+        }
+
+        if (button == &block.xControls.randomButton)
+            return randomiseXSteps ((int) slot);
+        if (button == &block.yControls.randomButton)
+            return randomiseYSteps ((int) slot);
+    }
+}
+
+void EffectChainController::randomiseXSteps (int slot)
+{
+    for (auto& value : view.blocks[(size_t) slot]->xSteps)
+        value = random.nextFloat();
+    xStepsDirty.set ((size_t) slot);
+}
+
+void EffectChainController::randomiseYSteps (int slot)
+{
+    for (auto& value : view.blocks[(size_t) slot]->ySteps)
+        value = random.nextFloat();
+    yStepsDirty.set ((size_t) slot);
+}
+
+//==============================================================================
+void EffectChainController::setAsGesture (juce::RangedAudioParameter* parameter, float normalisedValue)
+{
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (normalisedValue);
+    parameter->endChangeGesture();
+}
+
+std::array<juce::RangedAudioParameter*, 6> EffectChainController::sequenceParameters (int slot) const
+{
+    auto& parameters = processor.parameters;
+    return {parameters.getParameter (processor.xSequenceDivisionsIds[slot]),
+        parameters.getParameter (processor.xSequenceStepsIds[slot]),
+        parameters.getParameter (processor.xSequenceDirectionIds[slot]),
+        parameters.getParameter (processor.ySequenceDivisionsIds[slot]),
+        parameters.getParameter (processor.ySequenceStepsIds[slot]),
+        parameters.getParameter (processor.ySequenceDirectionIds[slot])};
+}
+
+void EffectChainController::handleDrop (int target)
+{
+    const auto& block = *view.blocks[(size_t) target];
+    const auto& description = block.droppedDescription;
+
+    if (description.isInt())
+    {
+        // A tile from the picker: its effect type goes into this slot.
+        setAsGesture (typeParameters[(size_t) target], typeRange.convertTo0to1 ((float) (int) description));
+    }
+    else if (description.isString() && description.toString() == EffectBlockComponent::slotDragDescription)
+    {
+        for (int source = 0; source < numSlots; ++source)
+        {
+            if (view.blocks[(size_t) source].get() == block.droppedSource)
+            {
+                if (source != target)
+                    moveSlot (source, target);
+                return;
+            }
+        }
+    }
+}
+
+EffectChainController::SlotSnapshot EffectChainController::takeSnapshot (int slot) const
+{
+    const auto& block = *view.blocks[(size_t) slot];
+    const auto& meta = *view.metas[(size_t) slot];
+
+    SlotSnapshot snapshot;
+    snapshot.padX = block.padX;
+    snapshot.padY = block.padY;
+    snapshot.type = typeParameters[(size_t) slot]->getValue();
+    for (size_t k = 0; k < 3; ++k)
+        snapshot.toggles[k] = meta.toggles[k]->getToggleState();
+
+    const auto sequence = sequenceParameters (slot);
+    for (size_t k = 0; k < sequence.size(); ++k)
+        snapshot.sequence[k] = sequence[k]->getValue();
+
+    snapshot.xSteps = block.xSteps;
+    snapshot.ySteps = block.ySteps;
+    snapshot.viewMode = block.viewMode;
+    return snapshot;
+}
+
+void EffectChainController::applySnapshot (int slot, const SlotSnapshot& snapshot)
+{
+    const auto index = (size_t) slot;
+    auto& block = *view.blocks[index];
+    auto& meta = *view.metas[index];
+
+    xAttachments[index]->setValueAsCompleteGesture (snapshot.padX);
+    yAttachments[index]->setValueAsCompleteGesture (snapshot.padY);
+    setAsGesture (typeParameters[index], snapshot.type);
+
+    // The toggles' attachments carry the new states to the parameters.
+    for (size_t k = 0; k < 3; ++k)
+        meta.toggles[k]->setToggleState (snapshot.toggles[k], juce::sendNotificationSync);
+
+    const auto sequence = sequenceParameters (slot);
+    for (size_t k = 0; k < sequence.size(); ++k)
+        setAsGesture (sequence[k], snapshot.sequence[k]);
+
+    block.xSteps = snapshot.xSteps;
+    block.ySteps = snapshot.ySteps;
+    xStepsDirty.set (index);
+    yStepsDirty.set (index);
+    block.viewMode = snapshot.viewMode;
+}
+
+void EffectChainController::moveSlot (int from, int to)
+{
+    // Like moving one item in a list: the dragged slot lands at the drop position and the slots in
+    // between shift one place towards the place it left.
+    const auto moved = takeSnapshot (from);
+
+    if (from < to)
+        for (int k = from; k < to; ++k)
+            applySnapshot (k, takeSnapshot (k + 1));
+    else
+        for (int k = from - 1; k >= to; --k)
+            applySnapshot (k + 1, takeSnapshot (k));
+
+    applySnapshot (to, moved);
+
+    for (size_t slot = 0; slot < (size_t) numSlots; ++slot)
+        processor.viewModes[slot] = view.blocks[slot]->viewMode;
+}
+
+//==============================================================================
+void EffectChainController::colourSequenceControls (SequenceControls& controls, juce::Colour accent)
+{
+    for (size_t k = 0; k < 2; ++k)
+    {
+        controls.valueLabels[k].setColour (juce::Label::backgroundColourId, palette->colour (11));
+        controls.valueLabels[k].setColour (juce::Label::textColourId, accent);
+        controls.captions[k].setColour (juce::Label::backgroundColourId, palette->colour (9));
+        controls.captions[k].setColour (juce::Label::textColourId, palette->colour (10));
+        controls.knobs[k].setColour (juce::Slider::rotarySliderFillColourId, accent);
+    }
+
+    auto& direction = controls.directionButton;
+    direction.setColour (juce::TextButton::buttonColourId, palette->colour (0));
+    direction.setColour (juce::TextButton::buttonOnColourId, palette->colour (0));
+    direction.setColour (juce::TextButton::textColourOffId, accent);
+    direction.setColour (juce::TextButton::textColourOnId, accent);
+
+    auto& randomButton = controls.randomButton;
+    randomButton.setColour (juce::TextButton::buttonColourId, palette->colour (0));
+    randomButton.setColour (juce::TextButton::buttonOnColourId, palette->colour (0));
+    randomButton.setColour (juce::TextButton::textColourOffId, palette->colour (2));
+    randomButton.setColour (juce::TextButton::textColourOnId, accent);
+}
+
+void EffectChainController::update()
+{
+    const auto sequenceDataChanged = processor.sequenceDataChanged.exchange (false);
+    const auto viewModesChanged = processor.viewModesChanged.exchange (false);
+
+    for (int i = 0; i < numSlots; ++i)
+    {
+        const auto slot = (size_t) i;
+        auto& block = *view.blocks[slot];
+        auto& meta = *view.metas[slot];
+
+        if (viewModesChanged)
+            block.viewMode = processor.viewModes[slot];
+
+        if (block.viewMode != meta.shownMode)
+        {
+            meta.shownMode = block.viewMode;
+            meta.colourTabTexts();
+            meta.repaint();
+        }
+
+        block.xControls.setVisible (block.viewMode == 1);
+        block.yControls.setVisible (block.viewMode == 2);
+
+        const auto type = juce::roundToInt (typeValues[slot]->load());
+        const auto accent = catalogue->colourOf (type);
+        block.accentColour = accent;
+
+        colourSequenceControls (block.xControls, accent);
+        colourSequenceControls (block.yControls, accent);
+
+        block.xPlayStep = processor.xCurrentStep[slot].load();
+        block.yPlayStep = processor.yCurrentStep[slot].load();
+        block.xSequenceOn = xSequenceActiveValues[slot]->load() > 0.5f;
+        block.ySequenceOn = ySequenceActiveValues[slot]->load() > 0.5f;
+
+        meta.nameLabel.setText (catalogue->entries[(size_t) type].name, juce::dontSendNotification);
+        meta.accentColour = accent;
+        for (auto& toggle : meta.toggles)
+        {
+            toggle->setColours (palette->colour (2), palette->colour (2), accent);
+            toggle->setOnColours (accent, accent, palette->colour (2));
+        }
+        for (auto& label : meta.tabLabels)
+            label->setColour (juce::Label::backgroundColourId, palette->colour (0));
+        meta.colourTabTexts();
+        meta.nameLabel.setColour (juce::Label::backgroundColourId,
+            meta.toggles[bypassToggle]->getToggleState() ? palette->colour (2) : accent);
+        meta.repaint();
+
+        auto showSequenceTexts = [&] (SequenceControls& controls, int& length, const juce::String& directionId)
+        {
+            length = controls.valueLabels[1].getText().getIntValue();
+            if (auto* direction = processor.parameters.getParameter (directionId))
+                controls.directionButton.setButtonText (direction->getText (direction->getValue(), 512));
+        };
+
+        if (block.viewMode == 1)
+            showSequenceTexts (block.xControls, block.xLength, processor.xSequenceDirectionIds[i]);
+        else if (block.viewMode == 2)
+            showSequenceTexts (block.yControls, block.yLength, processor.ySequenceDirectionIds[i]);
+
+        if (sequenceDataChanged)
+        {
+            // New rows from a preset or the host replace whatever the editor had not written yet.
+            for (size_t step = 0; step < (size_t) EffectBlockComponent::numSteps; ++step)
+            {
+                block.xSteps[step] = processor.xStepValues[slot][step].load();
+                block.ySteps[step] = processor.yStepValues[slot][step].load();
+            }
+            xStepsDirty.reset (slot);
+            yStepsDirty.reset (slot);
+        }
+        else
+        {
+            if (xStepsDirty[slot])
+            {
+                for (size_t step = 0; step < (size_t) EffectBlockComponent::numSteps; ++step)
+                    processor.xStepValues[slot][step].store (block.xSteps[step]);
+                xStepsDirty.reset (slot);
+            }
+            if (yStepsDirty[slot])
+            {
+                for (size_t step = 0; step < (size_t) EffectBlockComponent::numSteps; ++step)
+                    processor.yStepValues[slot][step].store (block.ySteps[step]);
+                yStepsDirty.reset (slot);
+            }
+        }
+    }
+
+    view.repaint();
+}
+
+} // namespace Braidmix

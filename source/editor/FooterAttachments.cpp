@@ -1,0 +1,25 @@
+#include "FooterAttachments.h"
+
+namespace Braidmix
+{
+
+namespace
+{
+    std::unique_ptr<FooterAttachments::Attachment> attach (
+        juce::AudioProcessorValueTreeState& parameters, const juce::String& id, juce::Slider& slider)
+    {
+        if (parameters.getParameter (id) == nullptr)
+            return nullptr;
+
+        return std::make_unique<FooterAttachments::Attachment> (parameters, id, slider);
+    }
+} // namespace
+
+FooterAttachments::FooterAttachments (juce::AudioProcessorValueTreeState& parameters, FooterView& footer)
+    : mix (attach (parameters, "Dry_Wet", footer.mixKnob.slider))
+    , input (attach (parameters, "Input_Amp", footer.inKnob.slider))
+    , output (attach (parameters, "Output_Amp", footer.outKnob.slider))
+{
+}
+
+} // namespace Braidmix

@@ -1,0 +1,98 @@
+#include "FooterView.h"
+
+namespace Braidmix
+{
+
+namespace
+{
+    constexpr int sideMargin = 10;
+    constexpr int captionHeight = 16;
+    constexpr int largestKnob = 40;
+    constexpr int frameWidth = 2; // scope frame and the separator line along the top
+} // namespace
+
+FooterView::FooterView (juce::AudioVisualiserComponent& outputScope)
+    : scope (&outputScope)
+{
+    setUpKnob (inKnob, "IN", false);
+    setUpKnob (outKnob, "OUT", false);
+    setUpKnob (mixKnob, "MIX", true);
+
+    addAndMakeVisible (*scope);
+    const auto wave = palette->colour (4);
+    scope->setColours (juce::Colour (0xff000000), wave.withSaturation (juce::jmin (1.0f, wave.getSaturation() * 1.2f)));
+    scope->repaint();
+
+    addAndMakeVisible (randomizerView);
+}
+
+FooterView::~FooterView()
+{
+    // The scope is the processor's: hand it back unparented, and the knobs their default look.
+    removeChildComponent (scope);
+    mixKnob.slider.setLookAndFeel (nullptr);
+}
+
+void FooterView::setUpKnob (FooterKnob& knob, const juce::String& captionText, bool bipolar)
+{
+    addAndMakeVisible (knob.slider);
+    knob.slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    knob.slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    knob.slider.setColour (juce::Slider::rotarySliderFillColourId, palette->colour (4));
+
+    if (bipolar)
+        knob.slider.setLookAndFeel (&knob.bipolarLook.get());
+
+    addAndMakeVisible (knob.caption);
+    knob.caption.setText (captionText, juce::dontSendNotification);
+    knob.caption.setJustificationType (juce::Justification::centred);
+    knob.caption.setFont (juce::Font (12.0f));
+    knob.caption.setColour (juce::Label::textColourId, palette->colour (2));
+}
+
+void FooterView::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    const auto c = juce::jmax (0, w / 4);
+    const auto b = juce::jmax (0, juce::jmax (0, h - frameWidth) - sideMargin);
+    knobsArea = {w - c - sideMargin, 7, c, b};
+
+    const auto columnWidth = juce::jmax (0, c / 3);
+    const auto k = b - captionHeight > largestKnob ? largestKnob : b - captionHeight;
+    const auto top = knobsArea.getY() + (b - k - captionHeight) / 2;
+
+    int i = 0;
+    for (auto* knob : {&inKnob, &outKnob, &mixKnob})
+    {
+        const auto columnX = knobsArea.getX() + i++ * (c / 3);
+        knob->slider.setBounds (columnX + (columnWidth - k) / 2, top, k, k);
+        knob->caption.setBounds (columnX, top + k, columnWidth, captionHeight);
+    }
+
+    scopeFrame = {(w - c) / 2, (h - b) / 2, c, b};
+    scope->setBounds (scopeFrame.getX() + frameWidth, scopeFrame.getY() + frameWidth,
+        juce::jmax (0, c - 2 * frameWidth), juce::jmax (0, b - 2 * frameWidth));
+
+    // The free left part mirrors the knobs area: same margin, top and size.
+    randomizerView.setBounds (sideMargin, knobsArea.getY(), c, b);
+}
+
+void FooterView::paint (juce::Graphics& g)
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    g.setColour (palette->colour (1));
+    g.fillRect (0, 0, w, frameWidth);
+    g.setColour (palette->colour (0));
+    g.fillRect (0, frameWidth, w, juce::jmax (0, h - frameWidth));
+
+    g.setColour (palette->colour (1));
+    g.fillRect (scopeFrame);
+    g.setColour (juce::Colour (0xff000000));
+    g.fillRect (scopeFrame.reduced (frameWidth));
+}
+
+} // namespace Braidmix

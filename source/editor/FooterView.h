@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ColourPalette.h"
+#include "QVBipolarLook.h"
+#include "RandomizerView.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+namespace Braidmix
+{
+
+/** A footer knob and its caption below it. Only the mix knob draws with the bipolar look. */
+struct FooterKnob
+{
+    juce::Slider slider;
+    juce::Label caption;
+    juce::SharedResourcePointer<qrv::QVBipolarLook> bipolarLook;
+};
+
+/**
+    The bottom band: the randomizer panel at the left, the processor's output scope framed in the
+    centre, and the IN / OUT / MIX knobs at the right. The knobs are attached to their parameters
+    by the main component (FooterAttachments). The scope belongs to the processor and outlives
+    this view; the footer only shows it while it exists.
+*/
+class FooterView final : public juce::Component
+{
+public:
+    explicit FooterView (juce::AudioVisualiserComponent& outputScope);
+    ~FooterView() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    juce::SharedResourcePointer<ColourPalette> palette;
+    juce::AudioVisualiserComponent* scope;
+
+public:
+    RandomizerView randomizerView;
+    FooterKnob inKnob, outKnob, mixKnob;
+
+    juce::Rectangle<int> getKnobsArea() const noexcept { return knobsArea; }
+    juce::Rectangle<int> getScopeFrame() const noexcept { return scopeFrame; }
+    juce::AudioVisualiserComponent& getScope() const noexcept { return *scope; }
+
+private:
+    juce::Rectangle<int> knobsArea;
+    juce::Rectangle<int> scopeFrame;
+
+    void setUpKnob (FooterKnob& knob, const juce::String& captionText, bool bipolar);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FooterView)
+};
+
+} // namespace Braidmix

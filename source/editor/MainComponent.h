@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ConfigMenuController.h"
+#include "EffectChainController.h"
+#include "EffectChainView.h"
+#include "EffectPickerView.h"
+#include "FooterAttachments.h"
+#include "FooterView.h"
+#include "HeaderView.h"
+#include "PresetsController.h"
+#include "QVLook.h"
+#include "RandomizerController.h"
+#include "core/BraidmixAudioProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Braidmix
+{
+
+/**
+    All of the editor's content, always laid out at the design size of 980 x 600 (the editor scales
+    it with one transform). Stacks header, effect picker, effect chain and footer with 2-unit black
+    gaps, owns the controllers that bind them to the processor, and keeps views and processor in
+    step every 50 ms.
+*/
+class MainComponent final : public juce::Component, private juce::Timer
+{
+public:
+    static constexpr int designWidth = 980;
+    static constexpr int designHeight = 600;
+    static constexpr int timerPeriodMs = 50;
+
+    static constexpr int headerHeight = 60;
+    static constexpr int pickerHeight = 196;
+    static constexpr int footerHeight = 100;
+    static constexpr int gap = 2; // black seams between the bands
+
+    explicit MainComponent (BraidmixAudioProcessor& processor);
+    ~MainComponent() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** One period of the timer's work, callable without waiting for the timer. */
+    void timerCallback() override;
+
+private:
+    BraidmixAudioProcessor& processor;
+    juce::SharedResourcePointer<qrv::QVLook> lookAndFeel;
+
+public:
+    EffectPickerView picker;
+    EffectChainView chainView;
+    HeaderView header;
+    FooterView footer;
+    EffectChainController chainController;
+    PresetsController presetsController;
+    FooterAttachments footerAttachments;
+    RandomizerController randomizerController;
+    ConfigMenuController configMenuController;
+
+    qrv::QVLook& getLook() const noexcept { return *lookAndFeel; }
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};
+
+} // namespace Braidmix

@@ -1,0 +1,199 @@
+#include "PresetsController.h"
+
+#include "core/PresetLibrary.h"
+
+namespace Braidmix
+{
+
+PresetsController::PresetsController (BraidmixAudioProcessor& p, HeaderView& h)
+    : processor (p)
+    , header (h)
+{
+    header.prevButton->addListener (this);
+    header.nextButton->addListener (this);
+    header.presetButton.addListener (this);
+    header.saveButton->addListener (this);
+}
+
+PresetsController::~PresetsController()
+{
+    header.prevButton->removeListener (this);
+    header.nextButton->removeListener (this);
+    header.presetButton.removeListener (this);
+    header.saveButton->removeListener (this);
+}
+
+void PresetsController::refreshPresetList()
+{
+    presetNames = PresetLibrary::listPresetNames (processor.presetFolder());
+}
+
+int PresetsController::findCurrentPreset() const
+{
+    return PresetLibrary::indexOf (presetNames, processor.presetName.get());
+}
+
+void PresetsController::loadEntry (int index)
+{
+    // An index outside the list gives an empty name, whose file does not exist: nothing loads.
+    processor.loadPresetFile (processor.presetFileFor (presetNames[index]));
+}
+
+//==============================================================================
+juce::PopupMenu PresetsController::createPresetMenu()
+{
+    refreshPresetList();
+    const auto current = findCurrentPreset();
+
+    juce::PopupMenu menu;
+    for (int i = 0; i < presetNames.size(); ++i)
+    {
+        if (i == current)
+            menu.addColouredItem (i + 1, presetNames[i], palette->colour (3), true, false);
+        else
+            menu.addItem (i + 1, presetNames[i], true, false);
+    }
+    return menu;
+}
+
+juce::PopupMenu::Options PresetsController::presetMenuOptions() const
+{
+    return juce::PopupMenu::Options()
+        .withTargetComponent (&header.presetLabel)
+        .withItemThatMustBeVisible (1)
+        .withMinimumWidth (header.presetLabel.getWidth())
+        .withMaximumNumColumns (1)
+        .withStandardItemHeight (menuItemHeight);
+}
+
+void PresetsController::presetMenuItemChosen (int result)
+{
+    if (result > 0)
+        loadEntry (result - 1);
+}
+
+void PresetsController::loadPrevious()
+{
+    refreshPresetList();
+    loadEntry (PresetLibrary::previousIndex (findCurrentPreset(), presetNames.size()));
+}
+
+void PresetsController::loadNext()
+{
+    refreshPresetList();
+    loadEntry (PresetLibrary::nextIndex (findCurrentPreset(), presetNames.size()));
+}
+
+void PresetsController::buttonClicked (juce::Button* button)
+{
+    if (button == &header.presetButton)
+    {
+        juce::Component::SafePointer<HeaderView> safeHeader (&header);
+        createPresetMenu().showMenuAsync (presetMenuOptions(),
+            [this, safeHeader] (int result)
+            {
+                // The header and this controller live and die together in the main component.
+                if (safeHeader != nullptr)
+                    presetMenuItemChosen (result);
+            });
+    }
+    else if (button == header.prevButton.get())
+    {
+        loadPrevious();
+    }
+    else if (button == header.nextButton.get())
+    {
+        loadNext();
+    }
+    else if (button == header.saveButton.get())
+    {
+        showSaveDialog();
+    }
+}
+
+//==============================================================================
+PresetsController::SaveResult PresetsController::saveCurrentAs (const juce::String& name, bool replaceExisting)
+{
+    const auto trimmed = name.trim();
+
+    if (!PresetLibrary::isSafePresetName (trimmed))
+        return SaveResult::refused;
+
+    if (!replaceExisting && processor.presetFileFor (trimmed).existsAsFile())
+        return SaveResult::alreadyExists;
+
+    return processor.savePreset (trimmed) ? SaveResult::saved : SaveResult::refused;
+}
+
+std::unique_ptr<juce::AlertWindow> PresetsController::makeDialog (
+    const juce::String& title, const juce::String& message)
+{
+    auto w = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon, &header);
+    w->setColour (juce::AlertWindow::backgroundColourId, palette->colour (0));
+    w->setColour (juce::AlertWindow::textColourId, palette->colour (2));
+    w->setColour (juce::AlertWindow::outlineColourId, palette->colour (1));
+    w->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff000000));
+    w->setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    w->setColour (juce::TextEditor::outlineColourId, palette->colour (1));
+    w->setColour (juce::TextEditor::focusedOutlineColourId, palette->colour (3));
+    w->setColour (juce::TextEditor::highlightColourId, palette->colour (3).withAlpha (0.5f));
+    w->setColour (juce::TextButton::buttonColourId, palette->colour (1));
+    w->setColour (juce::TextButton::textColourOffId, palette->colour (2));
+    return w;
+}
+
+void PresetsController::showSaveDialog()
+{
+    overwriteDialog.reset();
+    saveDialog = makeDialog ("SAVE PRESET", "Name of the preset:");
+    saveDialog->addTextEditor (nameFieldId, processor.presetName.get());
+    saveDialog->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    saveDialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::Component::SafePointer<juce::AlertWindow> safe (saveDialog.get());
+    saveDialog->enterModalState (true,
+        juce::ModalCallbackFunction::create (
+            [this, safe] (int result)
+            {
+                // A dialog deleted with its owner reports 0 after the owner has gone.
+                if (safe == nullptr)
+                    return;
+
+                const auto name = safe->getTextEditorContents (nameFieldId);
+                saveDialog.reset();
+
+                if (result == 1)
+                    nameEntered (name);
+            }),
+        false);
+}
+
+void PresetsController::nameEntered (const juce::String& name)
+{
+    if (saveCurrentAs (name, false) == SaveResult::alreadyExists)
+        showOverwriteConfirmation (name.trim());
+}
+
+void PresetsController::showOverwriteConfirmation (const juce::String& name)
+{
+    overwriteDialog = makeDialog ("SAVE PRESET", "A preset named \"" + name + "\" exists already. Replace it?");
+    overwriteDialog->addButton ("REPLACE", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    overwriteDialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::Component::SafePointer<juce::AlertWindow> safe (overwriteDialog.get());
+    overwriteDialog->enterModalState (true,
+        juce::ModalCallbackFunction::create (
+            [this, safe, name] (int result)
+            {
+                if (safe == nullptr)
+                    return;
+
+                overwriteDialog.reset();
+
+                if (result == 1)
+                    saveCurrentAs (name, true);
+            }),
+        false);
+}
+
+} // namespace Braidmix

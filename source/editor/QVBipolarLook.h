@@ -1,0 +1,30 @@
+#pragma once
+
+#include "QVLook.h"
+
+namespace qrv
+{
+
+/**
+    QVLook for controls whose middle is neutral (the dry/wet mix): the value grows from 12 o'clock
+    (or from the centre line of a bar) in either direction. Assumes JUCE's default rotary range,
+    1.2π to 2.8π, whose middle is 2π.
+*/
+class QVBipolarLook : public QVLook
+{
+public:
+    QVBipolarLook() = default;
+
+    void drawLinearSliderBackground (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+        float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+        float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+    /** 2π in single precision. */
+    const float centreAngle = 6.2831855f;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVBipolarLook)
+};
+
+} // namespace qrv

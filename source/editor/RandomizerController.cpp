@@ -1,0 +1,143 @@
+#include "RandomizerController.h"
+
+namespace Braidmix
+{
+
+RandomizerController::RandomizerController (BraidmixAudioProcessor& p, EffectChainController& chain, RandomizerView& v)
+    : processor (p)
+    , chainController (chain)
+    , view (v)
+    , ccMapper (p.ccMapper)
+{
+    random.setSeedRandomly();
+
+    auto& parameters = processor.parameters;
+    const std::array<const juce::StringArray*, 2> xyIds{&processor.xControlIds, &processor.yControlIds};
+    const std::array<const juce::StringArray*, 8> sequenceIds{&processor.xSequenceDivisionsIds,
+        &processor.xSequenceStepsIds, &processor.xSequenceDirectionIds, &processor.xSequenceActiveIds,
+        &processor.ySequenceDivisionsIds, &processor.ySequenceStepsIds, &processor.ySequenceDirectionIds,
+        &processor.ySequenceActiveIds};
+
+    for (int slot = 0; slot < 6; ++slot)
+    {
+        auto add = [&] (int group, const juce::StringArray& ids)
+        {
+            if (auto* parameter = parameters.getParameter (ids[slot]))
+                groups[(size_t) group].push_back ({parameter, slot});
+        };
+
+        for (auto* ids : xyIds)
+            add (xyGroup, *ids);
+        add (fxGroup, processor.effectTypeIds);
+        for (auto* ids : sequenceIds)
+            add (sequenceGroup, *ids);
+
+        effectTypeValues[(size_t) slot] = parameters.getRawParameterValue (processor.effectTypeIds[slot]);
+        slotLocks.reset ((size_t) slot);
+        view.slotButtons[(size_t) slot].addListener (this);
+    }
+
+    for (auto& button : view.groupButtons)
+        button.addListener (this);
+
+    ccMapper.addChangeListener (this);
+}
+
+RandomizerController::~RandomizerController()
+{
+    ccMapper.removeChangeListener (this);
+    for (auto& button : view.groupButtons)
+        button.removeListener (this);
+    for (auto& button : view.slotButtons)
+        button.removeListener (this);
+}
+
+void RandomizerController::randomizeGroup (int group)
+{
+    for (const auto& entry : groups[(size_t) group])
+    {
+        if (slotLocks[(size_t) entry.slot])
+            continue;
+
+        // The parameter snaps the normalised draw onto its own steps.
+        const auto u = random.nextFloat();
+        entry.parameter->beginChangeGesture();
+        entry.parameter->setValueNotifyingHost (u);
+        entry.parameter->endChangeGesture();
+    }
+}
+
+void RandomizerController::randomizeSequences()
+{
+    randomizeGroup (sequenceGroup);
+
+    for (int slot = 0; slot < 6; ++slot)
+    {
+        if (slotLocks[(size_t) slot])
+            continue;
+
+        chainController.randomiseXSteps (slot);
+        chainController.randomiseYSteps (slot);
+    }
+}
+
+void RandomizerController::randomizeAll()
+{
+    randomizeGroup (fxGroup);
+    randomizeGroup (xyGroup);
+    randomizeSequences();
+}
+
+void RandomizerController::buttonClicked (juce::Button* button)
+{
+    if (button == &view.groupButtons[0])
+        randomizeGroup (xyGroup);
+    else if (button == &view.groupButtons[1])
+        randomizeGroup (fxGroup);
+    else if (button == &view.groupButtons[2])
+        randomizeSequences();
+    else if (button == &view.groupButtons[3])
+        randomizeAll();
+
+    for (size_t n = 0; n < view.slotButtons.size(); ++n)
+        if (button == &view.slotButtons[n])
+            slotLocks[n] = !button->getToggleState(); // on = free to randomize
+}
+
+void RandomizerController::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &ccMapper)
+        randomizeAll();
+}
+
+void RandomizerController::loadSlotLocks()
+{
+    for (size_t n = 0; n < 6; ++n)
+    {
+        slotLocks[n] = processor.randomizerSlotLocks[n];
+        view.slotButtons[n].setToggleState (!slotLocks[n], juce::dontSendNotification);
+    }
+}
+
+void RandomizerController::storeSlotLocks()
+{
+    for (size_t n = 0; n < 6; ++n)
+        processor.randomizerSlotLocks[n] = slotLocks[n];
+}
+
+void RandomizerController::updateSlotColours()
+{
+    for (size_t n = 0; n < 6; ++n)
+    {
+        const auto type = juce::roundToInt (effectTypeValues[n]->load());
+        const auto colour = catalogue->colourOf (type);
+
+        auto& button = view.slotButtons[n];
+        button.setColour (juce::TextButton::buttonColourId, palette->colour (16));
+        button.setColour (juce::TextButton::buttonOnColourId, colour);
+        button.setColour (juce::TextButton::textColourOffId, colour);
+        button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff000000));
+    }
+}
+
+} // namespace Braidmix

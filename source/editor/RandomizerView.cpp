@@ -1,0 +1,75 @@
+#include "RandomizerView.h"
+
+namespace Braidmix
+{
+
+namespace
+{
+    constexpr int titleHeight = 20;
+    constexpr int slotStripHeight = 22;
+} // namespace
+
+RandomizerView::RandomizerView()
+{
+    static const char* const groupTexts[] = {"XY", "FX", "SEQ", "ALL"};
+
+    for (size_t k = 0; k < groupButtons.size(); ++k)
+    {
+        auto& button = groupButtons[k];
+        addAndMakeVisible (button);
+        button.setButtonText (groupTexts[k]);
+        button.setColour (juce::TextButton::buttonColourId, palette->colour (16));
+        button.setColour (juce::TextButton::buttonOnColourId, palette->colour (16));
+        button.setColour (juce::TextButton::textColourOffId, palette->colour (2));
+        button.setColour (juce::TextButton::textColourOnId, palette->colour (15));
+    }
+
+    for (size_t n = 0; n < slotButtons.size(); ++n)
+    {
+        auto& button = slotButtons[n];
+        addAndMakeVisible (button);
+        button.setButtonText (juce::String ((int) n + 1));
+        button.setClickingTogglesState (true);
+        button.setColour (juce::TextButton::buttonColourId, palette->colour (16));
+        button.setColour (juce::TextButton::buttonOnColourId, palette->colour (16));
+        button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff000000));
+        button.setColour (juce::TextButton::textColourOnId, palette->colour (15));
+    }
+
+    addAndMakeVisible (titleLabel);
+    titleLabel.setText ("RANDOM", juce::dontSendNotification);
+    titleLabel.setFont (juce::Font (14.0f));
+    titleLabel.setColour (juce::Label::textColourId, palette->colour (2));
+    titleLabel.setJustificationType (juce::Justification::centred);
+}
+
+RandomizerView::~RandomizerView() = default;
+
+void RandomizerView::paint (juce::Graphics& g)
+{
+    g.fillAll (palette->colour (1));
+}
+
+void RandomizerView::resized()
+{
+    const auto w = getWidth(), h = getHeight();
+
+    titleLabel.setBounds (0, 0, w, titleHeight);
+
+    // 2 x 2 grid of group buttons between the title and the slot strip.
+    const auto gridH = juce::jmax (0, h - titleHeight - slotStripHeight);
+    const auto leftW = w / 2, topH = gridH / 2;
+    const juce::Rectangle<int> cells[] = {{0, titleHeight, leftW, topH}, {leftW, titleHeight, w - leftW, topH},
+        {0, titleHeight + topH, leftW, gridH - topH}, {leftW, titleHeight + topH, w - leftW, gridH - topH}};
+    for (size_t k = 0; k < groupButtons.size(); ++k)
+        groupButtons[k].setBounds (cells[k].reduced (2));
+
+    const auto cellW = w / 6;
+    const auto stripX = (w % 6) / 2;
+    const auto stripY = h - slotStripHeight;
+    for (size_t n = 0; n < slotButtons.size(); ++n)
+        slotButtons[n].setBounds (
+            juce::Rectangle<int> (stripX + (int) n * cellW, stripY, cellW, slotStripHeight).reduced (1, 3));
+}
+
+} // namespace Braidmix

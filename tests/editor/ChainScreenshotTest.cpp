@@ -1,0 +1,97 @@
+// The full editor with a few factory presets, one slot in each view mode and a drag hovering over
+// a block, rendered headless and kept as PNGs for a person to look at. The pixels that carry a
+// rule (hover frame, bar colours beyond the length) are checked too.
+
+#include "ChainTestSupport.h"
+#include "editor/BraidmixAudioProcessorEditor.h"
+
+using namespace braidmix_test;
+
+namespace
+{
+juce::File factoryPreset (const juce::String& name)
+{
+    return juce::File (__FILE__)
+        .getParentDirectory()
+        .getParentDirectory()
+        .getParentDirectory()
+        .getChildFile ("presets")
+        .getChildFile (name + ".brxp");
+}
+
+void savePng (const juce::Image& image, const juce::String& name)
+{
+    const juce::File dir (BRAIDMIX_SCREENSHOT_DIR);
+    dir.createDirectory();
+    const auto file = dir.getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+}
+} // namespace
+
+TEST (ChainScreenshots, PresetsViewModesAndDragHover)
+{
+    juce::SharedResourcePointer<Braidmix::EffectCatalogue> catalogue;
+    juce::SharedResourcePointer<Braidmix::ColourPalette> palette;
+
+    for (const auto* name : {"Wobble Bass", "Vowel Talker", "Wide Ping Pong"})
+    {
+        SCOPED_TRACE (name);
+        const auto preset = factoryPreset (name);
+        ASSERT_TRUE (preset.existsAsFile());
+
+        Braidmix::BraidmixAudioProcessor processor;
+        processor.loadPresetFile (preset);
+        std::unique_ptr<Braidmix::BraidmixAudioProcessorEditor> editor (
+            dynamic_cast<Braidmix::BraidmixAudioProcessorEditor*> (processor.createEditor()));
+        ASSERT_NE (editor, nullptr);
+        auto& main = editor->getMainComponent();
+        auto& chain = main.chainView;
+        main.timerCallback();
+
+        // Slot 2 (index 1): X sequence of length 8 playing step 2; slot 3: Y sequence;
+        // slot 4: pad with the X sequence on (ring and glow away from the dot); slot 5: a tile of
+        // type 17 hovering over it.
+        setParameter (processor, "x_seq_active_1", 1.0f);
+        setParameter (processor, "x_seq_steps_1", 8.0f);
+        setParameter (processor, "x_seq_active_3", 1.0f);
+        setParameter (processor, "x_ctl_3", 0.2f);
+        setParameter (processor, "y_ctl_3", 0.7f);
+        for (size_t i = 0; i < 16; ++i)
+        {
+            processor.xStepValues[1][i].store (0.3f + 0.04f * (float) i);
+            processor.xStepValues[3][i].store (0.8f);
+        }
+        processor.sequenceDataChanged.store (true);
+        processor.xCurrentStep[1].store (2);
+        processor.xCurrentStep[3].store (0);
+        clickButton (*chain.metas[1]->tabButtons[1]);
+        clickButton (*chain.metas[2]->tabButtons[2]);
+
+        const auto& tile = *main.picker.tiles[3][2];
+        ASSERT_EQ (tile.getTypeIndex(), 17);
+        chain.blocks[4]->itemDragEnter ({juce::var (17), const_cast<Braidmix::EffectMiniature*> (&tile), {40, 40}});
+        main.timerCallback();
+
+        const auto fileName = juce::String (name).replaceCharacter (' ', '_');
+        const auto full = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        savePng (full, "chain_" + fileName + ".png");
+        savePng (chain.createComponentSnapshot (chain.getLocalBounds(), true, 2.0f), "chain_" + fileName + "_2x.png");
+
+        const auto chainTop = chain.getY();
+        auto pixel = [&] (int x, int y) { return full.getPixelAt (x, chainTop + y); };
+        EXPECT_EQ (pixel (4 * 163 + 3, 3), catalogue->colourOf (17)) << "hover frame in the tile's colour";
+        EXPECT_EQ (pixel (3, 3), palette->colour (0)) << "frame of a block without a drag";
+
+        const auto accent = chain.blocks[1]->accentColour;
+        EXPECT_EQ (pixel (163 + 12, 79), accent) << "bar 0, within the length";
+        EXPECT_EQ (pixel (163 + 10 + 9 * 8 + 2, 79), palette->colour (8)) << "bar 8, beyond the length";
+        EXPECT_EQ (pixel (163 + 10 + 9 * 1 + 2, 79), accent.withMultipliedBrightness (0.5f)) << "bar 1, dimmed";
+
+        chain.blocks[4]->itemDragExit ({juce::var (17), nullptr, {0, 0}});
+        const auto after = chain.createComponentSnapshot (chain.getLocalBounds(), true, 1.0f);
+        EXPECT_EQ (after.getPixelAt (4 * 163 + 3, 3), palette->colour (0)) << "frame restored after the drag left";
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "editor/EffectChainController.h"
+#include "editor/EffectChainView.h"
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace juce
+{
+// The Linux message loop's single-step function; with modal loops off it is the only way to run
+// posted messages (async change messages, async updaters) from inside a test.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace braidmix_test
+{
+
+inline void runPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+/** A click's synchronous callback to the button's listeners, as a mouse click delivers it.
+    A toggle button flips its state as a click would; any other button keeps it. */
+inline void clickButton (juce::Button& button)
+{
+    const auto wasOn = button.getToggleState();
+    button.setToggleState (!wasOn, juce::sendNotificationSync);
+    if (!button.getClickingTogglesState())
+        button.setToggleState (wasOn, juce::dontSendNotification);
+}
+
+/** What the processor hears from the editor: gesture starts, changes and ends, by parameter ID. */
+class HostLog final : public juce::AudioProcessorListener
+{
+public:
+    explicit HostLog (juce::AudioProcessor& p)
+        : processor (p)
+    {
+        processor.addListener (this);
+    }
+    ~HostLog() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        events.push_back ("set " + idOf (index));
+    }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        events.push_back ("begin " + idOf (index));
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        events.push_back ("end " + idOf (index));
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    int count (const juce::String& event) const { return (int) std::count (events.begin(), events.end(), event); }
+
+    std::vector<juce::String> events;
+
+private:
+    juce::String idOf (int index) const
+    {
+        if (auto* p = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[index]))
+            return p->paramID;
+        return juce::String (index);
+    }
+
+    juce::AudioProcessor& processor;
+};
+
+/** A processor with a chain view at the design size and its controller. */
+struct ChainFixture : public ::testing::Test
+{
+    ChainFixture() { view.setSize (980, 238); }
+
+    Braidmix::EffectBlockComponent& block (int slot) { return *view.blocks[(size_t) slot]; }
+    Braidmix::EffectBlockMetaComponent& meta (int slot) { return *view.metas[(size_t) slot]; }
+
+    float value (const juce::String& id) { return processor.parameters.getRawParameterValue (id)->load(); }
+    void set (const juce::String& id, float v) { setParameter (processor, id, v); }
+
+    Braidmix::BraidmixAudioProcessor processor;
+    Braidmix::EffectChainView view;
+    Braidmix::EffectChainController controller{view, processor};
+};
+
+inline const juce::ModifierKeys leftButton{juce::ModifierKeys::leftButtonModifier};
+inline const juce::ModifierKeys rightButton{juce::ModifierKeys::rightButtonModifier};
+inline const juce::ModifierKeys ctrlLeftButton{
+    juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier};
+
+} // namespace braidmix_test

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/PreferencesFile.h"
+#include "core/PresetLibrary.h"
+#include "editor/BraidmixAudioProcessorEditor.h"
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The platform's message dispatch, which JUCE exports but does not declare in a public header. The
+// build has modal loops off, so MessageManager::runDispatchLoopUntil does not exist.
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace braidmix_test
+{
+
+/** Delivers every pending message (async callbacks, modal results, timers that are due); with a
+    duration, keeps doing so until it has passed. */
+inline void pumpMessages (int milliseconds = 0)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    for (;;)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+        if (juce::Time::getMillisecondCounter() >= end)
+            break;
+        juce::Thread::sleep (2);
+    }
+}
+
+/** Starts every test with no preferences file and an empty preset folder in the temporary home. */
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                         .getFullPathName()
+                         .contains ("braidmix-test-home"))
+            << "tests must run in the temporary home";
+        clearUserFiles();
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages();
+        clearUserFiles();
+    }
+
+    static void clearUserFiles()
+    {
+        Braidmix::PreferencesFile::location().deleteFile();
+        Braidmix::PresetLibrary::presetFolder().deleteRecursively();
+    }
+
+    static std::unique_ptr<Braidmix::BraidmixAudioProcessorEditor> openEditor (Braidmix::BraidmixAudioProcessor& p)
+    {
+        return std::unique_ptr<Braidmix::BraidmixAudioProcessorEditor> (
+            dynamic_cast<Braidmix::BraidmixAudioProcessorEditor*> (p.createEditor()));
+    }
+
+    /** A preset file holding the processor's current state under the given name. */
+    static void writePreset (Braidmix::BraidmixAudioProcessor& p, const juce::String& name)
+    {
+        const auto previous = p.presetName.get();
+        ASSERT_TRUE (p.savePreset (name));
+        p.presetName = previous;
+    }
+};
+
+} // namespace braidmix_test

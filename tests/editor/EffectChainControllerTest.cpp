@@ -1,0 +1,411 @@
+// The chain controller driven through its views: pad gestures, drops, slot moves, tabs, step
+// transfer and the periodic refresh.
+
+#include "ChainTestSupport.h"
+
+#include <thread>
+
+using namespace braidmix_test;
+using Braidmix::EffectBlockComponent;
+
+namespace
+{
+/** Everything a slot move carries, read from the processor (after an update wrote the steps). */
+struct SlotState
+{
+    int xMilli, yMilli, type;
+    bool bypass, xOn, yOn;
+    int xDivisions, xStepCount, xDirection, yDivisions, yStepCount, yDirection;
+    std::array<float, 16> xRow, yRow;
+    int viewMode;
+
+    bool operator== (const SlotState&) const = default;
+};
+
+struct SlotMoveTest : ChainFixture
+{
+    SlotState read (int n)
+    {
+        auto& p = processor;
+        auto v = [&] (const juce::StringArray& ids) { return value (ids[n]); };
+        SlotState s{};
+        s.xMilli = juce::roundToInt (v (p.xControlIds) * 1000.0f);
+        s.yMilli = juce::roundToInt (v (p.yControlIds) * 1000.0f);
+        s.type = juce::roundToInt (v (p.effectTypeIds));
+        s.bypass = v (p.bypassIds) > 0.5f;
+        s.xOn = v (p.xSequenceActiveIds) > 0.5f;
+        s.yOn = v (p.ySequenceActiveIds) > 0.5f;
+        s.xDivisions = juce::roundToInt (v (p.xSequenceDivisionsIds));
+        s.xStepCount = juce::roundToInt (v (p.xSequenceStepsIds));
+        s.xDirection = juce::roundToInt (v (p.xSequenceDirectionIds));
+        s.yDivisions = juce::roundToInt (v (p.ySequenceDivisionsIds));
+        s.yStepCount = juce::roundToInt (v (p.ySequenceStepsIds));
+        s.yDirection = juce::roundToInt (v (p.ySequenceDirectionIds));
+        for (size_t i = 0; i < 16; ++i)
+        {
+            s.xRow[i] = p.xStepValues[(size_t) n][i].load();
+            s.yRow[i] = p.yStepValues[(size_t) n][i].load();
+        }
+        s.viewMode = p.viewModes[(size_t) n];
+        EXPECT_EQ (block (n).viewMode, s.viewMode) << "slot " << n;
+        return s;
+    }
+
+    std::vector<SlotState> readAll()
+    {
+        std::vector<SlotState> all;
+        for (int n = 0; n < 6; ++n)
+            all.push_back (read (n));
+        return all;
+    }
+
+    /** Six slots that differ in every setting. */
+    void giveEverySlotItsOwnSettings()
+    {
+        auto& p = processor;
+        for (int n = 0; n < 6; ++n)
+        {
+            set (p.xControlIds[n], 0.1f * (float) (n + 1));
+            set (p.yControlIds[n], 0.95f - 0.1f * (float) n);
+            set (p.effectTypeIds[n], (float) (3 * n + 2));
+            set (p.bypassIds[n], (float) (n % 2));
+            set (p.xSequenceActiveIds[n], n % 3 == 0 ? 1.0f : 0.0f);
+            set (p.ySequenceActiveIds[n], n % 2 == 0 ? 1.0f : 0.0f);
+            set (p.xSequenceDivisionsIds[n], (float) (n + 2));
+            set (p.xSequenceStepsIds[n], (float) (n + 3));
+            set (p.xSequenceDirectionIds[n], (float) (n % 3));
+            set (p.ySequenceDivisionsIds[n], (float) (n + 7));
+            set (p.ySequenceStepsIds[n], (float) (n + 9));
+            set (p.ySequenceDirectionIds[n], (float) ((n + 1) % 3));
+            for (size_t i = 0; i < 16; ++i)
+            {
+                p.xStepValues[(size_t) n][i].store (0.1f * (float) n + 0.01f * (float) i);
+                p.yStepValues[(size_t) n][i].store (0.9f - 0.1f * (float) n - 0.01f * (float) i);
+            }
+            p.viewModes[(size_t) n] = n % 3;
+        }
+        p.sequenceDataChanged.store (true);
+        p.viewModesChanged.store (true);
+        controller.update();
+    }
+
+    void dropSlot (int from, int to)
+    {
+        block (to).itemDropped ({juce::var (EffectBlockComponent::slotDragDescription), &block (from), {20, 20}});
+    }
+};
+} // namespace
+
+TEST_F (ChainFixture, PadDragSetsXAndYInsideOneGesture)
+{
+    auto& pad = block (2);
+    HostLog log (processor);
+
+    pad.pointerDown (leftButton, {40.0f, 120.0f});
+    pad.pointerDrag (leftButton, {80.0f, 40.0f}, {79.5f, 39.75f});
+    EXPECT_NEAR (value ("x_ctl_2"), 79.5f / 159.0f, 0.001f);
+    EXPECT_NEAR (value ("y_ctl_2"), 1.0f - 39.75f / 159.0f, 0.001f);
+
+    // Beyond the pad's corner: the parameters stop at 1 and 0, and the attachments bring the
+    // displayed values back to them.
+    pad.pointerDrag (leftButton, {200.0f, 200.0f}, {200.0f, 200.0f});
+    EXPECT_EQ (value ("x_ctl_2"), 1.0f);
+    EXPECT_EQ (value ("y_ctl_2"), 0.0f);
+    EXPECT_EQ (pad.padX, 1.0f);
+    EXPECT_EQ (pad.padY, 0.0f);
+    pad.pointerUp (leftButton, {200.0f, 200.0f});
+
+    const std::vector<juce::String> expected{"begin x_ctl_2", "begin y_ctl_2", "set x_ctl_2", "set y_ctl_2",
+        "set x_ctl_2", "set y_ctl_2", "end x_ctl_2", "end y_ctl_2"};
+    EXPECT_EQ (log.events, expected);
+}
+
+TEST_F (ChainFixture, PadPressWithoutMoveAndCtrlDragSendNoValues)
+{
+    auto& pad = block (1);
+    HostLog log (processor);
+
+    pad.pointerDown (leftButton, {100.0f, 30.0f});
+    pad.pointerUp (leftButton, {100.0f, 30.0f});
+    const std::vector<juce::String> gestureOnly{"begin x_ctl_1", "begin y_ctl_1", "end x_ctl_1", "end y_ctl_1"};
+    EXPECT_EQ (log.events, gestureOnly);
+    EXPECT_NEAR (pad.padX, 100.0f / 159.0f, 1e-6f); // the dot shows the clicked place
+
+    // Ctrl-drag is a slot drag (no container here to start it in), never a pad gesture.
+    log.events.clear();
+    pad.pointerDown (ctrlLeftButton, {10.0f, 10.0f});
+    pad.pointerDrag (ctrlLeftButton, {60.0f, 60.0f}, {60.0f, 60.0f});
+    pad.pointerUp (ctrlLeftButton, {60.0f, 60.0f});
+    EXPECT_TRUE (log.events.empty());
+}
+
+TEST_F (ChainFixture, RightClickMenuRelaysMidiLearnAndLeavesTheDot)
+{
+    processor.prepareToPlay (44100.0, 64);
+    juce::AudioBuffer<float> audio (2, 64);
+    audio.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 21, 64), 0);
+    processor.processBlock (audio, midi);
+
+    auto& pad = block (3);
+    juce::StringArray items;
+    pad.showMenu = [&items] (const juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            items.add (juce::String (it.getItem().itemID) + " " + it.getItem().text);
+    };
+
+    HostLog log (processor);
+    pad.pointerDown (rightButton, {50.0f, 50.0f});
+    pad.pointerDrag (rightButton, {70.0f, 70.0f}, {70.0f, 70.0f});
+    pad.pointerUp (rightButton, {70.0f, 70.0f});
+    EXPECT_TRUE (log.events.empty());
+    EXPECT_EQ (items, juce::StringArray ({"1 MAP LAST MOVED CC TO X", "2 MAP LAST MOVED CC TO Y",
+                          "3 CLEAR X CC MAPPING", "4 CLEAR Y CC MAPPING"}));
+
+    // The next left drag moves the dot again.
+    pad.pointerDown (leftButton, {50.0f, 50.0f});
+    pad.pointerDrag (leftButton, {60.0f, 60.0f}, {60.0f, 60.0f});
+    pad.pointerUp (leftButton, {60.0f, 60.0f});
+    EXPECT_EQ (log.count ("set x_ctl_3"), 1);
+
+    pad.handleMenuChoice (1);
+    pad.handleMenuChoice (2);
+    runPendingMessages();
+    EXPECT_EQ (processor.ccMapper.getMappedController ("x_ctl_3"), 21);
+    EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_3"), 21);
+
+    pad.handleMenuChoice (3);
+    runPendingMessages();
+    EXPECT_EQ (processor.ccMapper.getMappedController ("x_ctl_3"), -1);
+    EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_3"), 21);
+    pad.handleMenuChoice (4);
+    runPendingMessages();
+    EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_3"), -1);
+}
+
+TEST_F (ChainFixture, DroppingATileSetsTheSlotTypeAsOneGesture)
+{
+    juce::Component tile;
+    HostLog log (processor);
+
+    block (4).itemDropped ({juce::var (17), &tile, {30, 30}});
+
+    EXPECT_EQ (value ("fx_type_ctl_4"), 17.0f);
+    const std::vector<juce::String> expected{"begin fx_type_ctl_4", "set fx_type_ctl_4", "end fx_type_ctl_4"};
+    EXPECT_EQ (log.events, expected);
+
+    // Anything that is neither a tile nor a slot changes nothing.
+    log.events.clear();
+    block (4).itemDropped ({juce::var ("files"), &tile, {30, 30}});
+    EXPECT_TRUE (log.events.empty());
+}
+
+TEST_F (SlotMoveTest, MovesEverySettingAndShiftsTheSlotsBetween)
+{
+    struct Case
+    {
+        int from, to;
+        std::array<int, 6> order; // new slot k holds the settings of old slot order[k]
+    };
+    const Case cases[] = {{0, 3, {1, 2, 3, 0, 4, 5}}, {5, 2, {0, 1, 5, 2, 3, 4}}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from) + " -> " + juce::String (c.to));
+        giveEverySlotItsOwnSettings();
+        const auto before = readAll();
+
+        // Steps edited in the editor but not yet written travel with their slot.
+        block (c.from).xSteps[7] = 0.123f;
+        controller.randomiseYSteps (c.from);
+        const auto editedY = block (c.from).ySteps;
+
+        dropSlot (c.from, c.to);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ (controller.isXStepsDirty (k), k >= std::min (c.from, c.to) && k <= std::max (c.from, c.to))
+                << "slot " << k;
+        controller.update();
+
+        auto expected = before;
+        expected[(size_t) c.from].xRow[7] = 0.123f;
+        std::copy (editedY.begin(), editedY.end(), expected[(size_t) c.from].yRow.begin());
+        const auto after = readAll();
+        for (size_t k = 0; k < 6; ++k)
+            EXPECT_TRUE (after[k] == expected[(size_t) c.order[k]]) << "slot " << k;
+    }
+}
+
+TEST_F (SlotMoveTest, DropOnItselfSendsNothing)
+{
+    giveEverySlotItsOwnSettings();
+    const auto before = readAll();
+    HostLog log (processor);
+
+    dropSlot (2, 2);
+    EXPECT_TRUE (log.events.empty());
+    EXPECT_FALSE (controller.isXStepsDirty (2));
+    controller.update();
+    EXPECT_TRUE (readAll() == before);
+}
+
+TEST_F (ChainFixture, TabClicksSetTheViewModeInBlockAndProcessor)
+{
+    clickButton (*meta (3).tabButtons[2]);
+    EXPECT_EQ (block (3).viewMode, 2);
+    EXPECT_EQ (processor.viewModes[3], 2);
+
+    controller.update();
+    EXPECT_EQ (meta (3).shownMode, 2);
+    EXPECT_TRUE (block (3).yControls.randomButton.isVisible());
+    EXPECT_FALSE (block (3).xControls.randomButton.isVisible());
+    EXPECT_EQ (meta (3).tabLabels[2]->findColour (juce::Label::textColourId), block (3).accentColour);
+    EXPECT_NE (meta (3).tabLabels[0]->findColour (juce::Label::textColourId), block (3).accentColour);
+
+    clickButton (*meta (3).tabButtons[0]);
+    controller.update();
+    EXPECT_EQ (processor.viewModes[3], 0);
+    EXPECT_FALSE (block (3).yControls.randomButton.isVisible());
+
+    // The host state or a preset can change the modes too; the blocks follow at the next update.
+    processor.viewModes[5] = 1;
+    processor.viewModesChanged.store (true);
+    controller.update();
+    EXPECT_EQ (block (5).viewMode, 1);
+    EXPECT_EQ (meta (5).shownMode, 1);
+    EXPECT_FALSE (processor.viewModesChanged.load());
+}
+
+TEST_F (ChainFixture, EditedStepsReachTheProcessorAtTheNextUpdate)
+{
+    clickButton (*meta (1).tabButtons[1]);
+    controller.update();
+
+    const auto bar3 = block (1).getStepRect (3).toFloat();
+    block (1).pointerDrag (leftButton, bar3.getCentre(), {bar3.getCentreX(), bar3.getY()});
+    EXPECT_EQ (block (1).xSteps[3], 1.0f);
+    EXPECT_NE (processor.xStepValues[1][3].load(), 1.0f); // not before the update
+
+    controller.update();
+    EXPECT_EQ (processor.xStepValues[1][3].load(), 1.0f);
+    EXPECT_FALSE (controller.isXStepsDirty (1));
+}
+
+TEST_F (ChainFixture, PresetLoadReplacesShownStepsAndDropsUnwrittenEdits)
+{
+    for (size_t i = 0; i < 16; ++i)
+    {
+        processor.xStepValues[2][i].store (0.25f);
+        processor.yStepValues[2][i].store (0.75f);
+    }
+    ASSERT_TRUE (processor.savePreset ("StepsForEditor"));
+    processor.viewModes[2] = 1;
+    processor.viewModesChanged.store (true);
+    controller.update();
+
+    const auto bar5 = block (2).getStepRect (5).toFloat().getCentre();
+    block (2).pointerDrag (leftButton, bar5, bar5);
+    controller.randomiseYSteps (2);
+    ASSERT_TRUE (controller.isXStepsDirty (2));
+    ASSERT_TRUE (controller.isYStepsDirty (2));
+
+    processor.loadPresetFile (processor.presetFileFor ("StepsForEditor"));
+    controller.update();
+
+    for (size_t i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ (block (2).xSteps[i], 0.25f);
+        EXPECT_EQ (block (2).ySteps[i], 0.75f);
+        EXPECT_EQ (processor.xStepValues[2][i].load(), 0.25f);
+        EXPECT_EQ (processor.yStepValues[2][i].load(), 0.75f);
+    }
+    EXPECT_FALSE (controller.isXStepsDirty (2));
+    EXPECT_FALSE (controller.isYStepsDirty (2));
+    EXPECT_EQ (block (2).viewMode, 0);
+}
+
+TEST_F (ChainFixture, RandomButtonFillsOnlyItsOwnRow)
+{
+    std::array<std::array<float, 16>, 6> xBefore, yBefore;
+    for (size_t n = 0; n < 6; ++n)
+        xBefore[n] = block ((int) n).xSteps, yBefore[n] = block ((int) n).ySteps;
+
+    clickButton (block (2).yControls.randomButton);
+
+    for (int n = 0; n < 6; ++n)
+    {
+        EXPECT_EQ (block (n).xSteps, xBefore[(size_t) n]);
+        if (n != 2)
+            EXPECT_EQ (block (n).ySteps, yBefore[(size_t) n]);
+    }
+    int changed = 0;
+    for (size_t i = 0; i < 16; ++i)
+    {
+        EXPECT_GE (block (2).ySteps[i], 0.0f);
+        EXPECT_LT (block (2).ySteps[i], 1.0f);
+        changed += block (2).ySteps[i] != yBefore[2][i];
+    }
+    EXPECT_GE (changed, 15);
+
+    controller.update();
+    for (size_t i = 0; i < 16; ++i)
+        EXPECT_EQ (processor.yStepValues[2][i].load(), block (2).ySteps[i]);
+}
+
+TEST_F (ChainFixture, SequenceControlsShowAndCycleTheirParameters)
+{
+    clickButton (*meta (2).tabButtons[1]);
+    set ("x_seq_direction_2", 0.0f);
+    set ("x_seq_steps_2", 8.0f);
+    controller.update();
+    auto& controls = block (2).xControls;
+    EXPECT_EQ (block (2).xLength, 8);
+    EXPECT_EQ (controls.valueLabels[1].getText(), "8");
+    EXPECT_EQ (controls.directionButton.getButtonText(), "-->");
+
+    const char* const texts[] = {"<--", "???", "-->"};
+    for (int k = 0; k < 3; ++k)
+    {
+        clickButton (controls.directionButton);
+        controller.update();
+        EXPECT_EQ (value ("x_seq_direction_2"), (float) ((k + 1) % 3));
+        EXPECT_EQ (controls.directionButton.getButtonText(), texts[k]);
+    }
+
+    // Host automation on the audio thread: the label changes only once the message thread runs.
+    auto* rate = processor.parameters.getParameter ("x_seq_divisions_2");
+    std::thread automation ([rate] { rate->setValueNotifyingHost (rate->convertTo0to1 (4.0f)); });
+    automation.join();
+    EXPECT_NE (controls.valueLabels[0].getText(), "1/4");
+    runPendingMessages();
+    EXPECT_EQ (controls.valueLabels[0].getText(), "1/4");
+
+    // The knob is attached: turning it moves the parameter.
+    controls.knobs[1].setValue (5.0, juce::sendNotificationSync);
+    EXPECT_EQ (value ("x_seq_steps_2"), 5.0f);
+}
+
+TEST_F (ChainFixture, UpdateColoursNameAndBypassFromTheProcessor)
+{
+    juce::SharedResourcePointer<Braidmix::EffectCatalogue> catalogue;
+    juce::SharedResourcePointer<Braidmix::ColourPalette> palette;
+
+    set ("fx_type_ctl_0", 17.0f);
+    set ("x_seq_active_0", 1.0f);
+    processor.xCurrentStep[0].store (6);
+    controller.update();
+    EXPECT_EQ (block (0).accentColour, catalogue->colourOf (17));
+    EXPECT_EQ (meta (0).nameLabel.getText(), "RING");
+    EXPECT_EQ (meta (0).nameLabel.findColour (juce::Label::backgroundColourId), catalogue->colourOf (17));
+    EXPECT_TRUE (block (0).xSequenceOn);
+    EXPECT_FALSE (block (0).ySequenceOn);
+    EXPECT_EQ (block (0).xPlayStep, 6);
+    EXPECT_TRUE (meta (0).toggles[1]->getToggleState());
+
+    // The name is the bypass switch.
+    clickButton (*meta (0).toggles[0]);
+    EXPECT_EQ (value ("bypass_0"), 1.0f);
+    controller.update();
+    EXPECT_EQ (meta (0).nameLabel.findColour (juce::Label::backgroundColourId), palette->colour (2));
+}

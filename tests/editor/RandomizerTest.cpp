@@ -1,0 +1,228 @@
+// The randomizer's groups, slot locks and MIDI trigger, driven through its view's buttons.
+
+#include "ChainTestSupport.h"
+#include "editor/RandomizerController.h"
+#include "editor/RandomizerView.h"
+
+#include <memory>
+
+using namespace braidmix_test;
+
+namespace
+{
+struct RandomizerTest : ChainFixture
+{
+    RandomizerTest() { openRandomizer(); }
+    ~RandomizerTest() override { closeRandomizer(); }
+
+    // As the editor does: locks are loaded on opening and stored first on closing.
+    void openRandomizer()
+    {
+        randomizerView = std::make_unique<Braidmix::RandomizerView>();
+        randomizer = std::make_unique<Braidmix::RandomizerController> (processor, controller, *randomizerView);
+        randomizer->loadSlotLocks();
+    }
+
+    void closeRandomizer()
+    {
+        if (randomizer != nullptr)
+            randomizer->storeSlotLocks();
+        randomizer.reset();
+        randomizerView.reset();
+    }
+
+    /** The values of one slot by group: X/Y, type, the eight sequence parameters plus the 32 steps. */
+    struct Slot
+    {
+        std::vector<float> xy, fx, sequence;
+    };
+
+    Slot read (int n)
+    {
+        auto& p = processor;
+        Slot s;
+        for (auto* ids : {&p.xControlIds, &p.yControlIds})
+            s.xy.push_back (value ((*ids)[n]));
+        s.fx.push_back (value (p.effectTypeIds[n]));
+        for (auto* ids :
+            {&p.xSequenceDivisionsIds, &p.xSequenceStepsIds, &p.xSequenceDirectionIds, &p.xSequenceActiveIds,
+                &p.ySequenceDivisionsIds, &p.ySequenceStepsIds, &p.ySequenceDirectionIds, &p.ySequenceActiveIds})
+            s.sequence.push_back (value ((*ids)[n]));
+        for (size_t i = 0; i < 16; ++i)
+        {
+            s.sequence.push_back (p.xStepValues[(size_t) n][i].load());
+            s.sequence.push_back (p.yStepValues[(size_t) n][i].load());
+        }
+        return s;
+    }
+
+    /** Random draws can repeat a value, so a group counts as changed when most of it changed. */
+    static bool mostlyChanged (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        size_t changed = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            changed += a[i] != b[i];
+        return changed * 2 > a.size();
+    }
+
+    juce::TextButton& group (int k) { return randomizerView->groupButtons[(size_t) k]; }
+
+    std::unique_ptr<Braidmix::RandomizerView> randomizerView;
+    std::unique_ptr<Braidmix::RandomizerController> randomizer;
+};
+} // namespace
+
+TEST_F (RandomizerTest, EachGroupTouchesOnlyItsParameters)
+{
+    struct Case
+    {
+        int button;
+        bool xy, fx, sequence;
+    };
+    const Case cases[] = {
+        {0, true, false, false}, {1, false, true, false}, {2, false, false, true}, {3, true, true, true}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (group (c.button).getButtonText());
+
+        // Two rounds, because a single draw of a type (24 values) can hit the old one.
+        int xyChanged = 0, fxChanged = 0, sequenceChanged = 0;
+        for (int round = 0; round < 2; ++round)
+        {
+            std::vector<Slot> before;
+            for (int n = 0; n < 6; ++n)
+                before.push_back (read (n));
+
+            clickButton (group (c.button));
+            controller.update();
+
+            for (int n = 0; n < 6; ++n)
+            {
+                const auto after = read (n);
+                const auto& old = before[(size_t) n];
+                xyChanged += after.xy != old.xy;
+                fxChanged += after.fx != old.fx;
+                sequenceChanged += mostlyChanged (after.sequence, old.sequence);
+                if (!c.xy)
+                    EXPECT_EQ (after.xy, old.xy);
+                if (!c.fx)
+                    EXPECT_EQ (after.fx, old.fx);
+                if (!c.sequence)
+                    EXPECT_EQ (after.sequence, old.sequence);
+            }
+        }
+        EXPECT_EQ (xyChanged > 6, c.xy);
+        EXPECT_EQ (fxChanged > 6, c.fx);
+        EXPECT_EQ (sequenceChanged == 12, c.sequence);
+    }
+}
+
+TEST_F (RandomizerTest, LockedSlotsKeepEverything)
+{
+    clickButton (randomizerView->slotButtons[1]);
+    clickButton (randomizerView->slotButtons[3]);
+    ASSERT_TRUE (randomizer->isSlotLocked (1));
+    ASSERT_TRUE (randomizer->isSlotLocked (3));
+
+    std::vector<Slot> before;
+    for (int n = 0; n < 6; ++n)
+        before.push_back (read (n));
+
+    clickButton (group (3));
+    controller.update();
+
+    for (int n = 0; n < 6; ++n)
+    {
+        SCOPED_TRACE (n);
+        const auto after = read (n);
+        const auto locked = n == 1 || n == 3;
+        EXPECT_EQ (after.xy == before[(size_t) n].xy, locked);
+        EXPECT_EQ (mostlyChanged (after.sequence, before[(size_t) n].sequence), !locked);
+        if (locked)
+            EXPECT_EQ (after.fx, before[(size_t) n].fx);
+    }
+
+    // Every slot locked: nothing changes and nothing reaches the host.
+    for (int n : {0, 2, 4, 5})
+        clickButton (randomizerView->slotButtons[(size_t) n]);
+    HostLog log (processor);
+    clickButton (group (3));
+    EXPECT_TRUE (log.events.empty());
+}
+
+TEST_F (RandomizerTest, LocksSurviveReopeningTheEditorButNotANewInstance)
+{
+    clickButton (randomizerView->slotButtons[2]);
+    clickButton (randomizerView->slotButtons[5]);
+
+    closeRandomizer();
+    openRandomizer();
+    for (size_t n = 0; n < 6; ++n)
+    {
+        const auto locked = n == 2 || n == 5;
+        EXPECT_EQ (randomizer->isSlotLocked ((int) n), locked);
+        EXPECT_EQ (randomizerView->slotButtons[n].getToggleState(), !locked);
+    }
+
+    Braidmix::BraidmixAudioProcessor fresh;
+    Braidmix::EffectChainView freshChain;
+    Braidmix::EffectChainController freshController (freshChain, fresh);
+    Braidmix::RandomizerView freshView;
+    Braidmix::RandomizerController freshRandomizer (fresh, freshController, freshView);
+    freshRandomizer.loadSlotLocks();
+    for (auto& button : freshView.slotButtons)
+        EXPECT_TRUE (button.getToggleState());
+}
+
+TEST_F (RandomizerTest, Controller85RandomizesOncePerRisingValueWhileOpen)
+{
+    processor.prepareToPlay (44100.0, 64);
+    clickButton (randomizerView->slotButtons[0]);
+
+    auto sendController85 = [this] (int v)
+    {
+        juce::AudioBuffer<float> audio (2, 64);
+        audio.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 85, v), 0);
+        processor.processBlock (audio, midi);
+        runPendingMessages();
+    };
+
+    HostLog log (processor);
+    const auto before0 = read (0);
+    sendController85 (100);
+    EXPECT_EQ (log.count ("begin fx_type_ctl_1"), 1);
+    EXPECT_EQ (log.count ("begin x_ctl_5"), 1);
+    EXPECT_EQ (log.count ("begin y_seq_active_3"), 1);
+    EXPECT_EQ (log.count ("begin fx_type_ctl_0"), 0); // locked
+    controller.update();
+    EXPECT_EQ (read (0).sequence, before0.sequence);
+
+    sendController85 (110); // still up: no new trigger
+    EXPECT_EQ (log.count ("begin fx_type_ctl_1"), 1);
+    sendController85 (0);
+    sendController85 (1);
+    EXPECT_EQ (log.count ("begin fx_type_ctl_1"), 2);
+
+    // With the editor closed nobody answers the trigger.
+    closeRandomizer();
+    sendController85 (0);
+    sendController85 (127);
+    EXPECT_EQ (log.count ("begin fx_type_ctl_1"), 2);
+}
+
+TEST_F (RandomizerTest, SlotButtonsTakeTheColourOfTheirEffect)
+{
+    juce::SharedResourcePointer<Braidmix::EffectCatalogue> catalogue;
+    set ("fx_type_ctl_2", 17.0f);
+    set ("fx_type_ctl_4", 9.0f);
+    randomizer->updateSlotColours();
+
+    EXPECT_EQ (
+        randomizerView->slotButtons[2].findColour (juce::TextButton::buttonOnColourId), catalogue->colourOf (17));
+    EXPECT_EQ (randomizerView->slotButtons[2].findColour (juce::TextButton::textColourOffId), catalogue->colourOf (17));
+    EXPECT_EQ (randomizerView->slotButtons[4].findColour (juce::TextButton::buttonOnColourId), catalogue->colourOf (9));
+    EXPECT_NE (catalogue->colourOf (17), catalogue->colourOf (9));
+}

@@ -1,0 +1,106 @@
+// Drawing step values inside a block: which step a drag or a release writes, and when the slot's
+// steps are marked for transfer.
+
+#include "ChainTestSupport.h"
+
+using namespace braidmix_test;
+
+namespace
+{
+// At the design size the bars are 7 wide at x = 10 + 9i, from y = 4 to 81; stepsArea is
+// (4, 4, 155, 77). These numbers come from the block's layout and are checked below.
+constexpr float barTop = 4.0f, barHeight = 77.0f;
+float barLeft (int i)
+{
+    return 10.0f + 9.0f * (float) i;
+}
+float barRight (int i)
+{
+    return barLeft (i) + 7.0f;
+}
+} // namespace
+
+TEST_F (ChainFixture, StepLayoutAtTheDesignSize)
+{
+    const auto& b = block (0);
+    EXPECT_EQ (b.getStepsArea(), juce::Rectangle<int> (4, 4, 155, 77));
+    EXPECT_EQ (b.getStepRect (0), juce::Rectangle<int> (10, 4, 7, 77));
+    EXPECT_EQ (b.getStepRect (15), juce::Rectangle<int> (145, 4, 7, 77));
+    EXPECT_EQ (b.xControls.valueLabels[1].getBounds(), juce::Rectangle<int> (83, 103, 37, 30));
+    EXPECT_EQ (b.xControls.knobs[1].getBounds(), juce::Rectangle<int> (120, 103, 37, 30));
+    EXPECT_EQ (b.xControls.directionButton.getBounds(), juce::Rectangle<int> (6, 137, 73, 20));
+    EXPECT_EQ (b.yControls.randomButton.getBounds(), juce::Rectangle<int> (83, 137, 74, 20));
+}
+
+TEST_F (ChainFixture, DragAndReleaseFollowTheEditingRules)
+{
+    enum Action
+    {
+        drag,
+        release
+    };
+    struct Case
+    {
+        const char* what;
+        int mode;
+        Action action;
+        juce::Point<float> at;
+        int step;        // the step written, -1 for none
+        float written;   // its new value
+        bool marksDirty; // the changed event is sent
+    };
+    const Case cases[] = {
+        {"drag on the top edge writes 1", 1, drag, {barLeft (3) + 2.0f, barTop}, 3, 1.0f, true},
+        {"drag at mid height", 1, drag, {barLeft (0) + 1.0f, barTop + 38.5f}, 0, 0.5f, true},
+        {"drag on the left bar's right edge", 1, drag, {barRight (2), 40.0f}, 2, (81.0f - 40.0f) / barHeight, true},
+        {"drag in a gap", 1, drag, {barRight (2) + 1.0f, 40.0f}, -1, 0.0f, true},
+        {"drag below the bars", 1, drag, {barLeft (4) + 2.0f, 90.0f}, -1, 0.0f, false},
+        {"drag left of the bars", 1, drag, {2.0f, 40.0f}, -1, 0.0f, false},
+        {"drag in Y mode writes Y", 2, drag, {barLeft (15) + 2.0f, 80.0f}, 15, 1.0f / barHeight, true},
+        {"release inside a bar", 1, release, {barLeft (8) + 3.0f, 62.0f}, 8, (81.0f - 62.0f) / barHeight, true},
+        {"release on a bar's right edge", 1, release, {barRight (8), 40.0f}, -1, 0.0f, true},
+        {"release in a gap", 2, release, {barRight (8) + 1.0f, 40.0f}, -1, 0.0f, true},
+        {"release outside", 1, release, {80.0f, 120.0f}, -1, 0.0f, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& b = block (4);
+        b.viewMode = c.mode;
+        b.xSteps.fill (0.5f);
+        b.ySteps.fill (0.5f);
+        controller.update(); // writes and clears the dirty bits of the previous case
+
+        if (c.action == drag)
+            b.pointerDrag (leftButton, c.at, c.at);
+        else
+            b.pointerUp (leftButton, c.at);
+
+        const auto& edited = c.mode == 1 ? b.xSteps : b.ySteps;
+        const auto& other = c.mode == 1 ? b.ySteps : b.xSteps;
+        for (int i = 0; i < 16; ++i)
+        {
+            if (i == c.step)
+                EXPECT_NEAR (edited[(size_t) i], c.written, 1e-6f);
+            else
+                EXPECT_EQ (edited[(size_t) i], 0.5f) << "step " << i;
+            EXPECT_EQ (other[(size_t) i], 0.5f);
+        }
+        EXPECT_EQ (c.mode == 1 ? controller.isXStepsDirty (4) : controller.isYStepsDirty (4), c.marksDirty);
+        EXPECT_FALSE (c.mode == 1 ? controller.isYStepsDirty (4) : controller.isXStepsDirty (4));
+    }
+}
+
+TEST_F (ChainFixture, DragAcrossTheBarsWritesEveryStepPassed)
+{
+    auto& b = block (0);
+    b.viewMode = 1;
+    b.pointerDown (leftButton, {barLeft (0), 20.0f}); // presses in a sequence view change nothing
+    for (float x = barLeft (0); x <= barRight (15); x += 1.0f)
+        b.pointerDrag (leftButton, {x, 20.0f}, {x, 20.0f});
+
+    for (size_t i = 0; i < 16; ++i)
+        EXPECT_NEAR (b.xSteps[i], (81.0f - 20.0f) / barHeight, 1e-6f) << "step " << i;
+    EXPECT_EQ (value ("x_ctl_0"), 0.0f);
+}

@@ -1,0 +1,54 @@
+// A bare X server (xvfb-run) has no window manager, so the _NET_WM_* atoms that JUCE looks up with
+// "only if it exists" are missing, and JUCE then sets window properties with atom 0: the default X
+// error handler ends the process at the first window (menus, dialogs). Interning the atoms before
+// JUCE connects (it reads them when the GUI starts, in main) gives it what a desktop session would.
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <initializer_list>
+
+namespace
+{
+
+struct XServerAtoms
+{
+    XServerAtoms()
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            return;
+
+        auto* lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        if (lib == nullptr)
+            return;
+
+        using OpenDisplay = void* (*) (const char*);
+        using InternAtom = unsigned long (*) (void*, const char*, int);
+        auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (lib, "XOpenDisplay"));
+        auto internAtom = reinterpret_cast<InternAtom> (dlsym (lib, "XInternAtom"));
+
+        if (openDisplay != nullptr && internAtom != nullptr)
+        {
+            if (auto* display = openDisplay (nullptr))
+            {
+                // The connection stays open: a bare Xvfb resets (forgetting the atoms) when its
+                // last client leaves, which would happen before JUCE connects.
+                for (const auto* name :
+                    {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_PING",
+                        "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
+                        "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
+                        "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE", "_NET_WM_ALLOWED_ACTIONS",
+                        "_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_CLOSE",
+                        "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE", "_NET_WM_ACTION_FULLSCREEN",
+                        "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS", "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"})
+                    internAtom (display, name, 0);
+            }
+        }
+        // The library stays loaded: JUCE opens the same one.
+    }
+};
+
+// Constructed before main, so before ScopedJuceInitialiser_GUI.
+const XServerAtoms xServerAtoms;
+
+} // namespace
