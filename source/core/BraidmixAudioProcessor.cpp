@@ -461,7 +461,18 @@ void BraidmixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void BraidmixAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (const auto xml = getXmlFromBinary (data, sizeInBytes))
+    // The chunk getStateInformation writes (copyXmlToBinary): a magic number, the length of the
+    // text, the UTF-8 text. Read here rather than by getXmlFromBinary so that the text goes through
+    // PresetLibrary::parseDocument's checks before JUCE's reader sees it.
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return;
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (length <= 0)
+        return;
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, std::min (sizeInBytes - 8, length));
+    if (const auto xml = PresetLibrary::parseDocument (text))
         applyStateXml (*xml, true, true);
 }
 

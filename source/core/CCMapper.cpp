@@ -1,5 +1,7 @@
 #include "CCMapper.h"
 
+#include "PresetLibrary.h"
+
 namespace qrv
 {
 
@@ -161,7 +163,7 @@ bool CCMapper::loadMapFile (const juce::File& file)
 {
     if (! file.existsAsFile())
         return false;
-    const auto xml = juce::parseXML (file);
+    const auto xml = Braidmix::PresetLibrary::parseDocument (file.loadFileAsString());
     return xml != nullptr && loadMap (*xml);
 }
 

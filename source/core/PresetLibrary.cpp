@@ -1,5 +1,8 @@
 #include "PresetLibrary.h"
 
+#include <cstring>
+#include <unordered_set>
+
 namespace Braidmix
 {
 
@@ -88,7 +91,41 @@ std::unique_ptr<juce::XmlElement> PresetLibrary::readDocument (const juce::File&
 {
     if (file == juce::File() || ! file.existsAsFile())
         return nullptr;
-    return juce::parseXML (file);
+    return parseDocument (file.loadFileAsString());
+}
+
+namespace
+{
+    /** JUCE's reader keeps both of two same-named attributes; a ValueTree made from the element
+        reads the first and writes back the last, so a document with value="0" value="16" would play
+        one value and save the other. XML forbids the repetition, and such a document is refused. */
+    bool hasRepeatedAttribute (const juce::XmlElement& element)
+    {
+        std::unordered_set<juce::String> names;
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            if (! names.insert (element.getAttributeName (i)).second)
+                return true;
+        for (const auto* child : element.getChildIterator())
+            if (hasRepeatedAttribute (*child))
+                return true;
+        return false;
+    }
+} // namespace
+
+std::unique_ptr<juce::XmlElement> PresetLibrary::parseDocument (const juce::String& xmlText)
+{
+    const auto* bytes = xmlText.toRawUTF8();
+    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes)))
+        return nullptr;
+
+    auto body = xmlText.trimStart();
+    if (body.startsWith ("<?"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+    if (body.contains ("<?"))
+        return nullptr;
+
+    auto xml = juce::parseXML (xmlText);
+    return xml != nullptr && ! hasRepeatedAttribute (*xml) ? std::move (xml) : nullptr;
 }
 
 bool PresetLibrary::writeDocument (const juce::XmlElement& xml, const juce::File& file)

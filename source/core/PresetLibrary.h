@@ -51,7 +51,19 @@ public:
     */
     static bool isSafePresetName (const juce::String& name);
 
-    /** The parsed document of an existing file; null for a missing file, a folder or bad XML. */
+    /**
+        The parsed document of XML text; null for bad XML and for text JUCE's reader cannot be
+        trusted with, which is refused before it is parsed:
+        - text that is not valid UTF-8 up to its end: the reader steps over a broken sequence by the
+          length its first byte announces, past a NUL or the end of the text;
+        - a processing instruction anywhere but at the start: inside an element, one followed by
+          text ("<a><?pi?>b</a>") sends the reader round in circles for good. The documents this
+          product writes hold one only as their leading declaration.
+        A document in which an element repeats an attribute is refused as bad XML.
+    */
+    static std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& xmlText);
+
+    /** The parsed document (parseDocument) of an existing file; null for a missing file or a folder. */
     static std::unique_ptr<juce::XmlElement> readDocument (const juce::File& file);
     /** Writes in JUCE's default XML text format, replacing the file; false if it could not. */
     static bool writeDocument (const juce::XmlElement& xml, const juce::File& file);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace Braidmix
 {
@@ -76,7 +77,13 @@ StateDocument::StepRow StateDocument::readStepRow (const juce::var& jsonText)
     juce::var holder;
     if (const auto* items = parsedArray (jsonText, holder))
         for (int i = 0; i < std::min (items->size(), numStepsMax); ++i)
-            row[(size_t) i] = static_cast<float> (items->getReference (i));
+        {
+            // "NaN", "Infinity" or 1e39 would reach the sequencers as NaN or infinity (a saved
+            // state then writes null), so they read as 0 like any other element that is no number.
+            const auto value = static_cast<double> (items->getReference (i));
+            if (std::abs (value) <= static_cast<double> (std::numeric_limits<float>::max()))
+                row[(size_t) i] = static_cast<float> (value);
+        }
     return row;
 }
 
@@ -87,7 +94,12 @@ bool StateDocument::readViewModes (const juce::var& jsonText, std::array<int, nu
     if (items == nullptr)
         return false;
     for (int i = 0; i < std::min (items->size(), numSlots); ++i)
-        modes[(size_t) i] = static_cast<int> (items->getReference (i));
+    {
+        // Only the pad and the two sequence views exist. Anything else shows the pad; a number out
+        // of int range would not even convert.
+        const auto value = static_cast<double> (items->getReference (i));
+        modes[(size_t) i] = value >= 0.0 && value < 3.0 ? static_cast<int> (value) : 0;
+    }
     return true;
 }
 

@@ -36,11 +36,11 @@ public:
     static juce::String toJsonArray (const int* values, int count);
 
     /** A step row from its JSON text: the first 16 elements as numbers, zeros for everything else
-        (also for text that is empty or not an array). */
+        (also for NaN, infinities, numbers beyond float range, and text that is empty or not an array). */
     static StepRow readStepRow (const juce::var& jsonText);
 
-    /** Up to the first six elements of a JSON array of view modes into modes; false (modes untouched)
-        when the text is empty or not an array. */
+    /** Up to the first six elements of a JSON array of view modes into modes, each 0, 1 or 2 (anything
+        else reads as 0, the pad); false (modes untouched) when the text is empty or not an array. */
     static bool readViewModes (const juce::var& jsonText, std::array<int, numSlots>& modes);
 
     /**

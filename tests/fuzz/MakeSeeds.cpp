@@ -1,0 +1,135 @@
+// Writes the seed corpora of the fuzz targets (tests/fuzz/corpus/<target>/) through the product's
+// own writers: a few valid documents plus the damaged and odd ones a user's disk really holds.
+//
+//   braidmix_fuzz_seeds <corpus folder>
+
+#include "FuzzSupport.h"
+#include "core/PresetLibrary.h"
+#include "core/StateDocument.h"
+
+#include <iostream>
+
+namespace
+{
+using namespace braidmix_fuzz;
+
+void write (const juce::File& folder, const juce::String& name, const void* data, size_t size)
+{
+    folder.createDirectory();
+    if (! folder.getChildFile (name).replaceWithData (data, size))
+    {
+        std::cerr << "cannot write " << folder.getChildFile (name).getFullPathName() << "\n";
+        std::exit (1);
+    }
+}
+
+void write (const juce::File& folder, const juce::String& name, const juce::String& text)
+{
+    write (folder, name, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+/** Something other than the defaults everywhere: parameters, step rows, a map, view modes, a name. */
+void makeStateInteresting (Braidmix::BraidmixAudioProcessor& p)
+{
+    for (int i = 0; i < 12; ++i)
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p.getParameters()[i * 5]))
+            parameter->setValueNotifyingHost ((float) ((i * 7) % 11) / 10.0f);
+    for (int slot = 0; slot < Braidmix::numSlots; ++slot)
+        for (int step = 0; step < Braidmix::numStepsMax; ++step)
+        {
+            p.xStepValues[(size_t) slot][(size_t) step].store ((float) ((step * 3 + slot) % 17) / 16.0f);
+            p.yStepValues[(size_t) slot][(size_t) step].store (step % 2 == 0 ? 1.0f : 0.125f);
+        }
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 64), 0);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    buffer.clear();
+    p.processBlock (buffer, midi);
+    p.ccMapper.mapLastControllerTo (p.xControlIds[0]);
+    p.ccMapper.mapLastControllerTo (p.yControlIds[3]);
+
+    p.viewModes = { 0, 1, 2, 0, 1, 2 };
+    p.presetName.set ("Seed");
+}
+
+juce::MemoryBlock stateOf (Braidmix::BraidmixAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: braidmix_fuzz_seeds <corpus folder>\n";
+        return 2;
+    }
+    const auto root = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    auto& p = processor();
+
+    // Host state: the chunk getStateInformation writes, whole and cut short.
+    {
+        const auto folder = root.getChildFile ("host_state");
+        const auto plain = stateOf (p);
+        write (folder, "default.bin", plain.getData(), plain.getSize());
+        makeStateInteresting (p);
+        const auto full = stateOf (p);
+        write (folder, "edited.bin", full.getData(), full.getSize());
+        write (folder, "truncated.bin", full.getData(), full.getSize() / 2);
+        write (folder, "header-only.bin", full.getData(), 8);
+        const auto xmlText = p.createStateXml (true, true)->toString();
+        write (folder, "bare-xml.bin", xmlText); // no binary header, as some hosts' own formats
+    }
+
+    // Preset files: what "save preset" writes, and the damaged and partial files a folder collects.
+    {
+        const auto folder = root.getChildFile ("preset_file");
+        write (folder, "edited.brxp", p.createStateXml (false, false)->toString());
+        auto partial = p.createStateXml (false, false);
+        partial->deleteAllChildElementsWithTagName ("Braidmix");
+        write (folder, "steps-only.brxp", partial->toString());
+        const auto text = p.createStateXml (false, false)->toString();
+        write (folder, "truncated.brxp", text.substring (0, text.length() / 3));
+        write (folder, "wrong-root.brxp", "<Something><Braidmix/></Something>");
+        const auto factory = juce::File (BRAIDMIX_SOURCE_DIR).getChildFile ("presets/Dubbed1.brxp");
+        if (factory.existsAsFile())
+            write (folder, "factory.brxp", factory.loadFileAsString());
+    }
+
+    // MIDI maps: what "save map" writes, empty, and not a map.
+    {
+        const auto folder = root.getChildFile ("midi_map");
+        const auto mapFile = folder.getChildFile ("two-mappings.mpcc");
+        folder.createDirectory();
+        if (! p.ccMapper.saveMapFile (mapFile))
+            return 1;
+        write (folder, "empty-map.mpcc", "<Braidmix_MIDI_MAP/>");
+        write (folder, "odd-values.mpcc",
+               "<Braidmix_MIDI_MAP><x_ctl_0 cc=\"-1\"/><y_ctl_1 cc=\"300\"/><x_ctl_0 cc=\"7\"/><nothing cc=\"text\"/>"
+               "</Braidmix_MIDI_MAP>");
+        write (folder, "wrong-root.mpcc", "<Braidmix_Saved_Data/>");
+    }
+
+    // Step rows and view modes: the arrays the state writes, and near misses.
+    {
+        const auto folder = root.getChildFile ("step_rows");
+        std::array<float, Braidmix::numStepsMax> row {};
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = (float) i / 15.0f;
+        write (folder, "row.json", Braidmix::StateDocument::toJsonArray (row.data(), (int) row.size()));
+        const int modes[] = { 0, 1, 2, 0, 1, 2 };
+        write (folder, "modes.json", Braidmix::StateDocument::toJsonArray (modes, 6));
+        write (folder, "short.json", "[0.5, 1]");
+        write (folder, "long.json", "[1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0]");
+        write (folder, "mixed.json", "[\"0.5\", true, null, [1], {\"a\": 2}, -3e2, 1e-9]");
+        write (folder, "object.json", "{\"steps\": [1, 2]}");
+        write (folder, "unclosed.json", "[0.25, 0.5,");
+    }
+
+    std::cout << "seeds written to " << root.getFullPathName() << std::endl;
+    std::_Exit (0); // the processor is never deleted; skip JUCE's leak reports
+}
