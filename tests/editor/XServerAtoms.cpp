@@ -29,7 +29,8 @@ struct XServerAtoms
 
         if (openDisplay != nullptr && internAtom != nullptr)
         {
-            if (auto* display = openDisplay (nullptr))
+            display = openDisplay (nullptr);
+            if (display != nullptr)
             {
                 // The connection stays open: a bare Xvfb resets (forgetting the atoms) when its
                 // last client leaves, which would happen before JUCE connects.
@@ -46,6 +47,10 @@ struct XServerAtoms
         }
         // The library stays loaded: JUCE opens the same one.
     }
+
+    // Kept here rather than dropped so that the open connection is reachable, not a leak to
+    // LeakSanitizer (scripts/sanitize.sh).
+    void* display = nullptr;
 };
 
 // Constructed before main, so before ScopedJuceInitialiser_GUI.
