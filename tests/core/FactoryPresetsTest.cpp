@@ -12,7 +12,7 @@ namespace
 /** The library as shipped in the source tree. */
 juce::File factoryFolder()
 {
-    return juce::File (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("presets");
+    return juce::File (BRAIDMIX_SOURCE_DIR).getChildFile ("presets");
 }
 
 juce::Array<juce::File> factoryFiles()

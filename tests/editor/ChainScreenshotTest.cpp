@@ -11,12 +11,7 @@ namespace
 {
 juce::File factoryPreset (const juce::String& name)
 {
-    return juce::File (__FILE__)
-        .getParentDirectory()
-        .getParentDirectory()
-        .getParentDirectory()
-        .getChildFile ("presets")
-        .getChildFile (name + ".brxp");
+    return juce::File (BRAIDMIX_SOURCE_DIR).getChildFile ("presets").getChildFile (name + ".brxp");
 }
 
 void savePng (const juce::Image& image, const juce::String& name)
