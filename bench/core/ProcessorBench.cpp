@@ -6,6 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+
 namespace
 {
 class BenchPlayHead final : public juce::AudioPlayHead
@@ -26,6 +31,77 @@ void setValue (Braidmix::BraidmixAudioProcessor& p, const juce::String& id, floa
 {
     auto* param = p.parameters.getParameter (id);
     param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+/** Resident memory of this process in MiB, as the kernel counts it (pages actually committed). */
+double residentMiB()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind ("VmRSS:", 0) == 0)
+            return std::stod (line.substr (6)) / 1024.0;
+    return 0.0;
+}
+
+/** Construction plus the first prepareToPlay at 48 kHz: time and the resident memory it adds. */
+void instanceMemory (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    { Braidmix::BraidmixAudioProcessor warmUp; } // process-wide singletons are not the instance's cost
+
+    double addedMiB = 0.0;
+    for (auto _ : state)
+    {
+        const auto before = residentMiB();
+        const auto start = std::chrono::steady_clock::now();
+        auto p = std::make_unique<Braidmix::BraidmixAudioProcessor>();
+        p->prepareToPlay (48000.0, 512);
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        addedMiB += residentMiB() - before;
+        p.reset();
+    }
+    state.counters["rss_MiB"] = addedMiB / (double) state.iterations();
+}
+
+/** All six slots running one delay type long enough for every line to wrap: the memory an
+    instance holds once its delays are full. */
+void fullDelays (benchmark::State& state)
+{
+    const auto type = (int) state.range (0);
+    juce::ScopedJuceInitialiser_GUI juce;
+    { Braidmix::BraidmixAudioProcessor warmUp; }
+
+    for (auto _ : state)
+    {
+        const auto before = residentMiB();
+        Braidmix::BraidmixAudioProcessor p;
+        for (int slot = 0; slot < 6; ++slot)
+        {
+            const auto s = juce::String (slot);
+            setValue (p, "fx_type_ctl_" + s, (float) type);
+            setValue (p, "x_ctl_" + s, 1.0f);
+            setValue (p, "y_ctl_" + s, 1.0f);
+        }
+        BenchPlayHead head;
+        p.setPlayHead (&head);
+        const int block = 512;
+        p.prepareToPlay (48000.0, block);
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        juce::Random rng (3);
+        // 24 s at 48 kHz: past the longest line (2^20 samples) of every delay effect.
+        for (int b = 0; b < 24 * 48000 / block; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                    buffer.setSample (c, i, rng.nextFloat() - 0.5f);
+            p.processBlock (buffer, midi);
+            head.position += block;
+        }
+        state.counters["rss_MiB"] = residentMiB() - before;
+        p.setPlayHead (nullptr);
+    }
 }
 
 void heavyChain (benchmark::State& state)
@@ -80,5 +156,10 @@ BENCHMARK (heavyChain)
     ->ArgsProduct ({ { 32, 128, 1024 }, { 0, 1 } })
     ->ArgNames ({ "block", "sequenced" })
     ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (instanceMemory)->Iterations (5)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+// 13 BOT DELAY, 2 PING-PONG, 6 DRILLA
+BENCHMARK (fullDelays)->Arg (13)->Arg (2)->Arg (6)->ArgName ("type")->Iterations (1)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

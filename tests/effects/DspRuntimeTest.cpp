@@ -204,17 +204,23 @@ TEST_F (DspMemory, DelaySizeIsThePowerOfTwoOfTheFirstResetOnly)
         ASSERT_NE (d.memory, nullptr);
     }
 
-    DspDelay d;
-    d.reset (200000);
-    for (int i = 0; i < 1000; ++i)
-        tick (d, 1.0, 1.0);
-    d.reset (10);
-    EXPECT_EQ (d.size, 262144);
-    EXPECT_EQ (d.maxDelay, 200000);
-    EXPECT_EQ (d.readIndex, 0);
-    EXPECT_EQ (d.writeIndex, 0);
-    for (int i = 0; i < d.size; ++i)
-        ASSERT_EQ (d.memory[i], 0.0) << i;
+    // Later resets clear what was written (only that part, before and after the ring wraps) and
+    // keep the size.
+    for (const int ticks : {0, 1, 1000, 262143, 262144, 262145, 600000})
+    {
+        DspDelay d;
+        d.reset (200000);
+        for (int i = 0; i < ticks; ++i)
+            tick (d, 1.0, 1.0);
+        d.write (2.0); // a write without its step
+        d.reset (10);
+        EXPECT_EQ (d.size, 262144);
+        EXPECT_EQ (d.maxDelay, 200000);
+        EXPECT_EQ (d.readIndex, 0);
+        EXPECT_EQ (d.writeIndex, 0);
+        for (int i = 0; i < d.size; ++i)
+            ASSERT_EQ (d.memory[i], 0.0) << i << " after " << ticks << " samples";
+    }
 }
 
 TEST_F (DspMemory, DelayReadsReturnTheInputOfTheRequestedDelay)

@@ -2,6 +2,8 @@
 
 #include "DspData.h"
 
+#include <cmath>
+
 namespace Braidmix::dsp
 {
 
@@ -20,6 +22,7 @@ struct DspDelay
     int writeIndex = 0;
     DspData data;
     bool created = false;
+    bool wrapped = false; // the ring has gone round since the last clear: every slot may hold a sample
 
     void reset (int requestedSize);
 
@@ -35,16 +38,69 @@ struct DspDelay
     {
         if (memory == nullptr)
             return;
-        readIndex = readIndex + 1 == size ? 0 : readIndex + 1;
+        if (readIndex + 1 == size)
+        {
+            readIndex = 0;
+            wrapped = true;
+        }
+        else
+        {
+            readIndex = readIndex + 1;
+        }
     }
 
-    double readStep (double d) const noexcept;
-    double readLinear (double d) const noexcept;
-    double readCubic (double d) const noexcept;
+    // The reads run several times per sample in the delay effects: they live here to be inlined.
+    double readStep (double d) const noexcept
+    {
+        if (memory == nullptr)
+            return 0.0;
+        int i;
+        double t;
+        locate (d, readIndex != writeIndex ? 1 : 0, i, t);
+        return memory[i & wrapMask];
+    }
+
+    double readLinear (double d) const noexcept
+    {
+        if (memory == nullptr)
+            return 0.0;
+        int i;
+        double t;
+        locate (d, readIndex != writeIndex ? 1 : 0, i, t);
+        const auto y0 = memory[i & wrapMask];
+        const auto y1 = memory[(i + 1) & wrapMask];
+        return y0 + (y1 - y0) * t;
+    }
+
+    double readCubic (double d) const noexcept
+    {
+        if (memory == nullptr)
+            return 0.0;
+        int i;
+        double t;
+        locate (d, (readIndex != writeIndex ? 1 : 0) + 1, i, t);
+        const auto y0 = memory[i & wrapMask];
+        const auto y1 = memory[(i + 1) & wrapMask];
+        const auto y2 = memory[(i + 2) & wrapMask];
+        const auto y3 = memory[(i + 3) & wrapMask];
+        const auto a = y3 - y2 - y0 + y1;
+        // t² is a plain product, t³ a pow(): the two must stay as written for bit-exact output.
+        return (y0 - y1 - a) * (t * t) + a * std::pow (t, 3.0) + (y2 - y0) * t + y1;
+    }
 
 private:
     /** Steps 1 to 3 of every read: the clamped delay's integer position and fraction. */
-    void locate (double d, int floorDelay, int& index, double& fraction) const noexcept;
+    void locate (double d, int floorDelay, int& index, double& fraction) const noexcept
+    {
+        const auto lowest = static_cast<double> (floorDelay);
+        auto clamped = d > lowest ? d : lowest; // max(floor, d): NaN falls to the floor
+        if (static_cast<double> (maxDelay) < clamped)
+            clamped = static_cast<double> (maxDelay);
+
+        const auto q = static_cast<double> (readIndex) + static_cast<double> (size) - clamped;
+        index = static_cast<int> (q);
+        fraction = q - static_cast<double> (index);
+    }
 };
 
 } // namespace Braidmix::dsp
