@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -50,18 +51,19 @@ void instanceMemory (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     { Braidmix::BraidmixAudioProcessor warmUp; } // process-wide singletons are not the instance's cost
 
-    double addedMiB = 0.0;
+    // Instances stay alive until the end, so each one commits its own pages rather than reusing
+    // what the previous one freed.
+    std::vector<std::unique_ptr<Braidmix::BraidmixAudioProcessor>> instances;
+    const auto before = residentMiB();
     for (auto _ : state)
     {
-        const auto before = residentMiB();
         const auto start = std::chrono::steady_clock::now();
         auto p = std::make_unique<Braidmix::BraidmixAudioProcessor>();
         p->prepareToPlay (48000.0, 512);
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
-        addedMiB += residentMiB() - before;
-        p.reset();
+        instances.push_back (std::move (p));
     }
-    state.counters["rss_MiB"] = addedMiB / (double) state.iterations();
+    state.counters["rss_MiB"] = (residentMiB() - before) / (double) state.iterations();
 }
 
 /** All six slots running one delay type long enough for every line to wrap: the memory an
@@ -138,6 +140,17 @@ void heavyChain (benchmark::State& state)
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < block; ++i)
             noise.setSample (c, i, rng.nextFloat() - 0.5f);
+
+    // Twelve seconds first, as in a session that has been playing: the glides settle and every
+    // delay line has gone round once. (Delay memory is committed as it is first written, so the
+    // first pass through a long line also pays a page fault per 4 KB.)
+    for (int b = 0; b < (int) (12.0 * sr) / block; ++b)
+    {
+        buffer.makeCopyOf (noise, true);
+        p.processBlock (buffer, midi);
+        head.position += block;
+    }
+
     for (auto _ : state)
     {
         buffer.makeCopyOf (noise, true); // a copy is noise next to the chain's cost
@@ -157,9 +170,10 @@ BENCHMARK (heavyChain)
     ->ArgNames ({ "block", "sequenced" })
     ->Unit (benchmark::kMicrosecond);
 
-BENCHMARK (instanceMemory)->Iterations (5)->UseManualTime()->Unit (benchmark::kMillisecond);
+// Memory is measured once per process: a repetition would reuse the pages the last one freed.
+BENCHMARK (instanceMemory)->Iterations (5)->Repetitions (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 // 13 BOT DELAY, 2 PING-PONG, 6 DRILLA
-BENCHMARK (fullDelays)->Arg (13)->Arg (2)->Arg (6)->ArgName ("type")->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (fullDelays)->Arg (13)->Arg (2)->Arg (6)->ArgName ("type")->Iterations (1)->Repetitions (1)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -6,7 +6,7 @@
 
 using namespace Braidmix;
 
-BRAIDMIX_BENCH_DSP (dsp::BotDelayState, BotDelay);
-BRAIDMIX_BENCH_DSP (dsp::PingPongState, PingPong);
-BRAIDMIX_BENCH_DSP (dsp::DampMetalState, Metalizer);
-BRAIDMIX_BENCH_DSP (dsp::PitchaState, Pitcha);
+BRAIDMIX_BENCH_DSP (dsp::BotDelayState, BOT_DELAY);
+BRAIDMIX_BENCH_DSP (dsp::PingPongState, PING_PONG);
+BRAIDMIX_BENCH_DSP (dsp::DampMetalState, METALIZER);
+BRAIDMIX_BENCH_DSP (dsp::PitchaState, PITCHA);

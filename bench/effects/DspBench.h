@@ -35,8 +35,10 @@ void runDspState (benchmark::State& bm, bool movingControls)
     double* const inputs[4] = { l.data(), r.data(), x.data(), y.data() };
     double* const outputs[2] = { outL.data(), outR.data() };
 
-    // Let the glides settle so "steady" measures the steady state.
-    for (int b = 0; b < 200; ++b)
+    // Twelve seconds first, so "steady" measures the steady state: the glides settle and every
+    // delay line has gone round once (its memory is committed as it is first written, and the
+    // first pass through a long line pays a page fault per 4 KB).
+    for (int b = 0; b < (int) (12.0 * benchSampleRate) / benchBlock; ++b)
         dsp->perform (inputs, outputs, benchBlock);
 
     int block = 0;

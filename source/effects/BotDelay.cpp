@@ -1,12 +1,23 @@
 #include "BotDelay.h"
 
 #include "dsp/DspMath.h"
-#include "dsp/PitchShiftTaps.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Braidmix::dsp
 {
+
+namespace
+{
+    /** Bit-for-bit equality: unlike ==, it tells -0 from +0 and matches a NaN with itself, which
+        is what deciding whether a cached result still holds needs. */
+    inline bool sameBits (double a, double b) noexcept
+    {
+        return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b);
+    }
+} // namespace
 
 BotDelayState::BotDelayState()
 {
@@ -31,6 +42,23 @@ void BotDelayState::reset (double newSampleRate, int newVectorSize)
     delayTime = 0.0;
     inverseSampleRate = 1.0 / sr;
     windowRight = 0.0;
+
+    fades = {};
+    computeFromY (0.0);
+}
+
+void BotDelayState::computeFromY (double y) noexcept
+{
+    yCache.y = y;
+    yCache.sr = sr;
+    yCache.feedback = 0.5 * fixNan (std::pow (y, 1.2)) + 0.3;
+    yCache.semitones = clampControl (24.0 * y, -48.0, 48.0);
+    const auto windowMs = 140.0 * fixNan (std::pow (1.0 - y, 1.5)) + 60.0;
+
+    // Both channels take the same step and window target, so their phases and windows stay
+    // equal; each keeps its own pair all the same, one per pitch line.
+    yCache.increment = pitchShiftIncrement (yCache.semitones, -3.795 / windowMs, 1.0 / sr);
+    yCache.windowTarget = sr * 0.001 * windowMs;
 }
 
 int BotDelayState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -65,18 +93,17 @@ int BotDelayState::perform (double* const inputs[4], double* const outputs[2], i
         outL[i] = left + 0.5 * (wetLeft - left);
         outR[i] = right + 0.5 * (wetRight - right);
 
-        const auto feedback = 0.5 * fixNan (std::pow (y, 1.2)) + 0.3;
-        const auto semitones = clampControl (24.0 * y, -48.0, 48.0);
-        const auto windowMs = 140.0 * fixNan (std::pow (1.0 - y, 1.5)) + 60.0;
+        if (!sameBits (y, yCache.y) || !sameBits (sr, yCache.sr))
+            computeFromY (y);
+        const auto feedback = yCache.feedback;
+        const auto semitones = yCache.semitones;
+        const auto increment = yCache.increment;
+        const auto windowTarget = yCache.windowTarget;
 
-        // Both channels take the same step and window target, so their phases and windows stay
-        // equal; each keeps its own pair all the same, one per pitch line.
-        const auto increment = pitchShiftIncrement (semitones, -3.795 / windowMs, inverseSampleRate);
-        const auto windowTarget = sr * 0.001 * windowMs;
         const auto pitchedLeft =
-            std::tanh (pitchShiftTaps (pitchLineLeft, phaseLeft, windowLeft, increment, semitones, windowTarget, k30));
+            std::tanh (pitchShiftTaps (pitchLineLeft, phaseLeft, windowLeft, increment, semitones, windowTarget, k30, fades));
         const auto pitchedRight = std::tanh (
-            pitchShiftTaps (pitchLineRight, phaseRight, windowRight, increment, semitones, windowTarget, k30));
+            pitchShiftTaps (pitchLineRight, phaseRight, windowRight, increment, semitones, windowTarget, k30, fades));
 
         mainLineLeft.write (pitchedLeft + left);
         mainLineRight.write (pitchedRight + right);

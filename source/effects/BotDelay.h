@@ -2,6 +2,7 @@
 
 #include "dsp/DspDelay.h"
 #include "dsp/DspState.h"
+#include "dsp/PitchShiftTaps.h"
 #include "dsp/TempoDivisions.h"
 
 namespace Braidmix::dsp
@@ -43,6 +44,16 @@ struct BotDelayState : TempoDspState
 
 private:
     TempoDivisions divisions;
+    PitchShiftFades fades; // shared: both shifters' phases move in step
+
+    /** What Y sets, kept with the Y (and rate) it came from, so a settled Y costs no pow or exp. */
+    struct YCache
+    {
+        double y, sr, feedback, semitones, increment, windowTarget;
+    };
+    YCache yCache{}; // always the values for yCache.y at yCache.sr
+
+    void computeFromY (double y) noexcept;
 };
 
 } // namespace Braidmix::dsp

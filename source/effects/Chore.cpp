@@ -2,10 +2,28 @@
 
 #include "dsp/DspMath.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Braidmix::dsp
 {
+
+namespace
+{
+    /** Bit-for-bit equality: unlike ==, it tells -0 from +0 and matches a NaN with itself, which
+        is what deciding whether a cached result still holds needs. */
+    inline bool sameBits (double a, double b) noexcept
+    {
+        return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b);
+    }
+
+    /** The LFO rate in Hz for an X. */
+    double rateFor (double x) noexcept
+    {
+        return 7.999 * fixNan (std::pow (x, 2.5)) + 0.001;
+    }
+} // namespace
 
 ChoreState::ChoreState()
 {
@@ -24,6 +42,8 @@ void ChoreState::reset (double newSampleRate, int newVectorSize)
     dampingLeft = 0.0;
     inverseSampleRate = 1.0 / sr;
     dampingRight = 0.0;
+    cachedX = 0.0;
+    cachedRate = rateFor (0.0);
 }
 
 int ChoreState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -51,7 +71,12 @@ int ChoreState::perform (double* const inputs[4], double* const outputs[2], int 
         slide (feedbackGain, 0.98 * y, k30);
 
         // pow(X, 2.5) gives fine control over the slow rates at the bottom of the pad.
-        const auto rate = 7.999 * fixNan (std::pow (x, 2.5)) + 0.001;
+        if (!sameBits (x, cachedX))
+        {
+            cachedX = x;
+            cachedRate = rateFor (x);
+        }
+        const auto rate = cachedRate;
         phase = wrapPhase (phase + rate * inverseSampleRate);
         const auto triangle = phase < 0.5 ? 2.0 * phase : 1.0 - 2.0 * (phase - 0.5);
 

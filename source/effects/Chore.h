@@ -29,6 +29,10 @@ struct ChoreState : DspState
     double dampingRight = 0.0;
     // The algorithm's sample rate is the working copy `sr` of the header.
 
+    /** The LFO rate, kept with the X it came from so a settled X costs no pow. */
+    double cachedX = 0.0;
+    double cachedRate = 0.0;
+
     /** Both lines are sized once for the longest sweep at any host rate. */
     static constexpr int lineLength = 200000;
 };

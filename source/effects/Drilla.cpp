@@ -2,10 +2,22 @@
 
 #include "dsp/DspMath.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Braidmix::dsp
 {
+
+namespace
+{
+    /** Bit-for-bit equality: unlike ==, it tells -0 from +0 and matches a NaN with itself, which
+        is what deciding whether a cached result still holds needs. */
+    inline bool sameBits (double a, double b) noexcept
+    {
+        return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b);
+    }
+} // namespace
 
 DrillaState::DrillaState()
 {
@@ -23,6 +35,8 @@ void DrillaState::reset (double newSampleRate, int newVectorSize)
     mix = 0.0;
     chunkCount = 0.0;
     tempo = 120.0;
+    cachedX = 0.0;
+    cachedBeats = beatsFor (0.0);
 }
 
 double DrillaState::chunkBeats (int n) noexcept
@@ -37,6 +51,12 @@ double DrillaState::chunkBeats (int n) noexcept
         case 6: return 0.5;
         default: return n >= 7 ? 1.0 : 0.0;
     }
+}
+
+double DrillaState::beatsFor (double x) noexcept
+{
+    // truncToInt32 keeps a NaN or huge X defined (it lands in the "no chunk" row).
+    return chunkBeats (truncToInt32 (std::round (6.0 * fixNan (x) + 1.0)));
 }
 
 int DrillaState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -62,9 +82,12 @@ int DrillaState::perform (double* const inputs[4], double* const outputs[2], int
 
         slide (mix, inY[i], k60);
 
-        // truncToInt32 keeps a NaN or huge X defined (it lands in the "no chunk" row).
-        const auto selector = truncToInt32 (std::round (6.0 * fixNan (x) + 1.0));
-        const auto chunkLength = sr * 0.001 * chunkBeats (selector) * beatMs;
+        if (!sameBits (x, cachedX))
+        {
+            cachedX = x;
+            cachedBeats = beatsFor (x);
+        }
+        const auto chunkLength = sr * 0.001 * cachedBeats * beatMs;
 
         const auto boundary = countSample (sampleCount, chunkLength);
 

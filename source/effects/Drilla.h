@@ -33,6 +33,13 @@ struct DrillaState : TempoDspState
 
     /** Chunk length in beats for nearest(6 X + 1); below 1 the chunk is empty, above 7 one beat. */
     static double chunkBeats (int n) noexcept;
+
+    /** Chunk length in beats for a control value X. */
+    static double beatsFor (double x) noexcept;
+
+    /** beatsFor (cachedX), kept so a settled X costs no rounding. */
+    double cachedX = 0.0;
+    double cachedBeats = 0.0;
 };
 
 } // namespace Braidmix::dsp

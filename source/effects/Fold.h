@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ControlMemo.h"
 #include "dsp/DspState.h"
 
 namespace Braidmix::dsp
@@ -11,6 +12,11 @@ struct FoldState : DspState
 {
     double mix = 0.0;   // smoothed Y
     double drive = 0.0; // smoothed, targets 1..40
+
+    // Settled controls cost nothing: the drive curve remembers its last X, and the glides stop
+    // stepping once they rest (see slideUntilResting).
+    ControlMemo driveTarget;
+    double mixResting = notYetComputed, driveResting = notYetComputed;
 
     FoldState();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ControlMemo.h"
 #include "dsp/DspState.h"
 
 namespace Braidmix::dsp
@@ -11,6 +12,11 @@ struct GainPanState : DspState
 {
     double pan = 0.0; // smoothed X
     double amp = 0.0; // smoothed Y
+
+    // Settled controls cost nothing: the gain curve is kept for the last smoothed amp, and the
+    // glides stop stepping once they rest (see slideUntilResting).
+    ControlMemo gainCurve;
+    double panResting = notYetComputed, ampResting = notYetComputed;
 
     GainPanState();
 

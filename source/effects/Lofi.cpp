@@ -11,7 +11,7 @@ namespace
 {
     /** Midway between ceil (f) / e and (floor (f + 0.5) − 0.5) / e: the levels sit at quarter
         steps, so even silence comes out as −0.25 / e. That offset is part of the sound. */
-    double quantise (double x, double e) noexcept
+    inline double quantise (double x, double e) noexcept
     {
         const auto f = e * x;
         const auto u = std::ceil (f) / e;
@@ -33,6 +33,8 @@ void LofiState::reset (double newSampleRate, int newVectorSize)
         counter[ch] = 0.0;
         held[ch] = 0.0;
     }
+    levels.reset();
+    period.reset();
 }
 
 int LofiState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -40,24 +42,46 @@ int LofiState::perform (double* const inputs[4], double* const outputs[2], int n
     if (!beginBlock (inputs, outputs, n))
         return error;
 
+    const auto* inL = inputs[0];
+    const auto* inR = inputs[1];
     const auto* inX = inputs[2];
     const auto* inY = inputs[3];
+    auto* outL = outputs[0];
+    auto* outR = outputs[1];
+
+    // Local copies: the output stores could otherwise alias the state and force it through memory
+    // on every sample.
+    // Both channels' counters start together at every reset and step with the same period, so
+    // they are always equal: one count serves both and is stored back into each.
+    auto count = counter[0];
+    auto heldL = held[0], heldR = held[1];
+    auto levelCurve = levels;
+    auto periodCurve = period;
 
     for (int i = 0; i < n; ++i)
     {
-        const auto e = fixNan (std::pow (inY[i], 2.0)) * 15.0 + 1.0;
-        const double q[2] = {quantise (inputs[0][i], e), quantise (inputs[1][i], e)};
+        const auto e = levelCurve (inY[i], [] (double y) { return fixNan (std::pow (y, 2.0)) * 15.0 + 1.0; });
+        const auto qL = quantise (inL[i], e);
+        const auto qR = quantise (inR[i], e);
 
         // A fractional period alternates hold lengths (10.5 gives 10 and 11 samples).
-        const auto p = fixNan (std::pow (1.0 - inX[i], 1.5)) * 63.0 + 1.0;
+        const auto p = periodCurve (inX[i], [] (double x) { return fixNan (std::pow (1.0 - x, 1.5)) * 63.0 + 1.0; });
 
-        for (int ch = 0; ch < 2; ++ch)
+        if (countSample (count, p))
         {
-            if (countSample (counter[ch], p))
-                held[ch] = q[ch];
-            outputs[ch][i] = held[ch];
+            heldL = qL;
+            heldR = qR;
         }
+        outL[i] = heldL;
+        outR[i] = heldR;
     }
+
+    counter[0] = count;
+    counter[1] = count;
+    held[0] = heldL;
+    held[1] = heldR;
+    levels = levelCurve;
+    period = periodCurve;
 
     return error;
 }

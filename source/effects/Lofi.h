@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ControlMemo.h"
 #include "dsp/DspState.h"
 
 namespace Braidmix::dsp
@@ -11,6 +12,9 @@ struct LofiState : DspState
 {
     double counter[2] = {0.0, 0.0}; // per channel: samples since the last capture
     double held[2] = {0.0, 0.0};    // per channel: the value being output
+
+    // The level count and the hold period are curves of Y and X alone, kept for the last values.
+    ControlMemo levels, period;
 
     LofiState();
 

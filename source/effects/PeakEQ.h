@@ -11,6 +11,12 @@ struct PeakEQState : DspState
 {
     PeakingBiquad left, right;
 
+    // What the controls leave unchanged is not recomputed: the targets of the last X and Y, the
+    // resting glides, and the coefficients of the last smoothed values (shared, since both
+    // channels' are equal).
+    PeakingControls controls;
+    PeakingCoefficientCache coefficients;
+
     PeakEQState();
     void reset (double newSampleRate, int newVectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);

@@ -2,34 +2,34 @@
 
 #include "dsp/DspMath.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Braidmix::dsp
 {
+
+namespace
+{
+    /** Bit-for-bit equality: unlike ==, it tells -0 from +0 and matches a NaN with itself, which
+        is what deciding whether a cached result still holds needs. */
+    inline bool sameBits (double a, double b) noexcept
+    {
+        return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b);
+    }
+
+    /** The smoothed feedback amount's target for a Y. */
+    double feedbackTargetFor (double y) noexcept
+    {
+        return 0.97 * fixNan (std::pow (y, 0.5));
+    }
+} // namespace
 
 void PhasedState::Channel::clear() noexcept
 {
     for (auto& state : w)
         state = 0.0;
     feedback = 0.0;
-}
-
-double PhasedState::Channel::process (double x, double a, double f) noexcept
-{
-    // Each stage is (z^-1 - a) / (1 - a z^-1) in direct form II: w is the stage's internal value.
-    const auto w1 = x + f * std::tanh (feedback) + a * w[0];
-    auto y = w[0] - a * w1;
-    w[0] = fixDenorm (w1);
-
-    for (int k = 1; k < numStages; ++k)
-    {
-        const auto wk = y + a * w[k];
-        y = w[k] - a * wk;
-        w[k] = fixDenorm (wk);
-    }
-
-    feedback = fixDenorm (y);
-    return x + 0.5 * (y - x);
 }
 
 PhasedState::PhasedState()
@@ -44,6 +44,8 @@ void PhasedState::reset (double newSampleRate, int newVectorSize)
     smoothedY = 0.0;
     right.clear();
     left.clear();
+    cachedY = 0.0;
+    cachedYTarget = feedbackTargetFor (0.0);
 }
 
 int PhasedState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -60,20 +62,37 @@ int PhasedState::perform (double* const inputs[4], double* const outputs[2], int
     double* outL = outputs[0];
     double* outR = outputs[1];
 
+    // The block works on local copies, which the output stores cannot alias.
+    auto chainRight = right;
+    auto chainLeft = left;
+    auto sx = smoothedX;
+    auto sy = smoothedY;
+
     for (int i = 0; i < n; ++i)
     {
         const auto l = inL[i];
         const auto r = inR[i];
 
-        slide (smoothedX, inX[i], k60);
-        slide (smoothedY, 0.97 * fixNan (std::pow (inY[i], 0.5)), k60);
+        slide (sx, inX[i], k60);
+        const auto y = inY[i];
+        if (!sameBits (y, cachedY))
+        {
+            cachedY = y;
+            cachedYTarget = feedbackTargetFor (y);
+        }
+        slide (sy, cachedYTarget, k60);
 
-        const auto a = 0.1 * clampControl (smoothedX, 0.0, 1.0) + 0.88;
-        const auto f = clampControl (smoothedY, 0.0, 1.0);
+        const auto a = 0.1 * clampControl (sx, 0.0, 1.0) + 0.88;
+        const auto f = clampControl (sy, 0.0, 1.0);
 
-        outR[i] = right.process (r, a, f);
-        outL[i] = left.process (l, a, f);
+        outR[i] = chainRight.process (r, a, f);
+        outL[i] = chainLeft.process (l, a, f);
     }
+
+    right = chainRight;
+    left = chainLeft;
+    smoothedX = sx;
+    smoothedY = sy;
 
     return error;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "dsp/DspMath.h"
 #include "dsp/DspState.h"
+
+#include <cmath>
 
 namespace Braidmix::dsp
 {
@@ -27,11 +30,31 @@ struct PhasedState : DspState
         double feedback = 0.0;
 
         void clear() noexcept;
-        double process (double x, double a, double f) noexcept;
+
+        /** One sample through the chain; the mix with the dry input is half and half. */
+        double process (double x, double a, double f) noexcept
+        {
+            // Each stage is (z^-1 - a) / (1 - a z^-1) in direct form II: w is the stage's internal value.
+            const auto w1 = x + f * std::tanh (feedback) + a * w[0];
+            auto y = w[0] - a * w1;
+            w[0] = fixDenorm (w1);
+
+            for (int k = 1; k < numStages; ++k)
+            {
+                const auto wk = y + a * w[k];
+                y = w[k] - a * wk;
+                w[k] = fixDenorm (wk);
+            }
+
+            feedback = fixDenorm (y);
+            return x + 0.5 * (y - x);
+        }
     };
 
     double smoothedX = 0.0;
     double smoothedY = 0.0;
+    double cachedY = 0.0;      // the raw Y of the last sample
+    double cachedYTarget = 0.0; // and the target it gives the smoothed Y
     // The algorithm's sample rate is the working copy `sr` of the header.
     Channel right;
     Channel left;

@@ -1,10 +1,23 @@
 #include "Pitcha.h"
 
 #include "dsp/DspMath.h"
-#include "dsp/PitchShiftTaps.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 namespace Braidmix::dsp
 {
+
+namespace
+{
+    /** Bit-for-bit equality: unlike ==, it tells -0 from +0 and matches a NaN with itself, which
+        is what deciding whether a cached result still holds needs. */
+    inline bool sameBits (double a, double b) noexcept
+    {
+        return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b);
+    }
+} // namespace
 
 PitchaState::PitchaState()
 {
@@ -24,6 +37,18 @@ void PitchaState::reset (double newSampleRate, int newVectorSize)
     mix = 0.0;
     inverseSampleRate = 1.0 / sr;
     windowLeft = 0.0;
+
+    fades = {};
+    computeFromX (0.0);
+}
+
+void PitchaState::computeFromX (double x) noexcept
+{
+    xCache.x = x;
+    xCache.inverseSampleRate = inverseSampleRate;
+    xCache.semitones = clampControl (24.0 * fixNan (x) - 12.0, -48.0, 48.0);
+    // −0.094875 is −3.795 divided by the 40 ms window.
+    xCache.increment = pitchShiftIncrement (xCache.semitones, -0.094875, inverseSampleRate);
 }
 
 int PitchaState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -50,15 +75,17 @@ int PitchaState::perform (double* const inputs[4], double* const outputs[2], int
 
         slide (mix, inY[i], k60);
 
-        const auto semitones = clampControl (24.0 * fixNan (inX[i]) - 12.0, -48.0, 48.0);
-        // −0.094875 is −3.795 divided by the 40 ms window.
-        const auto increment = pitchShiftIncrement (semitones, -0.094875, inverseSampleRate);
+        const auto x = inX[i];
+        if (!sameBits (x, xCache.x) || !sameBits (inverseSampleRate, xCache.inverseSampleRate))
+            computeFromX (x);
+        const auto semitones = xCache.semitones;
+        const auto increment = xCache.increment;
 
         const auto wetRight =
-            pitchShiftTaps (lineRight, phaseRight, windowRight, increment, semitones, windowTarget, k30);
+            pitchShiftTaps (lineRight, phaseRight, windowRight, increment, semitones, windowTarget, k30, fades);
         outR[i] = right + mix * (wetRight - right);
 
-        const auto wetLeft = pitchShiftTaps (lineLeft, phaseLeft, windowLeft, increment, semitones, windowTarget, k30);
+        const auto wetLeft = pitchShiftTaps (lineLeft, phaseLeft, windowLeft, increment, semitones, windowTarget, k30, fades);
         outL[i] = left + mix * (wetLeft - left);
 
         lineRight.write (right);

@@ -2,6 +2,7 @@
 
 #include "dsp/DspDelay.h"
 #include "dsp/DspState.h"
+#include "dsp/PitchShiftTaps.h"
 
 namespace Braidmix::dsp
 {
@@ -28,6 +29,17 @@ struct PitchaState : DspState
     // The algorithm's sample rate is the working copy `sr` of the header.
     double inverseSampleRate = 0.0;
     double windowLeft = 0.0;
+
+    PitchShiftFades fades; // shared: both shifters' phases move in step
+
+    /** The shift and phase step that X sets, kept with the X (and rate) they came from. */
+    struct XCache
+    {
+        double x, inverseSampleRate, semitones, increment;
+    };
+    XCache xCache{}; // always the values for xCache.x at xCache.inverseSampleRate
+
+    void computeFromX (double x) noexcept;
 
     /** Far more than the 40 ms window needs at any host rate. */
     static constexpr int lineLength = 200000;

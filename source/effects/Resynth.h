@@ -19,18 +19,34 @@ struct ResynthState : DspState
     /** The longest tap: 8 taps × the 50000-sample spacing limit. */
     static constexpr int lineSize = 400000;
 
-    /** A two-pole resonator: the last two inputs and the last two outputs. */
-    struct Resonator
+    /** A bank of two-pole resonators, one per harmonic: the last two inputs and outputs of each,
+        kept side by side so the eight independent updates run as vectors. */
+    struct ResonatorBank
     {
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        double x1[numHarmonics]{}, x2[numHarmonics]{}, y1[numHarmonics]{}, y2[numHarmonics]{};
+    };
+
+    /** Values that follow only from the controls, kept with the inputs they were computed from so
+        they are recomputed only on the samples where those inputs change. */
+    struct ControlCache
+    {
+        double smoothedX, resonance, gain; // from the smoothed X
+        double x, fundamentalTarget;       // from the raw X
+        double y, spacingShape;            // from the raw Y
+        double fundamental, coefficientResonance, w;
+        double twoRC[numHarmonics];     // 2 r c, r and c of harmonic k
+        double rSquared[numHarmonics];  // r r
+        double oneMinusR[numHarmonics]; // 1 - r
+        double r[numHarmonics];
     };
 
     DspDelay line; // the mono input, sized once at construction
     double smoothedX = 0.0;
     double fundamental = 0.0; // Hz, smoothed
     double spacing = 0.0;     // samples between taps, smoothed
-    Resonator first[numHarmonics];
-    Resonator second[numHarmonics];
+    ResonatorBank first;
+    ResonatorBank second;
+    ControlCache cache{};
 
     ResynthState();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DspCosineTable.h"
+#include "dsp/ControlMemo.h"
 #include "dsp/DspState.h"
 
 #include <cstdint>
@@ -16,6 +17,12 @@ struct RingState : DspState
     double phaseScale = 0.0; // 4294967296 / sample rate
     double mix = 0.0;        // smoothed Y
     DspCosineTable table;    // filled once, at construction
+
+    // Settled controls cost nothing: the phase increment is kept for the last X (the sample rate
+    // only changes on a reset), and the mix glide stops stepping once it rests.
+    double incrementX = notYetComputed;
+    std::uint32_t incrementForX = 0;
+    double mixResting = notYetComputed;
 
     RingState();
 

@@ -28,6 +28,9 @@ void RingTrasherState::reset (double newSampleRate, int newVectorSize)
     duty = 0.0;
     mix = 0.0;
     inverseSampleRate = 1.0 / sr;
+    phasorStep.reset();
+    mixResting = notYetComputed;
+    dutyResting = notYetComputed;
 }
 
 int RingTrasherState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -44,21 +47,38 @@ int RingTrasherState::perform (double* const inputs[4], double* const outputs[2]
     auto* outL = outputs[0];
     auto* outR = outputs[1];
 
+    // Local copies: the output stores could otherwise alias the state and force it through memory
+    // on every sample.
+    auto phase = phasor;
+    auto smoothedMix = mix;
+    auto smoothedDuty = duty;
+    auto restingMix = mixResting;
+    auto restingDuty = dutyResting;
+    auto step = phasorStep;
+    const auto secondsPerSample = inverseSampleRate;
+
     for (int i = 0; i < n; ++i)
     {
-        slide (mix, inY[i], c60);
-        const auto frequency = oscillatorFrequency (inX[i]);
-        phasor = wrapPhase (phasor + frequency * inverseSampleRate);
-        slide (duty, settledDuty, c60);
+        slideUntilResting (smoothedMix, inY[i], c60, restingMix);
+        const auto advance = step (inX[i], [secondsPerSample] (double x) { return oscillatorFrequency (x) * secondsPerSample; });
+        phase = wrapPhase (phase + advance);
+        slideUntilResting (smoothedDuty, settledDuty, c60, restingDuty);
 
-        const auto v = triangleShape (phasor, duty);
+        const auto v = triangleShape (phase, smoothedDuty);
         const auto m = table.lookup (DspCosineTable::toPhase (v));
 
         const auto l = inL[i];
         const auto r = inR[i];
-        outL[i] = dryWet (l, std::sin (20.0 * l) * m, mix);
-        outR[i] = dryWet (r, std::sin (20.0 * r) * m, mix);
+        outL[i] = dryWet (l, std::sin (20.0 * l) * m, smoothedMix);
+        outR[i] = dryWet (r, std::sin (20.0 * r) * m, smoothedMix);
     }
+
+    phasor = phase;
+    mix = smoothedMix;
+    duty = smoothedDuty;
+    mixResting = restingMix;
+    dutyResting = restingDuty;
+    phasorStep = step;
 
     return error;
 }

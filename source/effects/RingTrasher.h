@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DspCosineTable.h"
+#include "dsp/ControlMemo.h"
 #include "dsp/DspState.h"
 
 namespace Braidmix::dsp
@@ -15,6 +16,11 @@ struct RingTrasherState : DspState
     double mix = 0.0;               // smoothed Y
     double inverseSampleRate = 0.0; // 1 / sample rate
     DspCosineTable table;           // filled once, at construction
+
+    // Settled controls cost nothing: the phasor's step (frequency / sample rate) is kept for the
+    // last X, and the mix and duty glides stop stepping once they rest.
+    ControlMemo phasorStep;
+    double mixResting = notYetComputed, dutyResting = notYetComputed;
 
     RingTrasherState();
 

@@ -19,6 +19,9 @@ void SaturateState::reset (double newSampleRate, int newVectorSize)
     resetCommon (newSampleRate, newVectorSize);
     mix = 0.0;
     drive = 0.0;
+    driveTarget.reset();
+    mixResting = notYetComputed;
+    driveResting = notYetComputed;
 }
 
 int SaturateState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -35,19 +38,34 @@ int SaturateState::perform (double* const inputs[4], double* const outputs[2], i
     auto* outL = outputs[0];
     auto* outR = outputs[1];
 
+    // Local copies: the output stores could otherwise alias the state and force it through memory
+    // on every sample.
+    auto smoothedMix = mix;
+    auto smoothedDrive = drive;
+    auto target = driveTarget;
+    auto restingMix = mixResting;
+    auto restingDrive = driveResting;
+
     for (int i = 0; i < n; ++i)
     {
         const auto l = inL[i];
         const auto r = inR[i];
 
-        slide (mix, inY[i], c30);
+        slideUntilResting (smoothedMix, inY[i], c30, restingMix);
         const auto mid = midSignal (l, r);
-        slide (drive, fixNan (std::pow (inX[i], 1.5)) * 19.0 + 1.0, c30);
-        const auto a = shapeOdd (mid, drive, [] (double v) { return std::tanh (v); });
+        const auto goal = target (inX[i], [] (double x) { return fixNan (std::pow (x, 1.5)) * 19.0 + 1.0; });
+        slideUntilResting (smoothedDrive, goal, c30, restingDrive);
+        const auto a = shapeOdd (mid, smoothedDrive, [] (double v) { return std::tanh (v); });
 
-        outL[i] = dryWet (l, a, mix);
-        outR[i] = dryWet (r, a, mix);
+        outL[i] = dryWet (l, a, smoothedMix);
+        outR[i] = dryWet (r, a, smoothedMix);
     }
+
+    mix = smoothedMix;
+    drive = smoothedDrive;
+    driveTarget = target;
+    mixResting = restingMix;
+    driveResting = restingDrive;
 
     return error;
 }

@@ -9,7 +9,7 @@ namespace Braidmix::dsp
 
 namespace
 {
-    double screamChannel (double x, double drive, const SvfCoefficients& c, SvfStage& first, SvfStage& second)
+    inline double screamChannel (double x, double drive, const SvfCoefficients& c, SvfStage& first, SvfStage& second) noexcept
     {
         const auto u = std::tanh (drive * x);
         const auto a = first.step (u, c);
@@ -32,6 +32,7 @@ void ScreamoState::reset (double newSampleRate, int newVectorSize)
     leftSecond.reset();
     rightFirst.reset();
     rightSecond.reset();
+    controls.reset();
 }
 
 int ScreamoState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -42,22 +43,42 @@ int ScreamoState::perform (double* const inputs[4], double* const outputs[2], in
     const auto c120 = slideCoefficient (sr, 120.0);
     const auto upper = filterUpperFrequency (sr);
 
+    // Local copies: the output stores could otherwise alias the state and force it through memory
+    // on every sample.
+    auto smoothedCutoff = cutoff;
+    auto smoothedResonance = resonance;
+    auto ctl = controls;
+    auto firstL = leftFirst;
+    auto secondL = leftSecond;
+    auto firstR = rightFirst;
+    auto secondR = rightSecond;
+    const auto* inL = inputs[0];
+    const auto* inR = inputs[1];
+    const auto* inX = inputs[2];
+    const auto* inY = inputs[3];
+    auto* outL = outputs[0];
+    auto* outR = outputs[1];
+
     for (int i = 0; i < n; ++i)
     {
-        const auto inL = inputs[0][i];
-        const auto inR = inputs[1][i];
-        const auto X = inputs[2][i];
-        const auto Y = inputs[3][i];
-
-        slide (cutoff, fixNan (std::pow (X, 2.0)) * 10900.0 + 100.0, c120);
-        slide (resonance, fixNan (std::pow (Y, 1.0)) * 0.8, c120);
+        const auto Y = inY[i];
+        const auto& c = ctl.update (inX[i], Y, smoothedCutoff, smoothedResonance, c120, sr, upper, [] (double y) {
+            return fixNan (std::pow (y, 1.0)) * 0.8;
+        });
         // The drive follows Y at once, unsmoothed: a sequenced Y punches in hard.
         const auto k = 3.0 * Y + 1.0;
 
-        const auto c = svfCoefficients (cutoff, resonance, sr, upper);
-        outputs[0][i] = screamChannel (inL, k, c, leftFirst, leftSecond);
-        outputs[1][i] = screamChannel (inR, k, c, rightFirst, rightSecond);
+        outL[i] = screamChannel (inL[i], k, c, firstL, secondL);
+        outR[i] = screamChannel (inR[i], k, c, firstR, secondR);
     }
+
+    cutoff = smoothedCutoff;
+    resonance = smoothedResonance;
+    controls = ctl;
+    leftFirst = firstL;
+    leftSecond = secondL;
+    rightFirst = firstR;
+    rightSecond = secondR;
     return error;
 }
 

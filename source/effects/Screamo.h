@@ -14,6 +14,8 @@ struct ScreamoState : DspState
     double resonance = 0.0; // smoothed 0.8 × Y, so the stages never reach full resonance
     SvfStage leftFirst, leftSecond, rightFirst, rightSecond;
 
+    SvfControls controls; // remembered targets and coefficients, so settled controls cost nothing
+
     ScreamoState();
     void reset (double newSampleRate, int newVectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);

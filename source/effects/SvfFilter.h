@@ -18,6 +18,8 @@ struct SvfFilterState : DspState
     double resonance = 0.0; // smoothed Y
     SvfStage left, right;
 
+    SvfControls controls; // remembered targets and coefficients, so settled controls cost nothing
+
 protected:
     enum class Output
     {
@@ -33,6 +35,7 @@ protected:
         resonance = 0.0;
         left.reset();
         right.reset();
+        controls.reset();
     }
 
     template <Output output> int performFilter (double* const inputs[4], double* const outputs[2], int n) noexcept
@@ -43,37 +46,50 @@ protected:
         const auto c120 = slideCoefficient (sr, 120.0);
         const auto upper = filterUpperFrequency (sr);
 
+        // Local copies: the output stores could otherwise alias the state and force it through
+        // memory on every sample.
+        auto smoothedCutoff = cutoff;
+        auto smoothedResonance = resonance;
+        auto ctl = controls;
+        auto filterL = left;
+        auto filterR = right;
+        const auto* inL = inputs[0];
+        const auto* inR = inputs[1];
+        const auto* inX = inputs[2];
+        const auto* inY = inputs[3];
+        auto* outL = outputs[0];
+        auto* outR = outputs[1];
+
         for (int i = 0; i < n; ++i)
         {
-            const auto inL = inputs[0][i];
-            const auto inR = inputs[1][i];
-            const auto X = inputs[2][i];
-            const auto Y = inputs[3][i];
-
-            // X² spreads the 100 Hz .. 11 kHz sweep evenly by ear.
-            slide (cutoff, fixNan (std::pow (X, 2.0)) * 10900.0 + 100.0, c120);
-            slide (resonance, fixNan (std::pow (Y, 1.0)), c120);
-
-            const auto c = svfCoefficients (cutoff, resonance, sr, upper);
-            const auto l = left.step (inL, c);
-            const auto r = right.step (inR, c);
+            const auto& c = ctl.update (inX[i], inY[i], smoothedCutoff, smoothedResonance, c120, sr, upper, [] (double y) {
+                return fixNan (std::pow (y, 1.0));
+            });
+            const auto l = filterL.step (inL[i], c);
+            const auto r = filterR.step (inR[i], c);
 
             if constexpr (output == Output::lowpass)
             {
-                outputs[0][i] = l.lp;
-                outputs[1][i] = r.lp;
+                outL[i] = l.lp;
+                outR[i] = r.lp;
             }
             else if constexpr (output == Output::highpass)
             {
-                outputs[0][i] = l.hp;
-                outputs[1][i] = r.hp;
+                outL[i] = l.hp;
+                outR[i] = r.hp;
             }
             else
             {
-                outputs[0][i] = l.bp;
-                outputs[1][i] = r.bp;
+                outL[i] = l.bp;
+                outR[i] = r.bp;
             }
         }
+
+        cutoff = smoothedCutoff;
+        resonance = smoothedResonance;
+        controls = ctl;
+        left = filterL;
+        right = filterR;
         return error;
     }
 };

@@ -2,10 +2,35 @@
 
 #include "dsp/DspMath.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Braidmix::dsp
 {
+
+namespace
+{
+    /** Bit-for-bit equality: unlike ==, it tells -0 from +0 and matches a NaN with itself, which
+        is what deciding whether a cached result still holds needs. */
+    inline bool sameBits (double a, double b) noexcept
+    {
+        return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b);
+    }
+
+    /** The gain window's length in samples for an X at a rate. */
+    double windowLengthFor (double x, double sr) noexcept
+    {
+        return sr * 0.001 * (230.0 * fixNan (std::pow (x, 1.5)) + 20.0);
+    }
+
+    /** The rise that counts as an onset, for a Y. */
+    double thresholdFor (double y) noexcept
+    {
+        const auto thresholdDb = 28.0 * fixNan (std::pow (1.0 - y, 2.0)) - 34.0;
+        return fixNan (std::pow (10.0, thresholdDb * 0.05));
+    }
+} // namespace
 
 TransientState::TransientState()
 {
@@ -20,6 +45,12 @@ void TransientState::reset (double newSampleRate, int newVectorSize)
     counter = 0.0;
     envelope = 0.0;
     stage = idle;
+
+    cache.x = 0.0;
+    cache.sr = sr;
+    cache.windowLength = windowLengthFor (0.0, sr);
+    cache.y = 0.0;
+    cache.threshold = thresholdFor (0.0);
 }
 
 int TransientState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -48,9 +79,19 @@ int TransientState::perform (double* const inputs[4], double* const outputs[2], 
         const auto mono = left + 0.5 * (right - left);
         const auto level = std::fabs (mono);
 
-        const auto windowLength = sr * 0.001 * (230.0 * fixNan (std::pow (x, 1.5)) + 20.0);
-        const auto thresholdDb = 28.0 * fixNan (std::pow (1.0 - y, 2.0)) - 34.0;
-        const auto threshold = fixNan (std::pow (10.0, thresholdDb * 0.05));
+        if (!sameBits (x, cache.x) || !sameBits (sr, cache.sr))
+        {
+            cache.x = x;
+            cache.sr = sr;
+            cache.windowLength = windowLengthFor (x, sr);
+        }
+        if (!sameBits (y, cache.y))
+        {
+            cache.y = y;
+            cache.threshold = thresholdFor (y);
+        }
+        const auto windowLength = cache.windowLength;
+        const auto threshold = cache.threshold;
 
         if (level > envelope)
             envelope = fixDenorm (level);

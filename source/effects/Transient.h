@@ -31,6 +31,14 @@ struct TransientState : DspState
     double envelope = 0.0;
     // The algorithm's sample rate is the working copy `sr` of the header.
     int stage = idle;
+
+    /** What X and Y set, kept with the inputs they came from so settled controls cost no pow. */
+    struct ControlCache
+    {
+        double x, sr, windowLength; // from X at the rate sr
+        double y, threshold;        // from Y
+    };
+    ControlCache cache{};
 };
 
 } // namespace Braidmix::dsp

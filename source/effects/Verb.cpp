@@ -25,12 +25,6 @@ namespace
     constexpr int rightDelay1Size = 4217;
     constexpr int rightAllpassSize = 2656;
     constexpr int rightDelay2Size = 3163;
-
-    /** The sample written k samples earlier; readStep rounds k - 0.5 down to k. */
-    inline double tap (const DspDelay& line, double k) noexcept
-    {
-        return line.readStep (k - 0.5);
-    }
 } // namespace
 
 VerbState::VerbState()
@@ -120,19 +114,19 @@ int VerbState::perform (double* const inputs[4], double* const outputs[2], int n
         // Input diffusers: each reads its line's oldest sample and stores v for the write below.
         auto diffused = bandwidthState;
 
-        const auto z1 = diffuser1.readStep (diffuser1Size - 0.5);
+        const auto z1 = diffuser1.readTap (diffuser1Size);
         const auto v1 = diffused - 0.75 * z1;
         diffused = z1 + 0.75 * v1;
 
-        const auto z2 = diffuser2.readStep (diffuser2Size - 0.5);
+        const auto z2 = diffuser2.readTap (diffuser2Size);
         const auto v2 = diffused - 0.75 * z2;
         diffused = z2 + 0.75 * v2;
 
-        const auto z3 = diffuser3.readStep (diffuser3Size - 0.5);
+        const auto z3 = diffuser3.readTap (diffuser3Size);
         const auto v3 = diffused - 0.625 * z3;
         diffused = z3 + 0.625 * v3;
 
-        const auto z4 = diffuser4.readStep (diffuser4Size - 0.5);
+        const auto z4 = diffuser4.readTap (diffuser4Size);
         const auto v4 = diffused - 0.625 * z4;
         diffused = z4 + 0.625 * v4;
 
@@ -145,30 +139,30 @@ int VerbState::perform (double* const inputs[4], double* const outputs[2], int n
 
         // Left half of the tank, fed by the end of the right half.
         const auto zL = leftModAllpass.readLinear (16.0 * cosL + 672.0);
-        const auto vL = tankInput + g * (rightDelay2.readStep (3162.5)) + 0.7 * zL;
+        const auto vL = tankInput + g * (rightDelay2.readTap (3163)) + 0.7 * zL;
         const auto leftDelay1In = zL - 0.7 * vL;
 
-        leftDamping = fixDenorm (0.5 * leftDamping + 0.5 * leftDelay1.readStep (4452.5));
-        const auto a1 = leftAllpass.readStep (1799.5);
+        leftDamping = fixDenorm (0.5 * leftDamping + 0.5 * leftDelay1.readTap (4453));
+        const auto a1 = leftAllpass.readTap (1800);
         const auto uL = g * leftDamping - 0.5 * a1;
         const auto leftDelay2In = 0.5 * uL + a1;
 
         // Right half, fed by the end of the left half (read before this sample's writes).
         const auto zR = rightModAllpass.readLinear (16.0 * cosR + 908.0);
-        const auto vR = tankInput + g * (leftDelay2.readStep (3719.5)) + 0.7 * zR;
+        const auto vR = tankInput + g * (leftDelay2.readTap (3720)) + 0.7 * zR;
         const auto rightDelay1In = zR - 0.7 * vR;
 
-        rightDamping = fixDenorm (0.5 * rightDamping + 0.5 * rightDelay1.readStep (4216.5));
-        const auto a2 = rightAllpass.readStep (2655.5);
+        rightDamping = fixDenorm (0.5 * rightDamping + 0.5 * rightDelay1.readTap (4217));
+        const auto a2 = rightAllpass.readTap (2656);
         const auto uR = g * rightDamping - 0.5 * a2;
         const auto rightDelay2In = 0.5 * uR + a2;
 
-        const auto wetL = 0.6 * (tap (rightDelay1, 266.0) + tap (rightDelay1, 2974.0) + tap (rightDelay2, 1996.0) -
-                                    tap (rightAllpass, 1913.0) - tap (leftDelay2, 1066.0) - tap (leftAllpass, 187.0) -
-                                    tap (leftDelay1, 1990.0));
-        const auto wetR = 0.6 * (tap (leftDelay1, 353.0) + tap (leftDelay1, 3627.0) + tap (leftDelay2, 2673.0) -
-                                    tap (rightDelay1, 2111.0) - tap (rightAllpass, 335.0) - tap (rightDelay2, 121.0) -
-                                    tap (leftAllpass, 1228.0));
+        const auto wetL = 0.6 * (rightDelay1.readTap (266) + rightDelay1.readTap (2974) + rightDelay2.readTap (1996) -
+                                    rightAllpass.readTap (1913) - leftDelay2.readTap (1066) - leftAllpass.readTap (187) -
+                                    leftDelay1.readTap (1990));
+        const auto wetR =
+            0.6 * (leftDelay1.readTap (353) + leftDelay1.readTap (3627) + leftDelay2.readTap (2673) - rightDelay1.readTap (2111) -
+                      rightAllpass.readTap (335) - rightDelay2.readTap (121) - leftAllpass.readTap (1228));
 
         outL[i] = l + wet * (wetL - l);
         outR[i] = r + wet * (wetR - r);

@@ -12,10 +12,11 @@ namespace Braidmix::dsp
 */
 struct VowelState : DspState
 {
-    /** One band-pass: the last two inputs and the last two outputs. */
+    /** One band-pass on both channels (index 0 left, 1 right): the last two inputs and the last
+        two outputs. The channels sit side by side so both run as one two-lane vector. */
     struct Formant
     {
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        double x1[2]{}, x2[2]{}, y1[2]{}, y2[2]{};
     };
 
     static constexpr int numVowels = 5;
@@ -30,9 +31,30 @@ struct VowelState : DspState
         {640.0, 1200.0, 2400.0},
     };
 
+    /** A band-pass's coefficients, grouped as its equation groups them: a alpha, 2 a cos w and
+        a (1 - alpha). */
+    struct Coefficients
+    {
+        double aAlpha, twoACos, aOneMinusAlpha;
+    };
+
+    /** Values that follow only from the controls, kept with the inputs they came from so they are
+        recomputed only on the samples where those inputs change. */
+    struct ControlCache
+    {
+        double x; // the raw X and the vowel it selects
+        int vowel;
+        double smoothedY; // the smoothed Y and the resonance and drive it sets
+        double resonance, drive;
+        int coefficientVowel; // the vowel, rate and resonance that the coefficients below are for
+        double sr, coefficientResonance;
+        double sinW[numFormants], cosW[numFormants];
+        Coefficients formant[numFormants];
+    };
+
     double smoothedY = 0.0;
-    Formant left[numFormants];
-    Formant right[numFormants];
+    Formant formants[numFormants];
+    ControlCache cache{};
 
     VowelState();
 

@@ -238,6 +238,7 @@ TEST_F (DspMemory, DelayReadsReturnTheInputOfTheRequestedDelay)
             EXPECT_EQ (d.readStep (7.0), expectStep) << n;
             EXPECT_DOUBLE_EQ (d.readLinear (7.5), expectLinear) << n;
             EXPECT_DOUBLE_EQ (d.readCubic (7.0), expectCubic) << n;
+            EXPECT_EQ (d.readTap (7), d.readStep (6.5)) << n; // the fixed-tap read is the same sample
         }
         d.write (n);
         d.step();

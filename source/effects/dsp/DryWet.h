@@ -1,5 +1,7 @@
 #pragma once
 
+// The dry/wet crossfade of the simple effects.
+
 namespace Braidmix::dsp
 {
 

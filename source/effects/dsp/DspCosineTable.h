@@ -32,10 +32,25 @@ struct DspCosineTable
     }
 
     /** The 32-bit increment per sample for a frequency; phaseScale = 4294967296 / sampleRate. */
-    static std::uint32_t increment (double hz, double phaseScale) noexcept;
+    static std::uint32_t increment (double hz, double phaseScale) noexcept
+    {
+        return truncModulo32 (hz * phaseScale);
+    }
 
     /** A phase in [0, 1] as a 32-bit phase (1.0 gives 0). */
-    static std::uint32_t toPhase (double phase) noexcept;
+    static std::uint32_t toPhase (double phase) noexcept
+    {
+        return truncModulo32 (phase * 4294967296.0);
+    }
+
+private:
+    /** Truncation to a 64-bit integer, kept modulo 2^32; out-of-range values give 0 instead of UB. */
+    static std::uint32_t truncModulo32 (double x) noexcept
+    {
+        if (! (x > -9.2e18 && x < 9.2e18))
+            return 0;
+        return static_cast<std::uint32_t> (static_cast<std::uint64_t> (static_cast<std::int64_t> (x)));
+    }
 };
 
 } // namespace Braidmix::dsp

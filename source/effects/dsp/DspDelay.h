@@ -2,7 +2,9 @@
 
 #include "DspData.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Braidmix::dsp
 {
@@ -49,6 +51,15 @@ struct DspDelay
         }
     }
 
+    /** The sample k steps back, for a fixed tap with 1 <= k <= maxDelay: the same sample as
+        readStep (k - 0.5), without the clamping that can never apply to such a tap. */
+    double readTap (int k) const noexcept
+    {
+        if (memory == nullptr)
+            return 0.0;
+        return memory[(readIndex + size - k) & wrapMask];
+    }
+
     // The reads run several times per sample in the delay effects: they live here to be inlined.
     double readStep (double d) const noexcept
     {
@@ -85,10 +96,21 @@ struct DspDelay
         const auto y3 = memory[(i + 3) & wrapMask];
         const auto a = y3 - y2 - y0 + y1;
         // t² is a plain product, t³ a pow(): the two must stay as written for bit-exact output.
-        return (y0 - y1 - a) * (t * t) + a * std::pow (t, 3.0) + (y2 - y0) * t + y1;
+        // While the delay is settled t stays the same, so the pow() is remembered for the last t
+        // (by bit pattern, so that -0 and +0 keep their own cubes).
+        if (std::bit_cast<std::uint64_t> (t) != std::bit_cast<std::uint64_t> (cubeOf))
+        {
+            cubeOf = t;
+            cube = std::pow (t, 3.0);
+        }
+        return (y0 - y1 - a) * (t * t) + a * cube + (y2 - y0) * t + y1;
     }
 
 private:
+    // readCubic's last fraction and its cube; pow (0, 3) is 0, so the pair starts consistent.
+    mutable double cubeOf = 0.0;
+    mutable double cube = 0.0;
+
     /** Steps 1 to 3 of every read: the clamped delay's integer position and fraction. */
     void locate (double d, int floorDelay, int& index, double& fraction) const noexcept
     {

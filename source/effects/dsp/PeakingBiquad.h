@@ -2,14 +2,65 @@
 
 // One channel of the peaking equaliser behind PEAK EQ and NOTCH EQ: its own smoothed centre
 // frequency, bandwidth and gain, and the biquad histories. Both channels follow the same
-// targets from the same start, so they stay equal; each still computes its own coefficients.
+// targets from the same start, so they stay equal; each still glides on its own.
 
+#include "ControlMemo.h"
 #include "DspMath.h"
+#include "SvfStep.h"
 
 #include <cmath>
 
 namespace Braidmix::dsp
 {
+
+/** The biquad coefficients; a1 equals b1. */
+struct PeakingCoefficients
+{
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+};
+
+/** Coefficients from the smoothed centre (Hz), bandwidth factor and linear gain. */
+inline PeakingCoefficients peakingCoefficients (double frequency, double q, double gain, double sampleRate) noexcept
+{
+    const auto w = sampleRate == 0.0 ? 0.0 : frequency * twoPi / sampleRate;
+    const auto alpha = q == 0.0 ? 0.0 : std::sin (w) * 0.5 / q;
+    const auto A = std::sqrt (gain);
+    const auto Ainv = A == 0.0 ? 0.0 : 1.0 / A;
+    const auto denominator = 1.0 + Ainv * alpha;
+    const auto a0inv = denominator == 0.0 ? 0.0 : 1.0 / denominator;
+
+    PeakingCoefficients c;
+    c.b0 = (1.0 + A * alpha) * a0inv;
+    c.b1 = -2.0 * std::cos (w) * a0inv;
+    c.b2 = (1.0 - A * alpha) * a0inv;
+    c.a1 = c.b1;
+    c.a2 = (1.0 - Ainv * alpha) * a0inv;
+    return c;
+}
+
+/** The coefficients of the last (frequency, q, gain), so sin, cos and sqrt run only when a
+    smoothed value moved. One cache serves both channels: their smoothed values are always
+    equal, so the second channel finds the set the first one just made. The sample rate is
+    fixed between resets, and reset() forgets the inputs. */
+struct PeakingCoefficientCache
+{
+    double frequency = notYetComputed, q = notYetComputed, gain = notYetComputed;
+    PeakingCoefficients coefficients;
+
+    void reset() noexcept { frequency = q = gain = notYetComputed; }
+
+    const PeakingCoefficients& get (double f, double qs, double gs, double sampleRate) noexcept
+    {
+        if (f != frequency || qs != q || gs != gain)
+        {
+            coefficients = peakingCoefficients (f, qs, gs, sampleRate);
+            frequency = f;
+            q = qs;
+            gain = gs;
+        }
+        return coefficients;
+    }
+};
 
 struct PeakingBiquad
 {
@@ -24,31 +75,16 @@ struct PeakingBiquad
         x1 = x2 = y1 = y2 = 0.0;
     }
 
-    /** Glides toward the (already clamped) targets and filters one sample; returns the biquad
-        output before the saturator. c is the 60 ms smoothing coefficient. */
-    double process (
-        double x, double targetFrequency, double targetQ, double targetGain, double c, double sampleRate) noexcept
+    /** Filters one sample with the given coefficients and returns the biquad output before the
+        saturator. The histories shift through fixDenorm; x1 and y1 only ever hold fixDenorm's
+        results (or the 0 of a reset), and fixDenorm leaves those unchanged, so they move into
+        x2 and y2 as they are. */
+    double filter (double x, const PeakingCoefficients& k) noexcept
     {
-        slide (frequency, targetFrequency, c);
-        slide (q, targetQ, c);
-        slide (gain, targetGain, c);
+        const auto y = k.b0 * x + k.b1 * x1 + k.b2 * x2 - k.a1 * y1 - k.a2 * y2;
 
-        const auto w = sampleRate == 0.0 ? 0.0 : frequency * twoPi / sampleRate;
-        const auto alpha = q == 0.0 ? 0.0 : std::sin (w) * 0.5 / q;
-        const auto A = std::sqrt (gain);
-        const auto Ainv = A == 0.0 ? 0.0 : 1.0 / A;
-        const auto denominator = 1.0 + Ainv * alpha;
-        const auto a0inv = denominator == 0.0 ? 0.0 : 1.0 / denominator;
-        const auto b0 = (1.0 + A * alpha) * a0inv;
-        const auto b1 = -2.0 * std::cos (w) * a0inv;
-        const auto b2 = (1.0 - A * alpha) * a0inv;
-        const auto a1 = b1;
-        const auto a2 = (1.0 - Ainv * alpha) * a0inv;
-
-        const auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-
-        x2 = fixDenorm (x1);
-        y2 = fixDenorm (y1);
+        x2 = x1;
+        y2 = y1;
         x1 = fixDenorm (x);
         y1 = fixDenorm (y);
         return y;
@@ -65,6 +101,89 @@ inline double peakingGainFromDecibels (double dB) noexcept
 inline double peakingQ (double q) noexcept
 {
     return clampControl (q, 1e-5, 0.9999);
+}
+
+/** What the equalisers remember so that settled controls cost no library calls: the targets of
+    the last X and Y, and the target each glide rests at (see slideUntilResting). */
+struct PeakingControls
+{
+    double x = notYetComputed, y = notYetComputed;
+    double frequency = 0.0, q = 0.0, gain = 0.0;
+    double frequencyResting = notYetComputed, qResting = notYetComputed, gainResting = notYetComputed;
+
+    void reset() noexcept { x = y = frequencyResting = qResting = gainResting = notYetComputed; }
+};
+
+/** The per-sample loop of both equalisers, after the block protocol: targets, 60 ms glides,
+    coefficients, the two biquads and the output tanh. qAndGainFromY (y, q, gain) sets the
+    equaliser's clamped bandwidth factor and linear gain for a Y.
+
+    The right channel's smoothed values follow the same targets from the same start as the left
+    ones and so always equal them: the glides run once and the right channel's copy is brought
+    up to date at the end of the block. */
+template <typename QAndGainFromY>
+void runPeakingEqualiser (PeakingBiquad& left,
+                          PeakingBiquad& right,
+                          PeakingControls& controls,
+                          PeakingCoefficientCache& coefficients,
+                          double* const inputs[4],
+                          double* const outputs[2],
+                          int n,
+                          double sampleRate,
+                          QAndGainFromY qAndGainFromY) noexcept
+{
+    const auto c60 = slideCoefficient (sampleRate, 60.0);
+    const auto upper = filterUpperFrequency (sampleRate);
+
+    // Local copies: the output stores could otherwise alias the histories and force them through
+    // memory on every sample.
+    auto filterL = left;
+    auto filterR = right;
+    auto goals = controls;
+    auto cache = coefficients;
+    const auto* inL = inputs[0];
+    const auto* inR = inputs[1];
+    const auto* inX = inputs[2];
+    const auto* inY = inputs[3];
+    auto* outL = outputs[0];
+    auto* outR = outputs[1];
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto X = inX[i];
+        const auto Y = inY[i];
+
+        if (X != goals.x)
+        {
+            goals.frequency = clampControl (fixNan (std::pow (X, 2.0)) * 17920.0 + 80.0, 60.0, upper);
+            goals.x = X;
+        }
+        if (Y != goals.y)
+        {
+            qAndGainFromY (Y, goals.q, goals.gain);
+            goals.y = Y;
+        }
+
+        if (goals.frequency != goals.frequencyResting || goals.q != goals.qResting || goals.gain != goals.gainResting)
+        {
+            slideUntilResting (filterL.frequency, goals.frequency, c60, goals.frequencyResting);
+            slideUntilResting (filterL.q, goals.q, c60, goals.qResting);
+            slideUntilResting (filterL.gain, goals.gain, c60, goals.gainResting);
+            cache.get (filterL.frequency, filterL.q, filterL.gain, sampleRate);
+        }
+
+        const auto& k = cache.coefficients;
+        outL[i] = std::tanh (filterL.filter (inL[i], k));
+        outR[i] = std::tanh (filterR.filter (inR[i], k));
+    }
+
+    filterR.frequency = filterL.frequency;
+    filterR.q = filterL.q;
+    filterR.gain = filterL.gain;
+    left = filterL;
+    right = filterR;
+    controls = goals;
+    coefficients = cache;
 }
 
 } // namespace Braidmix::dsp

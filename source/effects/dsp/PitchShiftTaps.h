@@ -9,7 +9,9 @@
 #include "DspDelay.h"
 #include "DspMath.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Braidmix::dsp
 {
@@ -28,6 +30,37 @@ inline double pitchShiftIncrement (double semitones, double windowFactor, double
 }
 
 /**
+    The two tap fades for one phase, kept with the phase they were computed from. The channels of
+    a shifter advance their phases identically, so the second channel (and a phase standing
+    still) finds its fades here instead of calling sin again.
+*/
+struct PitchShiftFades
+{
+    PitchShiftFades() noexcept { compute (0.0); }
+
+    /** The fades for this phase, from the cache when the phase has the same bits as last time. */
+    void update (double newPhase) noexcept
+    {
+        if (std::bit_cast<std::uint64_t> (newPhase) != std::bit_cast<std::uint64_t> (phase))
+            compute (newPhase);
+    }
+
+    double phase = 0.0; // the fields always hold the fades of this phase
+    double phase2 = 0.0;
+    double gain1 = 0.0;
+    double gain2 = 0.0;
+
+private:
+    void compute (double newPhase) noexcept
+    {
+        phase = newPhase;
+        gain1 = std::sin (pitchShiftPi * newPhase);
+        phase2 = wrapPhase (newPhase + 0.5);
+        gain2 = std::sin (pitchShiftPi * phase2);
+    }
+};
+
+/**
     One sample of the two windowed taps on `line` (read before the line's write of this sample).
     Advances `phase` by `increment` and glides `window` (in samples) toward `windowTarget` with
     coefficient `windowSlide`, then returns the sum of both taps.
@@ -36,18 +69,15 @@ inline double pitchShiftIncrement (double semitones, double windowFactor, double
     so an unshifted signal passes as one copy delayed by window × phase.
 */
 inline double pitchShiftTaps (const DspDelay& line, double& phase, double& window, double increment, double semitones,
-    double windowTarget, double windowSlide) noexcept
+    double windowTarget, double windowSlide, PitchShiftFades& fades) noexcept
 {
     phase = wrapPhase (phase + increment);
-    const auto gain1 = std::sin (pitchShiftPi * phase);
-    auto phase2 = wrapPhase (phase + 0.5);
-    const auto gain2 = std::sin (pitchShiftPi * phase2);
-    if (semitones == 0.0)
-        phase2 = phase;
+    fades.update (phase);
+    const auto phase2 = semitones == 0.0 ? phase : fades.phase2;
 
     slide (window, windowTarget, windowSlide);
 
-    return line.readLinear (window * phase) * gain1 + line.readLinear (window * phase2) * gain2;
+    return line.readLinear (window * phase) * fades.gain1 + line.readLinear (window * phase2) * fades.gain2;
 }
 
 } // namespace Braidmix::dsp

@@ -4,6 +4,7 @@
 // trapezoidal SVF whose band integrator runs through tanh, so loud input and high resonance
 // saturate instead of blowing up.
 
+#include "ControlMemo.h"
 #include "DspMath.h"
 
 #include <cmath>
@@ -50,6 +51,78 @@ inline SvfCoefficients svfCoefficients (double w, double y, double sampleRate, d
     c.a0inv = denominator == 0.0 ? 0.0 : 1.0 / denominator;
     return c;
 }
+
+/** The coefficient set of the last (cutoff, resonance) pair. The glides come to rest and then
+    hold still, and tan and pow of an unchanged pair would only give the same doubles again. The
+    sample rate is fixed between resets, and reset() forgets the pair. */
+struct SvfCoefficientCache
+{
+    double cutoff = notYetComputed;
+    double resonance = notYetComputed;
+    SvfCoefficients coefficients;
+
+    void reset() noexcept { cutoff = resonance = notYetComputed; }
+
+    const SvfCoefficients& get (double w, double y, double sampleRate, double upper) noexcept
+    {
+        if (w != cutoff || y != resonance)
+        {
+            coefficients = svfCoefficients (w, y, sampleRate, upper);
+            cutoff = w;
+            resonance = y;
+        }
+        return coefficients;
+    }
+};
+
+/** What the filters remember so that settled controls cost no library calls: the glide targets of
+    the last X and Y, the target each glide rests at (see slideUntilResting) and the coefficients
+    of the last smoothed pair. */
+struct SvfControls
+{
+    double x = notYetComputed, y = notYetComputed;
+    double cutoffGoal = 0.0, resonanceGoal = 0.0;
+    double cutoffResting = notYetComputed, resonanceResting = notYetComputed;
+    SvfCoefficientCache cache;
+
+    void reset() noexcept
+    {
+        x = y = cutoffResting = resonanceResting = notYetComputed;
+        cache.reset();
+    }
+
+    /** One sample's control update: glides cutoff (toward 100 + 10900 X², 120 ms) and resonance
+        (toward resonanceCurve (Y)) and returns the coefficients of the smoothed pair. */
+    template <typename ResonanceCurve>
+    const SvfCoefficients& update (double X,
+                                   double Y,
+                                   double& cutoff,
+                                   double& resonance,
+                                   double c120,
+                                   double sampleRate,
+                                   double upper,
+                                   ResonanceCurve resonanceCurve) noexcept
+    {
+        if (X != x)
+        {
+            // X² spreads the 100 Hz .. 11 kHz sweep evenly by ear.
+            cutoffGoal = fixNan (std::pow (X, 2.0)) * 10900.0 + 100.0;
+            x = X;
+        }
+        if (Y != y)
+        {
+            resonanceGoal = resonanceCurve (Y);
+            y = Y;
+        }
+        if (cutoffGoal != cutoffResting || resonanceGoal != resonanceResting)
+        {
+            slideUntilResting (cutoff, cutoffGoal, c120, cutoffResting);
+            slideUntilResting (resonance, resonanceGoal, c120, resonanceResting);
+            cache.get (cutoff, resonance, sampleRate, upper);
+        }
+        return cache.coefficients;
+    }
+};
 
 /** One sample's three outputs. */
 struct SvfOutputs

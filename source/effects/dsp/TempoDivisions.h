@@ -6,7 +6,9 @@
 
 #include "DspMath.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Braidmix::dsp
 {
@@ -33,10 +35,21 @@ struct TempoDivisions
             ms[i] = beats[i] * beatMs;
     }
 
-    /** Delay length in milliseconds for the control value x at the last update's tempo. */
-    double millisecondsFor (double x) const noexcept { return ms[indexFor (x)]; }
+    /** Delay length in milliseconds for the control value x at the last update's tempo. The index
+        is kept with the x it came from, so a settled X costs no rounding. */
+    double millisecondsFor (double x) noexcept
+    {
+        if (std::bit_cast<std::uint64_t> (x) != std::bit_cast<std::uint64_t> (lastX))
+        {
+            lastX = x;
+            lastIndex = indexFor (x);
+        }
+        return ms[lastIndex];
+    }
 
     double ms[12] = {};
+    double lastX = 0.0; // lastIndex is always indexFor (lastX)
+    int lastIndex = indexFor (0.0);
 };
 
 } // namespace Braidmix::dsp
