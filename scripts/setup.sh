@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and benchmarking Braidmix needs.
+# Installs every Debian package that building, testing and benchmarking Braidmix needs, plus any
+# further packages named on the command line (scripts/windows.sh adds its cross tools that way).
 # Safe to run more than once; needs root (or sudo) on Debian bookworm.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-roboto-unhinted
     python3
+    "$@"
 )
 
 sudo_cmd=()
