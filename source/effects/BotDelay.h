@@ -34,6 +34,7 @@ struct BotDelayState : TempoDspState
     // The algorithm's sample rate is the working copy `sr` of the header; `tempo` lives in
     // TempoDspState and reset() puts it back to 120.
     double delayTime = 0.0; // main lines' delay in samples, after a 20 ms glide
+    double delayTimeRest = 0.0; // the target that glide rests at (a NaN while it moves)
     double inverseSampleRate = 0.0;
     double windowRight = 0.0;
 

@@ -1,11 +1,23 @@
 #include "DampMetal.h"
 
+#include "dsp/ControlMemo.h"
 #include "dsp/DspMath.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Braidmix::dsp
 {
+
+namespace
+{
+    /** Bit-for-bit equality: unlike ==, it tells -0 from +0 and matches a NaN with itself. */
+    inline bool sameBits (double a, double b) noexcept
+    {
+        return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b);
+    }
+} // namespace
 
 DampMetalState::DampMetalState()
 {
@@ -23,6 +35,8 @@ void DampMetalState::reset (double newSampleRate, int newVectorSize)
     dampingLeft = 0.0;
     dampingRight = 0.0;
     delayTime = 0.0;
+    smoothedXRest = notYetComputed;
+    delayTimeRest = notYetComputed;
 }
 
 int DampMetalState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -39,33 +53,142 @@ int DampMetalState::perform (double* const inputs[4], double* const outputs[2], 
     double* outL = outputs[0];
     double* outR = outputs[1];
 
-    for (int i = 0; i < n; ++i)
+    // The block runs in chunks of three passes: the glides (which never depend on the audio),
+    // then the combs' reads, then the saturators and the writes. A library call inside the
+    // sample loop would make the compiler save and restore every register around it; gathered
+    // into their own loop the tanh calls cost little more than themselves. The reads may run
+    // ahead of the writes only while the comb is longer than a chunk plus the cubic's reach:
+    // then no read of the chunk lands on a slot the chunk writes, and every sample sees exactly
+    // the memory it would have seen in order. Shorter combs (low rates, X near 0) run in order.
+    //
+    // The glides and the lowpasses run in locals: kept in the state, every store into the
+    // lines could alias them and force a reload on each sample.
+    auto sx = smoothedX;
+    auto time = delayTime;
+    auto lowLeft = dampingLeft;
+    auto lowRight = dampingRight;
+
+    constexpr int chunk = 32;
+    constexpr double clearOfChunk = chunk + 4;
+    const auto linesReady = lineLeft.memory != nullptr && lineRight.memory != nullptr;
+
+    for (int start = 0; start < n; start += chunk)
     {
-        const auto left = inL[i];
-        const auto right = inR[i];
-        const auto x = inX[i];
+        const auto count = n - start < chunk ? n - start : chunk;
+        double damping[chunk], drive[chunk], delay[chunk];
+        auto clear = linesReady;
 
-        slide (smoothedX, x, k30);
-        const auto damping = 0.25 * smoothedX + 0.3;
-        const auto drive = 0.4 * inY[i] + 0.6; // unsmoothed on purpose
+        for (int j = 0; j < count; ++j)
+        {
+            const auto x = inX[start + j];
+            slideUntilResting (sx, x, k30, smoothedXRest);
+            damping[j] = 0.25 * sx + 0.3;
+            drive[j] = 0.4 * inY[start + j] + 0.6; // unsmoothed on purpose
 
-        // The length follows the raw X through its own glide; the square spreads the short combs.
-        const auto delayMs = 39.0 * fixNan (std::pow (x, 2.0)) + 1.0;
-        slide (delayTime, sr * 0.001 * delayMs, k30);
+            // The length follows the raw X through its own glide; the square spreads the short combs.
+            const auto delayMs = 39.0 * fixNan (std::pow (x, 2.0)) + 1.0;
+            slideUntilResting (time, sr * 0.001 * delayMs, k30, delayTimeRest);
+            delay[j] = time;
+            // A NaN delay fails the test too and takes the in-order path.
+            clear = clear && time >= clearOfChunk;
+        }
 
-        const auto wetLeft = lineLeft.readCubic (delayTime);
-        outL[i] = left + 0.5 * (wetLeft - left);
-        dampingLeft = fixDenorm (dampingLeft + damping * (std::tanh (drive * wetLeft) - dampingLeft));
+        const double* l = inL + start;
+        const double* r = inR + start;
+        double* oL = outL + start;
+        double* oR = outR + start;
 
-        const auto wetRight = lineRight.readCubic (delayTime);
-        outR[i] = right + 0.5 * (wetRight - right);
-        dampingRight = fixDenorm (dampingRight + damping * (std::tanh (drive * wetRight) - dampingRight));
+        if (clear)
+        {
+            double argLeft[chunk], argRight[chunk], tanhLeft[chunk], tanhRight[chunk];
+            const auto readLeft = lineLeft.readIndex;
+            const auto readRight = lineRight.readIndex;
 
-        lineLeft.write (dampingLeft + left);
-        lineRight.write (dampingRight + right);
-        lineRight.step();
-        lineLeft.step();
+            // While the comb's length holds still (and the two lines step together) the reads
+            // walk through the ring one slot per sample at a fixed fraction: the cubic then runs
+            // on both channels at once, lane by lane, with no locating per sample.
+            int slot = 0;
+            double t = 0.0, tCubed = 0.0;
+            auto fixedRun = DspDelay::sameState (lineLeft, lineRight);
+            for (int j = 1; j < count && fixedRun; ++j)
+                fixedRun = sameBits (delay[j], delay[0]);
+            fixedRun = fixedRun && lineLeft.cubicRun (delay[0], count, slot, t, tCubed);
+
+            if (fixedRun)
+            {
+                const auto* left = lineLeft.memory + slot;
+                const auto* right = lineRight.memory + slot;
+                const auto tSquared = t * t;
+                for (int j = 0; j < count; ++j)
+                {
+                    double wetLeft, wetRight;
+                    DspDelay::cubicPairAt (left + j, right + j, t, tSquared, tCubed, wetLeft, wetRight);
+                    oL[j] = l[j] + 0.5 * (wetLeft - l[j]);
+                    argLeft[j] = drive[j] * wetLeft;
+                    oR[j] = r[j] + 0.5 * (wetRight - r[j]);
+                    argRight[j] = drive[j] * wetRight;
+                }
+            }
+            else
+            {
+                for (int j = 0; j < count; ++j)
+                {
+                    // Both lines share the delay and step together: one position serves the two reads.
+                    double wetLeft, wetRight;
+                    DspDelay::readCubicPair (lineLeft, lineRight, delay[j], wetLeft, wetRight);
+                    oL[j] = l[j] + 0.5 * (wetLeft - l[j]);
+                    argLeft[j] = drive[j] * wetLeft;
+                    oR[j] = r[j] + 0.5 * (wetRight - r[j]);
+                    argRight[j] = drive[j] * wetRight;
+
+                    lineLeft.step();
+                    lineRight.step();
+                }
+            }
+
+            for (int j = 0; j < count; ++j)
+            {
+                tanhLeft[j] = std::tanh (argLeft[j]);
+                tanhRight[j] = std::tanh (argRight[j]);
+            }
+
+            // Back to the chunk's first slot for the writes, which then step as they always do.
+            lineLeft.readIndex = readLeft;
+            lineRight.readIndex = readRight;
+            for (int j = 0; j < count; ++j)
+            {
+                lowLeft = fixDenorm (lowLeft + damping[j] * (tanhLeft[j] - lowLeft));
+                lowRight = fixDenorm (lowRight + damping[j] * (tanhRight[j] - lowRight));
+                lineLeft.write (lowLeft + l[j]);
+                lineRight.write (lowRight + r[j]);
+                lineRight.step();
+                lineLeft.step();
+            }
+        }
+        else
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                const auto wetLeft = lineLeft.readCubic (delay[j]);
+                oL[j] = l[j] + 0.5 * (wetLeft - l[j]);
+                lowLeft = fixDenorm (lowLeft + damping[j] * (std::tanh (drive[j] * wetLeft) - lowLeft));
+
+                const auto wetRight = lineRight.readCubic (delay[j]);
+                oR[j] = r[j] + 0.5 * (wetRight - r[j]);
+                lowRight = fixDenorm (lowRight + damping[j] * (std::tanh (drive[j] * wetRight) - lowRight));
+
+                lineLeft.write (lowLeft + l[j]);
+                lineRight.write (lowRight + r[j]);
+                lineRight.step();
+                lineLeft.step();
+            }
+        }
     }
+
+    smoothedX = sx;
+    delayTime = time;
+    dampingLeft = lowLeft;
+    dampingRight = lowRight;
 
     return error;
 }

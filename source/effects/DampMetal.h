@@ -27,6 +27,9 @@ struct DampMetalState : DspState
     // The algorithm's sample rate is the working copy `sr` of the header.
     double dampingRight = 0.0;
     double delayTime = 0.0; // both lines' delay in samples, after a 30 ms glide
+    // The targets the two glides rest at (a NaN while they move), see slideUntilResting.
+    double smoothedXRest = 0.0;
+    double delayTimeRest = 0.0;
 
     /** Room for the 40 ms comb up to host rates far above any in use. */
     static constexpr int lineLength = 192000;

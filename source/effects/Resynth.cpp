@@ -1,5 +1,6 @@
 #include "Resynth.h"
 
+#include "dsp/ControlMemo.h"
 #include "dsp/DspMath.h"
 
 #include <bit>
@@ -95,14 +96,15 @@ namespace
             }
         }
 
-        void storeTo (ResynthState::ResonatorBank& s) const noexcept
+        /** After an odd number of steps the "2" slots hold the newest history (see resonate). */
+        void storeTo (ResynthState::ResonatorBank& s, bool odd) const noexcept
         {
             for (int p = 0; p < numPairs; ++p)
             {
-                store (s.x1 + 2 * p, x1[p]);
-                store (s.x2 + 2 * p, x2[p]);
-                store (s.y1 + 2 * p, y1[p]);
-                store (s.y2 + 2 * p, y2[p]);
+                store (s.x1 + 2 * p, odd ? x2[p] : x1[p]);
+                store (s.x2 + 2 * p, odd ? x1[p] : x2[p]);
+                store (s.y1 + 2 * p, odd ? y2[p] : y1[p]);
+                store (s.y2 + 2 * p, odd ? y1[p] : y2[p]);
             }
         }
     };
@@ -125,17 +127,22 @@ namespace
         }
     };
 
-    /** One step of every resonator of a bank; the histories are kept exactly as computed. */
+    /** One step of every resonator of a bank; the histories are kept exactly as computed. The
+        step overwrites the history that falls out (y2, x2) with the new one instead of moving
+        both down, so the roles of the two slots alternate: on even steps y1, x1 are in the
+        "1" slots, on odd steps in the "2" slots. */
+    template <bool odd>
     inline void resonate (BankLanes& s, const Pair* x, Pair* y, const CoefficientLanes& c) noexcept
     {
+        auto& newestY = odd ? s.y1 : s.y2; // holds y2 now, y1 after this step
+        auto& newestX = odd ? s.x1 : s.x2;
+        const auto& lastY = odd ? s.y2 : s.y1;
         for (int p = 0; p < numPairs; ++p)
         {
             const auto out =
-                c.twoRC[p] * s.y1[p] - c.rSquared[p] * s.y2[p] + c.oneMinusR[p] * (x[p] - c.r[p] * s.x2[p]);
-            s.x2[p] = s.x1[p];
-            s.x1[p] = x[p];
-            s.y2[p] = s.y1[p];
-            s.y1[p] = out;
+                c.twoRC[p] * lastY[p] - c.rSquared[p] * newestY[p] + c.oneMinusR[p] * (x[p] - c.r[p] * newestX[p]);
+            newestX[p] = x[p];
+            newestY[p] = out;
             y[p] = out;
         }
     }
@@ -157,11 +164,52 @@ void ResynthState::reset (double newSampleRate, int newVectorSize)
     spacing = 0.0;
     first = {};
     second = {};
+    smoothedXRest = notYetComputed;
+    fundamentalRest = notYetComputed;
+    spacingRest = notYetComputed;
 
     computeFromSmoothedX (cache, smoothedX);
     computeFromX (cache, 0.0);
     computeFromY (cache, 0.0);
     computeCoefficients (cache, fundamental, cache.resonance, twoPi / sr);
+}
+
+bool ResynthState::fixedTapsFor (const double* intervals, int count, int* slot, double (*fraction)[2]) const noexcept
+{
+    if (line.memory == nullptr)
+        return false;
+    const auto interval = intervals[0];
+    if (! (interval >= 1.0)) // a NaN spacing takes the ordinary reads
+        return false;
+    for (int j = 1; j < count; ++j)
+        if (!sameBits (intervals[j], interval))
+            return false;
+
+    const auto firstRead = line.readIndex;
+    const auto lastRead = firstRead + count - 1;
+    if (lastRead >= line.size)
+        return false;
+
+    for (int k = 0; k < numHarmonics; ++k)
+    {
+        // The first read may come right after a reset, when the position is also the last
+        // write's; every later one follows a write and a step. With delays of 1 or more both
+        // clamp alike.
+        const auto d = static_cast<double> (k + 1) * interval;
+        int firstSlot, lastSlot;
+        double firstFraction, lastFraction;
+        line.locateLinearAt (d, firstRead, firstRead == line.writeIndex, firstSlot, firstFraction);
+        line.locateLinearAt (d, lastRead, count == 1 && firstRead == line.writeIndex, lastSlot, lastFraction);
+        if (lastSlot != firstSlot + (count - 1) || !sameBits (lastFraction, firstFraction))
+            return false;
+        // Only runs that stay clear of the ring's end, so the reads need no wrapping either.
+        const auto base = firstSlot & line.wrapMask;
+        if (base + count > line.wrapMask)
+            return false;
+        slot[k] = base;
+        fraction[k / 2][k % 2] = firstFraction;
+    }
+    return true;
 }
 
 int ResynthState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -197,45 +245,111 @@ int ResynthState::perform (double* const inputs[4], double* const outputs[2], in
         const auto count = n - start < chunk ? n - start : chunk;
         double args[chunk];
 
+        // The tap spacing follows only Y, so the chunk's spacings come first.
+        double intervals[chunk];
+        for (int j = 0; j < count; ++j)
+        {
+            const auto y = inY[start + j];
+            if (!sameBits (y, cache.y))
+                computeFromY (cache, y);
+            slideUntilResting (space, sr * 0.001 * (399.0 * cache.spacingShape + 1.0), k20, spacingRest);
+            intervals[j] = clampControl (space, 1.0, 50000.0);
+        }
+
+        // So do the glides of X and what follows from them, with a note of the samples where the
+        // resonators' coefficients have to be worked out anew (the keys move as the cache's would).
+        double gains[chunk], fundamentals[chunk], resonances[chunk];
+        bool newCoefficients[chunk];
+        {
+            auto keyFundamental = cache.fundamental;
+            auto keyResonance = cache.coefficientResonance;
+            auto keyW = cache.w;
+            for (int j = 0; j < count; ++j)
+            {
+                const auto x = inX[start + j];
+
+                slideUntilResting (sx, x, k20, smoothedXRest);
+                if (!sameBits (sx, cache.smoothedX))
+                    computeFromSmoothedX (cache, sx);
+                const auto resonance = cache.resonance;
+                gains[j] = cache.gain;
+
+                // The fundamental follows the raw X: the 20 ms glide is its only smoothing.
+                if (!sameBits (x, cache.x))
+                    computeFromX (cache, x);
+                slideUntilResting (fund, cache.fundamentalTarget, k20, fundamentalRest);
+
+                fundamentals[j] = fund;
+                resonances[j] = resonance;
+                newCoefficients[j] = !sameBits (fund, keyFundamental) || !sameBits (resonance, keyResonance) || !sameBits (w, keyW);
+                if (newCoefficients[j])
+                {
+                    keyFundamental = fund;
+                    keyResonance = resonance;
+                    keyW = w;
+                }
+            }
+        }
+
+        // While the spacing holds still the taps read at fixed delays, and the read position
+        // only steps: as long as the position neither wraps nor crosses a power of two, each
+        // tap's fraction stays the same double and its slot moves on by one per sample. That is
+        // checked by locating every tap at the chunk's first and last sample; then the reads
+        // need no locating in between.
+        int tapSlot[numHarmonics];
+        double fractions[numPairs][2];
+        const auto fixedTaps = fixedTapsFor (intervals, count, tapSlot, fractions);
+        Pair tapFraction[numPairs];
+        for (int p = 0; p < numPairs; ++p)
+            tapFraction[p] = Pair{fractions[p][0], fractions[p][1]};
+        const double* tapRun[numHarmonics];
+        for (int k = 0; k < numHarmonics; ++k)
+            tapRun[k] = fixedTaps ? line.memory + tapSlot[k] : nullptr;
+
         for (int j = 0; j < count; ++j)
         {
             const auto i = start + j;
-            const auto x = inX[i];
-            const auto y = inY[i];
 
-            slide (sx, x, k20);
-            if (!sameBits (sx, cache.smoothedX))
-                computeFromSmoothedX (cache, sx);
-            const auto resonance = cache.resonance;
-            const auto gain = cache.gain;
-
-            // The fundamental follows the raw X: the 20 ms glide is its only smoothing.
-            if (!sameBits (x, cache.x))
-                computeFromX (cache, x);
-            slide (fund, cache.fundamentalTarget, k20);
-
-            if (!sameBits (y, cache.y))
-                computeFromY (cache, y);
-            slide (space, sr * 0.001 * (399.0 * cache.spacingShape + 1.0), k20);
-            const auto interval = clampControl (space, 1.0, 50000.0);
-
-            double taps[numHarmonics];
-            for (int k = 0; k < numHarmonics; ++k)
-                taps[k] = line.readLinear (static_cast<double> (k + 1) * interval);
             Pair tapLanes[numPairs];
-            for (int p = 0; p < numPairs; ++p)
-                tapLanes[p] = Pair{taps[2 * p], taps[2 * p + 1]};
-
-            if (!sameBits (fund, cache.fundamental) || !sameBits (resonance, cache.coefficientResonance) ||
-                !sameBits (w, cache.w))
+            if (fixedTaps)
             {
-                computeCoefficients (cache, fund, resonance, w);
+                // readLinear's interpolation, y0 + (y1 - y0) t, two taps per vector.
+                for (int p = 0; p < numPairs; ++p)
+                {
+                    const auto* a = tapRun[2 * p] + j;
+                    const auto* b = tapRun[2 * p + 1] + j;
+                    const Pair y0 { a[0], b[0] };
+                    const Pair y1 { a[1], b[1] };
+                    tapLanes[p] = y0 + (y1 - y0) * tapFraction[p];
+                }
+            }
+            else
+            {
+                const auto interval = intervals[j];
+                double taps[numHarmonics];
+                for (int k = 0; k < numHarmonics; ++k)
+                    taps[k] = line.readLinear (static_cast<double> (k + 1) * interval);
+                for (int p = 0; p < numPairs; ++p)
+                    tapLanes[p] = Pair{taps[2 * p], taps[2 * p + 1]};
+            }
+
+            if (newCoefficients[j])
+            {
+                computeCoefficients (cache, fundamentals[j], resonances[j], w);
                 coefficients.loadFrom (cache);
             }
 
             Pair y1[numPairs], y2[numPairs];
-            resonate (bank1, tapLanes, y1, coefficients);
-            resonate (bank2, y1, y2, coefficients);
+            if ((i & 1) != 0)
+            {
+                resonate<true> (bank1, tapLanes, y1, coefficients);
+                resonate<true> (bank2, y1, y2, coefficients);
+            }
+            else
+            {
+                resonate<false> (bank1, tapLanes, y1, coefficients);
+                resonate<false> (bank2, y1, y2, coefficients);
+            }
 
             auto sum = y2[0][0];
             sum = sum + y2[0][1];
@@ -245,7 +359,7 @@ int ResynthState::perform (double* const inputs[4], double* const outputs[2], in
                 sum = sum + y2[p][1];
             }
 
-            args[j] = gain * sum;
+            args[j] = gains[j] * sum;
 
             line.write (0.5 * (inL[i] + inR[i]));
             line.step();
@@ -262,8 +376,8 @@ int ResynthState::perform (double* const inputs[4], double* const outputs[2], in
     smoothedX = sx;
     fundamental = fund;
     spacing = space;
-    bank1.storeTo (first);
-    bank2.storeTo (second);
+    bank1.storeTo (first, (n & 1) != 0);
+    bank2.storeTo (second, (n & 1) != 0);
 
     return error;
 }

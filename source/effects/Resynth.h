@@ -44,6 +44,10 @@ struct ResynthState : DspState
     double smoothedX = 0.0;
     double fundamental = 0.0; // Hz, smoothed
     double spacing = 0.0;     // samples between taps, smoothed
+    // The targets the three glides rest at (a NaN while they move), see slideUntilResting.
+    double smoothedXRest = 0.0;
+    double fundamentalRest = 0.0;
+    double spacingRest = 0.0;
     ResonatorBank first;
     ResonatorBank second;
     ControlCache cache{};
@@ -52,6 +56,11 @@ struct ResynthState : DspState
 
     void reset (double newSampleRate, int newVectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);
+
+private:
+    /** Whether the chunk's taps all read at fixed delays with fixed fractions, in runs that do not
+        wrap round the ring (see perform); if so fills each tap's first slot and fraction. */
+    bool fixedTapsFor (const double* intervals, int count, int* slot, double (*fraction)[2]) const noexcept;
 };
 
 } // namespace Braidmix::dsp

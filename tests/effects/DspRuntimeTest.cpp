@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 using namespace Braidmix::dsp;
@@ -264,6 +267,105 @@ TEST_F (DspMemory, DelayReadsClampToTheFloorAndToMaxDelay)
     // After the write of the current sample the floor is 0 and d = 0 reads it.
     d.write (-1.0);
     EXPECT_EQ (d.readStep (0.0), -1.0);
+}
+
+// The fast paths of the delay effects (a run of cubic reads at a fixed slot and fraction, a
+// linear run located from its first and last read, two lines read as a pair) must give exactly
+// the samples the single reads give. Their weak points are runs that cross a power of two of the
+// read position or the end of the ring, so the trials aim there.
+TEST_F (DspMemory, RunsAndPairsReadExactlyWhatSingleReadsRead)
+{
+    const auto same = [] (double a, double b) { return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b); };
+    std::mt19937_64 rng (7);
+    std::uniform_real_distribution<double> u (-1.0, 1.0);
+    DspDelay line, twin;
+    line.reset (400000);
+    twin.reset (400000);
+    for (int i = 0; i < line.size + 1000; ++i)
+    {
+        line.write (u (rng));
+        line.step();
+        twin.write (u (rng));
+        twin.step();
+    }
+
+    int cubicRuns = 0, linearRuns = 0;
+    for (int trial = 0; trial < 40000; ++trial)
+    {
+        double d;
+        switch (trial % 4)
+        {
+            case 0: d = 36.0 + u (rng) * 0.5 + 200000.0 * (u (rng) + 1.0); break;
+            case 1: d = std::ldexp (1.0 + u (rng) * 1.0e-3, 4 + (int) (rng() % 15)); break;
+            case 2: d = (double) (rng() % 300000) + std::ldexp ((double) (rng() & 0xffff), -16); break;
+            default: d = 36.0 + std::nextafter (0.5, 1.0) * (double) (rng() % 1000); break;
+        }
+        const auto count = 1 + (int) (rng() % 64);
+        int at = 0;
+        // The read position q = at + size - d: runs from just below one power of two to above it
+        // (size itself is also the end of the ring), or anywhere.
+        switch (rng() % 4)
+        {
+            case 0: at = (int) d - (int) (rng() % 70); break;
+            case 1: at = (int) d - (line.size - (1 << (14 + rng() % 5))) - (int) (rng() % 70); break;
+            case 2: at = line.size - 1 - (int) (rng() % 80); break;
+            default: at = (int) (rng() % (unsigned) line.size); break;
+        }
+        at = ((at % line.size) + line.size) % line.size;
+        line.readIndex = twin.readIndex = at;
+        line.writeIndex = twin.writeIndex = rng() % 16 == 0 ? at : (at + line.size - 1) % line.size;
+
+        double pa, pb;
+        DspDelay::readCubicPair (line, twin, d, pa, pb);
+        ASSERT_TRUE (same (pa, line.readCubic (d)) && same (pb, twin.readCubic (d))) << "cubic pair, d " << d;
+        DspDelay::readLinearPair (line, twin, d, pa, pb);
+        ASSERT_TRUE (same (pa, line.readLinear (d)) && same (pb, twin.readLinear (d))) << "linear pair, d " << d;
+
+        int first;
+        double t, tCubed;
+        if (line.cubicRun (d, count, first, t, tCubed))
+        {
+            ++cubicRuns;
+            for (int j = 0; j < count; ++j)
+            {
+                double a, b;
+                DspDelay::cubicPairAt (line.memory + first + j, twin.memory + first + j, t, t * t, tCubed, a, b);
+                ASSERT_TRUE (same (a, line.readCubic (d)) && same (b, twin.readCubic (d)))
+                    << "cubic run, d " << d << " from " << at << ", read " << j << " of " << count;
+                line.write (u (rng));
+                line.step();
+                twin.write (u (rng));
+                twin.step();
+            }
+        }
+
+        const auto r = line.readIndex;
+        const auto last = r + count - 1;
+        if (last < line.size && d >= 1.0)
+        {
+            int s0, s1;
+            double f0, f1;
+            line.locateLinearAt (d, r, r == line.writeIndex, s0, f0);
+            line.locateLinearAt (d, last, count == 1 && r == line.writeIndex, s1, f1);
+            const auto base = s0 & line.wrapMask;
+            if (s1 == s0 + count - 1 && same (f0, f1) && base + count <= line.wrapMask)
+            {
+                ++linearRuns;
+                for (int j = 0; j < count; ++j)
+                {
+                    const auto y0 = line.memory[base + j];
+                    const auto y1 = line.memory[base + j + 1];
+                    ASSERT_TRUE (same (y0 + (y1 - y0) * f0, line.readLinear (d)))
+                        << "linear run, d " << d << " from " << r << ", read " << j << " of " << count;
+                    line.write (u (rng));
+                    line.step();
+                }
+            }
+        }
+    }
+    // The trials must exercise both fast paths, not only their refusals.
+    EXPECT_GT (cubicRuns, 5000);
+    EXPECT_GT (linearRuns, 5000);
 }
 
 TEST_F (DspMemory, DelayRightAfterResetTheFloorIsZero)

@@ -60,15 +60,21 @@ private:
     }
 };
 
+/** Where the two taps of one sample read and how loud each is. */
+struct PitchShiftReads
+{
+    double delay1, delay2, gain1, gain2;
+};
+
 /**
-    One sample of the two windowed taps on `line` (read before the line's write of this sample).
-    Advances `phase` by `increment` and glides `window` (in samples) toward `windowTarget` with
-    coefficient `windowSlide`, then returns the sum of both taps.
+    The control half of one shifter sample, which never depends on the audio: advances `phase` by
+    `increment` and glides `window` (in samples) toward `windowTarget` with coefficient
+    `windowSlide`, and returns both taps' delays and fades.
 
     With no shift at all the second tap reads at the first tap's position but keeps its own fade,
     so an unshifted signal passes as one copy delayed by window × phase.
 */
-inline double pitchShiftTaps (const DspDelay& line, double& phase, double& window, double increment, double semitones,
+inline PitchShiftReads pitchShiftStep (double& phase, double& window, double increment, double semitones,
     double windowTarget, double windowSlide, PitchShiftFades& fades) noexcept
 {
     phase = wrapPhase (phase + increment);
@@ -77,7 +83,40 @@ inline double pitchShiftTaps (const DspDelay& line, double& phase, double& windo
 
     slide (window, windowTarget, windowSlide);
 
-    return line.readLinear (window * phase) * fades.gain1 + line.readLinear (window * phase2) * fades.gain2;
+    return { window * phase, window * phase2, fades.gain1, fades.gain2 };
+}
+
+/** The audio half: the sum of both faded taps on `line` (read before the line's write of this
+    sample). */
+inline double pitchShiftRead (const DspDelay& line, const PitchShiftReads& reads) noexcept
+{
+    return line.readLinear (reads.delay1) * reads.gain1 + line.readLinear (reads.delay2) * reads.gain2;
+}
+
+/** pitchShiftRead of two lines that step together, e.g. a stereo shifter's channels. When both
+    read at the same delays (their phases and windows move in step) each delay is located once. */
+inline void pitchShiftReadPair (const DspDelay& lineA, const PitchShiftReads& readsA, const DspDelay& lineB,
+    const PitchShiftReads& readsB, double& outA, double& outB) noexcept
+{
+    if (std::bit_cast<std::uint64_t> (readsA.delay1) != std::bit_cast<std::uint64_t> (readsB.delay1)
+        || std::bit_cast<std::uint64_t> (readsA.delay2) != std::bit_cast<std::uint64_t> (readsB.delay2))
+    {
+        outA = pitchShiftRead (lineA, readsA);
+        outB = pitchShiftRead (lineB, readsB);
+        return;
+    }
+    double a1, b1, a2, b2;
+    DspDelay::readLinearPair (lineA, lineB, readsA.delay1, a1, b1);
+    DspDelay::readLinearPair (lineA, lineB, readsA.delay2, a2, b2);
+    outA = a1 * readsA.gain1 + a2 * readsA.gain2;
+    outB = b1 * readsB.gain1 + b2 * readsB.gain2;
+}
+
+/** One sample of the two windowed taps on `line`: pitchShiftStep, then pitchShiftRead. */
+inline double pitchShiftTaps (const DspDelay& line, double& phase, double& window, double increment, double semitones,
+    double windowTarget, double windowSlide, PitchShiftFades& fades) noexcept
+{
+    return pitchShiftRead (line, pitchShiftStep (phase, window, increment, semitones, windowTarget, windowSlide, fades));
 }
 
 } // namespace Braidmix::dsp
