@@ -3,16 +3,19 @@
 # its floor), the heavy chain's real-time factor at three block sizes, and an instance's memory
 # and construction time. Writes out/bench/report.md (the table) and out/bench/report.json.
 #
-#   scripts/bench.sh            # full run (about 3 minutes)
-#   scripts/bench.sh --quick    # one repetition, shorter timing
+#   scripts/bench.sh              # one repetition of everything (about a minute)
+#   scripts/bench.sh --thorough   # medians of three longer repetitions (about 4 minutes)
+#
+# On shared virtual machines a few minutes of full load can get the CPU throttled, which slows
+# whatever runs late in a long run: compare figures from runs of the same kind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-repetitions=3
-min_time=0.3
-if [ "${1:-}" = "--quick" ]; then
-    repetitions=1
-    min_time=0.1
+repetitions=1
+min_time=0.1
+if [ "${1:-}" = "--thorough" ]; then
+    repetitions=3
+    min_time=0.3
 fi
 
 bash scripts/setup.sh
