@@ -5,8 +5,10 @@
 #   bash scripts/windows.sh
 #
 # Installs what it needs from Debian (MinGW-w64, Wine, Xvfb, ...), builds libpng and libjpeg for
-# Windows from Debian's sources once (kept in build-win/deps), builds into build-win/linux and
-# build-win/windows (ccache, incremental), and runs the smoke test in a fresh Wine prefix. The last
+# Windows from Debian's sources once (kept outside the checkout, in ~/.cache/braidmix, so that
+# every clone and CI run reuses them), builds into build-win/linux and build-win/windows (ccache,
+# incremental), and runs the smoke test in a fresh Wine prefix. braidmix-render is built for both
+# systems too: scripts/test-windows-installer.sh compares their renders. The last
 # line is "N passed, N failed"; the exit status is non-zero when anything failed.
 # Build logs go to build-win/logs; the editor's screenshot to build-win/screenshots/editor-wine.png.
 set -euo pipefail
@@ -49,8 +51,12 @@ export CCACHE_NOHASHDIR=1
 # ---------------------------------------------------------------------------------------------
 # libpng and libjpeg for Windows. Debian's JUCE uses the system's copies instead of its bundled
 # ones, and Debian packages neither for MinGW: their Debian sources are cross-built as static
-# libraries, once.
-deps=$out/deps
+# libraries, once for each set of library and compiler versions. BRAIDMIX_MINGW_DEPS names
+# another folder for them.
+deps_key=$(for p in libpng16-16 libjpeg62-turbo g++-mingw-w64-x86-64-posix; do
+               apt-cache policy "$p" | sed -n 's/^ *Candidate: //p'
+           done | paste -sd _ | sed 's/[^A-Za-z0-9._]/-/g')
+deps=${BRAIDMIX_MINGW_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/braidmix/mingw-deps-$deps_key}
 if [ ! -f "$deps/.complete" ]; then
     say "building libpng and libjpeg for Windows from Debian's sources"
     if ! apt-get source --print-uris libpng1.6 >/dev/null 2>&1; then
@@ -95,18 +101,23 @@ fi
 # ---------------------------------------------------------------------------------------------
 # Builds. The Linux one gives the reference render from the Linux VST3, through the same host.
 common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBRAIDMIX_BUILD_TESTS=OFF -DBRAIDMIX_BUILD_BENCHMARKS=OFF
-        -DBRAIDMIX_BUILD_TOOLS=OFF -DBRAIDMIX_BUILD_SMOKE_HOST=ON)
+        -DBRAIDMIX_BUILD_TOOLS=ON -DBRAIDMIX_BUILD_SMOKE_HOST=ON)
 
-say "building the Linux VST3 and smoke host (build-win/linux)"
+say "building the Linux VST3, braidmix-render and smoke host (build-win/linux)"
 logged linux-configure cmake -S . -B "$out/linux" "${common[@]}"
-logged linux-build cmake --build "$out/linux" --parallel "$jobs" --target Braidmix_VST3 BraidmixWineSmoke
+logged linux-build cmake --build "$out/linux" --parallel "$jobs" --target Braidmix_VST3 BraidmixWineSmoke braidmix-render
 
-say "cross-building the Windows VST3, standalone app and smoke host (build-win/windows)"
+say "cross-building the Windows VST3, standalone app, braidmix-render and smoke host (build-win/windows)"
+# The toolchain turns the libraries' folder into compiler flags at the first configure only.
+if [ -f "$out/windows/CMakeCache.txt" ] \
+    && ! grep -qxF "CMAKE_CXX_FLAGS:STRING=-isystem $deps/include" "$out/windows/CMakeCache.txt"; then
+    rm -rf "$out/windows"
+fi
 logged windows-configure cmake -S . -B "$out/windows" "${common[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
     -DBRAIDMIX_MINGW_DEPS_PREFIX="$deps"
 logged windows-build cmake --build "$out/windows" --parallel "$jobs" \
-    --target Braidmix_VST3 Braidmix_Standalone BraidmixWineSmoke
+    --target Braidmix_VST3 Braidmix_Standalone BraidmixWineSmoke braidmix-render
 
 linux_vst3=$out/linux/Braidmix_artefacts/Release/VST3/Braidmix.vst3
 linux_host=$out/linux/tests/wine/BraidmixWineSmoke_artefacts/Release/braidmix_wine_smoke
@@ -114,7 +125,8 @@ win_bundle=$out/windows/Braidmix_artefacts/Release/VST3/Braidmix.vst3
 win_dll=$win_bundle/Contents/x86_64-win/Braidmix.vst3
 win_app=$out/windows/Braidmix_artefacts/Release/Standalone/Braidmix.exe
 win_host=$out/windows/tests/wine/BraidmixWineSmoke_artefacts/Release/braidmix_wine_smoke.exe
-for f in "$linux_vst3" "$linux_host" "$win_dll" "$win_app" "$win_host"; do
+win_render=$out/windows/tools/braidmix-render.exe
+for f in "$linux_vst3" "$linux_host" "$win_dll" "$win_app" "$win_host" "$win_render"; do
     [ -e "$f" ] || fail "missing build output $f"
 done
 
@@ -168,6 +180,7 @@ check_imports() {
 say "the Windows binaries"
 check_imports "$win_dll"
 check_imports "$win_app"
+check_imports "$win_render"
 
 # ---------------------------------------------------------------------------------------------
 say "smoke test under Wine ($(wine --version))"

@@ -44,10 +44,12 @@ juce::File executableFolder()
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
 }
 
-/** Where shipped files live: installed beside the program, or in the source tree of a build. */
+/** Where shipped files live: in share/braidmix beside bin/ (Linux), in the program's own folder
+    (the Windows installer's layout), or in the source tree of a build. */
 juce::Array<juce::File> sharedFolders()
 {
     return { executableFolder().getSiblingFile ("share").getChildFile ("braidmix"),
+             executableFolder(),
              juce::File (BRAIDMIX_SOURCE_DIR) };
 }
 
