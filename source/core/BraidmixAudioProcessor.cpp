@@ -142,12 +142,7 @@ BraidmixAudioProcessor::BraidmixAudioProcessor()
     PresetLibrary::createFolders();
     propertiesFile = PreferencesFile::open();
 
-    midiPresetNames = PresetLibrary::listPresetFileNames (PresetLibrary::midiPresetFolder());
-    for (const auto& fileName : midiPresetNames)
-    {
-        const auto xml = PresetLibrary::readDocument (PresetLibrary::midiPresetFolder().getChildFile (fileName));
-        midiPresets.push_back (xml != nullptr ? StateSnapshot::resolve (*xml, parameters) : nullptr);
-    }
+    midiPresets.startWatching();
 
     loadInitialPreset (PresetLibrary::initialPresetName);
 
@@ -340,16 +335,14 @@ void BraidmixAudioProcessor::handleProgramChange (int program)
     }
 
     suspendProcessing (true);
-    applyMidiPreset (program);
+    if (const auto* preset = midiPresets.get (program))
+        applyMidiPreset (*preset);
     suspendProcessing (false);
 }
 
-void BraidmixAudioProcessor::applyMidiPreset (int index) noexcept
+void BraidmixAudioProcessor::applyMidiPreset (const MidiPresetBank::Program& program) noexcept
 {
-    if (! juce::isPositiveAndBelow (index, (int) midiPresets.size()) || midiPresets[(size_t) index] == nullptr)
-        return;
-
-    const auto& preset = *midiPresets[(size_t) index];
+    const auto& preset = *program.snapshot;
 
     if (preset.hasParameters)
         for (size_t i = 0; i < parameterList.size(); ++i)
@@ -372,7 +365,7 @@ void BraidmixAudioProcessor::applyMidiPreset (int index) noexcept
     }
 
     if (preset.hasMetadata)
-        presetName.setFixed (&preset.presetName);
+        presetName.setFixed (program.presetName);
 }
 
 //==============================================================================
@@ -461,18 +454,9 @@ void BraidmixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void BraidmixAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // The chunk getStateInformation writes (copyXmlToBinary): a magic number, the length of the
-    // text, the UTF-8 text. Read here rather than by getXmlFromBinary so that the text goes through
-    // PresetLibrary::parseDocument's checks before JUCE's reader sees it.
-    constexpr juce::uint32 magicXmlNumber = 0x21324356;
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+    if (sizeInBytes <= 0)
         return;
-    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
-    if (length <= 0)
-        return;
-
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, std::min (sizeInBytes - 8, length));
-    if (const auto xml = PresetLibrary::parseDocument (text))
+    if (const auto xml = PresetLibrary::parseDocument (PresetLibrary::textOfBinaryState (data, (size_t) sizeInBytes)))
         applyStateXml (*xml, true, true);
 }
 
@@ -553,17 +537,18 @@ void BraidmixAudioProcessor::applyPendingProgramChange()
     if (! pendingProgramChange.exchange (false))
         return;
 
+    // The same snapshot the audio thread would apply, of the file as it is now.
+    midiPresets.rescan();
+    const auto preset = midiPresets.find (pendingProgramNumber.load());
+
     suspendProcessing (true);
-    const auto program = pendingProgramNumber.load();
-    if (juce::isPositiveAndBelow (program, midiPresetNames.size()))
-        if (const auto xml = PresetLibrary::readDocument (
-                PresetLibrary::midiPresetFolder().getChildFile (midiPresetNames[program])))
-        {
-            applyStateXml (*xml, false, false);
-            prepareToPlay (currentSampleRate, currentBlockSize);
-            viewModes.fill (0);
-            viewModesChanged.store (true);
-        }
+    if (preset.snapshot != nullptr)
+    {
+        applyMidiPreset (preset);
+        prepareToPlay (currentSampleRate, currentBlockSize);
+        viewModes.fill (0);
+        viewModesChanged.store (true);
+    }
     suspendProcessing (false);
 }
 

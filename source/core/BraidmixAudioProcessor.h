@@ -3,6 +3,7 @@
 #include "CCMapper.h"
 #include "DcBlocker.h"
 #include "EffectChain.h"
+#include "MidiPresetBank.h"
 #include "ParameterTable.h"
 #include "SharedPresetName.h"
 #include "StateSnapshot.h"
@@ -126,11 +127,19 @@ private:
 public:
     std::array<std::atomic<int>, numSlots> xCurrentStep {}, yCurrentStep {};
 
+private:
+    // Before presetName: the name may point into the bank's names until the processor is gone.
+    MidiPresetBank midiPresets { parameters };
+
+public:
     SharedPresetName presetName { "INIT" };
     std::atomic<bool> pendingProgramChange { false };
     std::atomic<int> pendingProgramNumber { -1 };
-    juce::StringArray midiPresetNames; // fixed at construction
-    qrv::CCMapper ccMapper;
+    /** Message thread: the files of the MIDI preset folder as last scanned, in program order. */
+    const juce::StringArray& midiPresetNames() const noexcept { return midiPresets.getFileNames(); }
+    /** Message thread: reads the MIDI preset folder's changes now rather than at the next scan. */
+    void rescanMidiPresets() { midiPresets.rescan(); }
+    qrv::CCMapper ccMapper { parameters };
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
     std::atomic<bool> sequenceDataChanged { false };
     std::array<int, numSlots> viewModes {};
@@ -149,14 +158,12 @@ private:
     /** A MIDI program change of the block; presets selected by program number arrive here. */
     void handleProgramChange (int program);
 
-    /** Audio thread: a MIDI preset read at start-up, applied without parsing or allocating. */
-    void applyMidiPreset (int index) noexcept;
+    /** A MIDI preset as the bank resolved it, applied without parsing or allocating (audio thread
+        or message thread). */
+    void applyMidiPreset (const MidiPresetBank::Program& preset) noexcept;
 
     int preparedCapacity = 0;
 
-    // Read once by the constructor, in the order of midiPresetNames (null where a file did not
-    // parse), so that a program change never reads or parses a file on the audio thread.
-    std::vector<std::unique_ptr<StateSnapshot>> midiPresets;
     // The processor's parameters in host order, with their live values, for applying snapshots.
     std::vector<juce::RangedAudioParameter*> parameterList;
     std::vector<const std::atomic<float>*> parameterValues;

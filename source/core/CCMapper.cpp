@@ -8,27 +8,12 @@ namespace qrv
 const juce::Identifier CCMapper::mapType { "Braidmix_MIDI_MAP" };
 const juce::Identifier CCMapper::controllerKey { "cc" };
 
-CCMapper::CCMapper() : live (std::make_unique<Snapshot>())
+CCMapper::CCMapper (const juce::AudioProcessorValueTreeState& p) : knownParameters (p)
 {
+    startTimer (triggerPollIntervalMs);
 }
 
-CCMapper::~CCMapper()
-{
-    delete pending.exchange (nullptr);
-    delete retired.exchange (nullptr);
-}
-
-//==============================================================================
-const CCMapper::Snapshot& CCMapper::currentSnapshot() noexcept
-{
-    if (retired.load() == nullptr)
-        if (auto* next = pending.exchange (nullptr))
-        {
-            retired.store (live.release());
-            live.reset (next);
-        }
-    return *live;
-}
+CCMapper::~CCMapper() { stopTimer(); }
 
 void CCMapper::processMidi (const juce::MidiBuffer& midi, juce::AudioProcessorValueTreeState& parameters)
 {
@@ -55,7 +40,7 @@ void CCMapper::processMidi (const juce::MidiBuffer& midi, juce::AudioProcessorVa
     if (values[randomizerController] < 1)
         randomTriggerLatch = false;
 
-    if (anyController && ! currentSnapshot().empty())
+    if (anyController && ! snapshots.current().empty())
         for (int number = 0; number < numControllers; ++number)
             if (values[number] != -1)
                 applyController (number, values[number], parameters);
@@ -63,14 +48,14 @@ void CCMapper::processMidi (const juce::MidiBuffer& midi, juce::AudioProcessorVa
     // The trigger fires on the rising value whether or not mapped controllers were applied above.
     if (values[randomizerController] > 0 && ! randomTriggerLatch)
     {
-        sendChangeMessage();
+        randomTriggerRaised.store (true);
         randomTriggerLatch = true;
     }
 }
 
 void CCMapper::applyController (int number, int value, juce::AudioProcessorValueTreeState& parameters)
 {
-    for (const auto& mapping : currentSnapshot())
+    for (const auto& mapping : snapshots.current())
     {
         if (mapping.controller != number)
             continue;
@@ -90,9 +75,27 @@ void CCMapper::publish()
     for (const auto child : mapTree)
         snapshot->push_back ({ child.getType().toString(), static_cast<int> (child[controllerKey]) });
 
-    delete retired.exchange (nullptr);
-    delete pending.exchange (snapshot.release()); // a copy the audio thread never took
+    snapshots.publish (std::move (snapshot));
 }
+
+void CCMapper::deliverRandomizerTrigger()
+{
+    if (randomTriggerRaised.exchange (false))
+        sendSynchronousChangeMessage();
+}
+
+namespace
+{
+    /** A controller number as a map file may give it: decimal digits only, 0..127; -1 otherwise
+        (before, "abc" read as 0 and "1e20" as 1). */
+    int controllerNumberOf (const juce::String& text)
+    {
+        if (text.isEmpty() || text.length() > 3 || ! text.containsOnly ("0123456789"))
+            return -1;
+        const auto number = text.getIntValue();
+        return number <= 127 ? number : -1;
+    }
+} // namespace
 
 void CCMapper::mapLastControllerTo (const juce::String& parameterId)
 {
@@ -126,8 +129,33 @@ bool CCMapper::loadMap (const juce::XmlElement& xml)
     if (xml.getTagName() != mapType.toString())
         return false;
 
+    juce::ValueTree map (mapType);
+    int entries = 0;
+    for (const auto* entry : xml.getChildIterator())
+    {
+        if (entry->isTextElement())
+            continue;
+        ++entries;
+
+        const auto& id = entry->getTagName();
+        const auto number = controllerNumberOf (entry->getStringAttribute (controllerKey));
+        if (knownParameters.getParameter (id) == nullptr || number < 0 || number == randomizerController
+            || number == allNotesOffController)
+            continue;
+
+        auto child = map.getChildWithName (id);
+        if (! child.isValid())
+        {
+            child = juce::ValueTree (id);
+            map.appendChild (child, nullptr);
+        }
+        child.setProperty (controllerKey, number, nullptr);
+    }
+    if (entries > 0 && map.getNumChildren() == 0)
+        return false;
+
     const juce::ScopedLock sl (treeLock);
-    mapTree = juce::ValueTree::fromXml (xml);
+    mapTree = map;
     publish();
     return true;
 }

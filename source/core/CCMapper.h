@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SnapshotHandoff.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -17,15 +19,21 @@ namespace qrv
     mapped parameter, named by its ID, with the property "cc"). The audio thread never reads that
     tree: each edit publishes an immutable copy that the audio thread picks up at its next block
     without waiting on anything, and old copies are freed on the message thread.
+
+    The audio thread only raises a flag for the trigger; a message-thread timer turns it into the
+    change message (posting a message from the audio thread would take the message queue's lock).
 */
-class CCMapper final : public juce::ChangeBroadcaster
+class CCMapper final : public juce::ChangeBroadcaster, private juce::Timer
 {
 public:
     static constexpr int randomizerController = 85;
     static constexpr int allNotesOffController = 123;
+    /** How often the message thread looks for a trigger, in milliseconds. */
+    static constexpr int triggerPollIntervalMs = 20;
     static const juce::Identifier mapType, controllerKey;
 
-    CCMapper();
+    /** Maps can only name parameters that exist among these. */
+    explicit CCMapper (const juce::AudioProcessorValueTreeState& parameters);
     ~CCMapper() override;
 
     //==============================================================================
@@ -44,7 +52,13 @@ public:
     void mapLastControllerTo (const juce::String& parameterId);
     void clearMapping (const juce::String& parameterId);
 
-    /** Replaces the whole map; false (and no change) unless the element is a "Braidmix_MIDI_MAP". */
+    /**
+        Replaces the whole map with the usable entries of a "Braidmix_MIDI_MAP" element: those that
+        name an existing parameter and whose "cc" is a controller number 0..127 written in decimal
+        digits, other than the randomizer's 85 and 123 (all notes off, never applied). Of several
+        entries for one parameter the last counts. False, and no change, for another element and for
+        a map whose entries are all unusable; a map without entries is the empty map.
+    */
     bool loadMap (const juce::XmlElement& xml);
 
     /** The map as XML, for the host state and map files. */
@@ -62,6 +76,10 @@ public:
     /** Loads a map file; false (and no change) for a missing, unparsable or wrong file. */
     bool loadMapFile (const juce::File& file);
 
+    /** Sends the change message if the audio thread raised the trigger since the last call; the
+        timer calls this every triggerPollIntervalMs. */
+    void deliverRandomizerTrigger();
+
 private:
     struct Mapping
     {
@@ -71,19 +89,15 @@ private:
     using Snapshot = std::vector<Mapping>;
 
     void publish(); // message thread, with treeLock held
-    const Snapshot& currentSnapshot() noexcept; // audio thread
+    void timerCallback() override { deliverRandomizerTrigger(); }
 
+    const juce::AudioProcessorValueTreeState& knownParameters;
     juce::CriticalSection treeLock; // between message-thread users only; the audio thread never takes it
     juce::ValueTree mapTree { mapType };
     std::atomic<int> lastController { -1 };
     bool randomTriggerLatch = false;
-
-    // Hand-over of map copies: the message thread puts a new copy into `pending`; the audio thread
-    // takes it once `retired` is free, making it `live` and parking the old one in `retired`, which
-    // the message thread deletes at its next edit.
-    std::unique_ptr<Snapshot> live;
-    std::atomic<Snapshot*> pending { nullptr };
-    std::atomic<Snapshot*> retired { nullptr };
+    std::atomic<bool> randomTriggerRaised { false };
+    Braidmix::SnapshotHandoff<Snapshot> snapshots { std::make_unique<Snapshot>() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CCMapper)
 };

@@ -1,5 +1,7 @@
 #include "PresetLibrary.h"
 
+#include "NestingLimit.h"
+
 #include <cstring>
 #include <unordered_set>
 
@@ -115,7 +117,10 @@ namespace
 std::unique_ptr<juce::XmlElement> PresetLibrary::parseDocument (const juce::String& xmlText)
 {
     const auto* bytes = xmlText.toRawUTF8();
-    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes)))
+    const auto length = std::strlen (bytes);
+    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) length))
+        return nullptr;
+    if (! NestingLimit::xmlWithinLimit ({ bytes, length }))
         return nullptr;
 
     auto body = xmlText.trimStart();
@@ -126,6 +131,19 @@ std::unique_ptr<juce::XmlElement> PresetLibrary::parseDocument (const juce::Stri
 
     auto xml = juce::parseXML (xmlText);
     return xml != nullptr && ! hasRepeatedAttribute (*xml) ? std::move (xml) : nullptr;
+}
+
+juce::String PresetLibrary::textOfBinaryState (const void* data, size_t sizeInBytes)
+{
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return {};
+    // A length of 2^31 or more reads as negative, as it does for JUCE's reader: no text.
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (length <= 0)
+        return {};
+    return juce::String::fromUTF8 (static_cast<const char*> (data) + 8,
+                                   (int) std::min (sizeInBytes - 8, static_cast<size_t> (length)));
 }
 
 bool PresetLibrary::writeDocument (const juce::XmlElement& xml, const juce::File& file)

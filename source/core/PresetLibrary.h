@@ -59,9 +59,18 @@ public:
         - a processing instruction anywhere but at the start: inside an element, one followed by
           text ("<a><?pi?>b</a>") sends the reader round in circles for good. The documents this
           product writes hold one only as their leading declaration.
+        - text nested deeper than NestingLimit allows, which would overflow the stack of the reader.
         A document in which an element repeats an attribute is refused as bad XML.
     */
     static std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& xmlText);
+
+    /**
+        The XML text of a host state in the form getStateInformation writes it (JUCE's
+        copyXmlToBinary: a magic number, the length of the text, the UTF-8 text); empty for data of
+        any other form. Read here rather than by JUCE's getXmlFromBinary, which parses at once: the
+        text must go through parseDocument's checks first.
+    */
+    static juce::String textOfBinaryState (const void* data, size_t sizeInBytes);
 
     /** The parsed document (parseDocument) of an existing file; null for a missing file or a folder. */
     static std::unique_ptr<juce::XmlElement> readDocument (const juce::File& file);

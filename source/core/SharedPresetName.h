@@ -10,7 +10,7 @@ namespace Braidmix
 /**
     The name of the current preset, shared by the message thread, the host's state calls and the
     audio thread. The audio thread never copies or frees a string: it can only point the name at one
-    of a fixed set of names that outlive this object (those of the MIDI presets read at start-up).
+    of a set of names that outlive this object (those the MIDI preset bank keeps for its life).
 */
 class SharedPresetName
 {
@@ -22,7 +22,8 @@ public:
     /** Not for the audio thread. */
     void set (const juce::String& newName);
 
-    /** Audio thread: shows a name that stays alive and unchanged for as long as this object. */
+    /** Any thread, the audio thread among them: shows a name that stays alive and unchanged for as
+        long as this object. */
     void setFixed (const juce::String* fixedName) noexcept { fixed.store (fixedName); }
 
     operator juce::String() const { return get(); }

@@ -1,5 +1,7 @@
 #include "StateDocument.h"
 
+#include "NestingLimit.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -36,7 +38,7 @@ namespace
     const juce::Array<juce::var>* parsedArray (const juce::var& jsonText, juce::var& holder)
     {
         const auto text = jsonText.toString();
-        if (text.isEmpty())
+        if (text.isEmpty() || ! NestingLimit::jsonWithinLimit (text.toRawUTF8()))
             return nullptr;
         holder = juce::JSON::parse (text);
         return holder.getArray();

@@ -27,9 +27,10 @@ struct TriggerCounter final : juce::ChangeListener
     ~TriggerCounter() override { mapper.removeChangeListener (this); }
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
 
+    /** What the mapper's timer does on the message thread. */
     int deliver()
     {
-        mapper.dispatchPendingMessages();
+        mapper.deliverRandomizerTrigger();
         return count;
     }
 
@@ -124,15 +125,38 @@ TEST_F (CCMapping, Controllers123And85AreNeverLearned)
     p.ccMapper.processMidi (controllers ({ { 7, 3 }, { 123, 0 }, { 85, 0 } }), p.parameters);
     EXPECT_EQ (p.ccMapper.getLastController(), 7);
 
-    // 123 (all notes off) is not applied even if a map names it.
-    auto map = p.ccMapper.createMapXml();
-    map->createNewChildElement ("x_ctl_5")->setAttribute ("cc", 123);
-    map->createNewChildElement ("y_ctl_5")->setAttribute ("cc", 85);
-    ASSERT_TRUE (p.ccMapper.loadMap (*map));
     p.ccMapper.processMidi (controllers ({ { 123, 127 }, { 85, 127 } }), p.parameters);
-    EXPECT_EQ (value (p, "x_ctl_5"), 0.0f);
-    EXPECT_EQ (value (p, "y_ctl_5"), 1.0f) << "85 is applied when a map names it";
     EXPECT_EQ (p.ccMapper.getLastController(), 7);
+}
+
+// Before, "abc" read as controller 0 and "1e20" as 1, duplicates were all kept and unknown IDs were
+// saved back. Only usable entries are taken now; the last of a parameter's entries counts.
+TEST_F (CCMapping, MapsKeepOnlyUsableEntries)
+{
+    const auto map = juce::parseXML (R"(<Braidmix_MIDI_MAP>
+        <x_ctl_0 cc="abc"/> <x_ctl_1 cc="1e20"/> <x_ctl_2 cc="-1"/> <x_ctl_3 cc="128"/> <x_ctl_4 cc=""/>
+        <x_ctl_5/> <y_ctl_0 cc="85"/> <y_ctl_1 cc="123"/> <y_ctl_2 cc=" 7"/> <y_ctl_3 cc="7.0"/>
+        <x_ctl_9 cc="20"/> <Nonsense cc="21"/>
+        <y_ctl_4 cc="30"/> <Dry_Wet cc="0"/> <y_ctl_5 cc="127"/> <y_ctl_4 cc="31"/>
+        </Braidmix_MIDI_MAP>)");
+    ASSERT_NE (map, nullptr);
+    ASSERT_TRUE (p.ccMapper.loadMap (*map));
+
+    EXPECT_EQ (p.ccMapper.createMapXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+               R"(<Braidmix_MIDI_MAP><y_ctl_4 cc="31"/><Dry_Wet cc="0"/><y_ctl_5 cc="127"/></Braidmix_MIDI_MAP>)");
+
+    p.ccMapper.processMidi (controllers ({ { 30, 127 }, { 31, 64 }, { 0, 0 }, { 85, 127 }, { 123, 127 } }), p.parameters);
+    EXPECT_NEAR (value (p, "y_ctl_4"), 64.0f / 127.0f, 0.0005f);
+    EXPECT_EQ (value (p, "x_ctl_0"), 0.0f);
+    EXPECT_EQ (value (p, "y_ctl_0"), 0.0f);
+    EXPECT_EQ (value (p, "Dry_Wet"), 0.0f);
+
+    // No usable entry: refused like a malformed map. No entry at all: the empty map.
+    const auto unusable = juce::parseXML (R"(<Braidmix_MIDI_MAP><x_ctl_0 cc="abc"/><x_ctl_9 cc="3"/></Braidmix_MIDI_MAP>)");
+    EXPECT_FALSE (p.ccMapper.loadMap (*unusable));
+    EXPECT_EQ (p.ccMapper.getNumMappings(), 3);
+    EXPECT_TRUE (p.ccMapper.loadMap (juce::XmlElement ("Braidmix_MIDI_MAP")));
+    EXPECT_EQ (p.ccMapper.getNumMappings(), 0);
 }
 
 TEST_F (CCMapping, Controller85TriggersOncePerRisingValueWithOrWithoutMappings)

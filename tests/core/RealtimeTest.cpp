@@ -1,3 +1,4 @@
+#include "PresetTestSupport.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorFixture.h"
 
@@ -45,4 +46,53 @@ TEST (Realtime, ProcessBlockAllocatesNothing)
         }
     }
     p.setPlayHead (nullptr);
+}
+
+namespace
+{
+/** Counts the randomizer trigger's change messages. */
+struct TriggerCount final : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+    int count = 0;
+};
+
+class RealtimeWithMidiPresets : public braidmix_test::PresetFolderTest
+{
+};
+} // namespace
+
+// A program change takes up a freshly scanned set of MIDI presets, and controller 85 raises the
+// randomizer trigger: on the audio thread both only swap pointers and set flags.
+TEST_F (RealtimeWithMidiPresets, ProgramChangesFromAFreshScanAndTheRandomizerTriggerAllocateNothing)
+{
+    writeMidiPreset ("One", [] (BraidmixAudioProcessor& p) { setParameter (p, "x_ctl_0", 0.3f); });
+    BraidmixAudioProcessor p;
+    p.prepareToPlay (44100.0, 128);
+    TriggerCount trigger;
+    p.ccMapper.addChangeListener (&trigger);
+
+    writeMidiPreset ("One", [] (BraidmixAudioProcessor& q) { setParameter (q, "x_ctl_0", 0.9f); });
+    writeMidiPreset ("Two", [] (BraidmixAudioProcessor& q) { setParameter (q, "x_ctl_0", 0.1f); });
+    p.rescanMidiPresets(); // what the bank's timer does: publishes the new set for the next block
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    for (int block = 0; block < 8; ++block)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::programChange (1, block % 2), 3);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 85, block % 2 == 0 ? 127 : 0), 5);
+        buffer.clear();
+
+        braidmix_test::ScopedAllocationCount allocations;
+        p.processBlock (buffer, midi);
+        ASSERT_EQ (allocations.count(), 0u) << "block " << block;
+        EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("x_ctl_0")->load(), block % 2 == 0 ? 0.9f : 0.1f);
+    }
+    EXPECT_EQ (p.presetName, juce::String ("Two"));
+
+    EXPECT_EQ (trigger.count, 0) << "the change message waits for the message thread";
+    p.ccMapper.deliverRandomizerTrigger();
+    EXPECT_EQ (trigger.count, 1);
+    p.ccMapper.removeChangeListener (&trigger);
 }

@@ -92,6 +92,14 @@ TEST_F (ThreadSafety, MessageThreadEditsWhileBlocksWithMidiRun)
                 parameter->endChangeGesture();
             }
 
+            // A MIDI preset edited on disk: the scan hands the audio thread a new set mid-stream.
+            if (i % 3 == 2)
+            {
+                writeMidiPreset ("Midi1", [i] (BraidmixAudioProcessor& q)
+                                 { braidmix_test::setParameter (q, "x_ctl_5", (float) (i % 7) / 7.0f); });
+                p.rescanMidiPresets();
+            }
+
             if (i % 4 == 1)
             {
                 juce::MemoryBlock state;

@@ -187,7 +187,10 @@ TEST_F (RandomizerTest, Controller85RandomizesOncePerRisingValueWhileOpen)
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 85, v), 0);
         processor.processBlock (audio, midi);
-        runPendingMessages();
+        // The trigger reaches the randomizer through the mapper's message-thread timer.
+        const auto end = juce::Time::getMillisecondCounter() + 5 * qrv::CCMapper::triggerPollIntervalMs;
+        while (juce::Time::getMillisecondCounter() < end)
+            runPendingMessages();
     };
 
     HostLog log (processor);

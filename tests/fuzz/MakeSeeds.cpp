@@ -53,6 +53,16 @@ void makeStateInteresting (Braidmix::BraidmixAudioProcessor& p)
     p.presetName.set ("Seed");
 }
 
+/** Text nested `levels` deep: the opening piece that many times, then the closing piece. Readers
+    that recurse per level overflow their stack on such text; a seed of each kind keeps the fuzzer
+    near the depth limit. */
+juce::String nested (const juce::String& open, const juce::String& close, int levels)
+{
+    return juce::String::repeatedString (open, levels) + juce::String::repeatedString (close, levels);
+}
+
+constexpr int deepLevels = 2000;
+
 juce::MemoryBlock stateOf (Braidmix::BraidmixAudioProcessor& p)
 {
     juce::MemoryBlock block;
@@ -83,6 +93,26 @@ int main (int argc, char** argv)
         write (folder, "header-only.bin", full.getData(), 8);
         const auto xmlText = p.createStateXml (true, true)->toString();
         write (folder, "bare-xml.bin", xmlText); // no binary header, as some hosts' own formats
+
+        // The chunk's layout (copyXmlToBinary's): magic number, length, text, a terminating zero.
+        const auto deepText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Braidmix_Saved_Data>"
+                              + nested ("<Braidmix>", "</Braidmix>", deepLevels) + "</Braidmix_Saved_Data>";
+        juce::MemoryOutputStream deep;
+        deep.writeInt (0x21324356);
+        deep.writeInt ((int) deepText.getNumBytesAsUTF8());
+        deep << deepText;
+        deep.writeByte (0);
+        write (folder, "deep-xml.bin", deep.getData(), deep.getDataSize());
+
+        auto deepRow = p.createStateXml (true, true);
+        deepRow->getChildByName ("SequenceData")->setAttribute ("seq_0_0", nested ("[", "]", deepLevels));
+        const auto deepRowState = [&deepRow]
+        {
+            juce::MemoryBlock block;
+            juce::AudioProcessor::copyXmlToBinary (*deepRow, block);
+            return block;
+        }();
+        write (folder, "deep-row.bin", deepRowState.getData(), deepRowState.getSize());
     }
 
     // Preset files: what "save preset" writes, and the damaged and partial files a folder collects.
@@ -95,6 +125,7 @@ int main (int argc, char** argv)
         const auto text = p.createStateXml (false, false)->toString();
         write (folder, "truncated.brxp", text.substring (0, text.length() / 3));
         write (folder, "wrong-root.brxp", "<Something><Braidmix/></Something>");
+        write (folder, "deep.brxp", "<Braidmix_Saved_Data>" + nested ("<a>", "</a>", deepLevels) + "</Braidmix_Saved_Data>");
         const auto factory = juce::File (BRAIDMIX_SOURCE_DIR).getChildFile ("presets/Dubbed1.brxp");
         if (factory.existsAsFile())
             write (folder, "factory.brxp", factory.loadFileAsString());
@@ -112,6 +143,7 @@ int main (int argc, char** argv)
                "<Braidmix_MIDI_MAP><x_ctl_0 cc=\"-1\"/><y_ctl_1 cc=\"300\"/><x_ctl_0 cc=\"7\"/><nothing cc=\"text\"/>"
                "</Braidmix_MIDI_MAP>");
         write (folder, "wrong-root.mpcc", "<Braidmix_Saved_Data/>");
+        write (folder, "deep.mpcc", "<Braidmix_MIDI_MAP>" + nested ("<a>", "</a>", deepLevels) + "</Braidmix_MIDI_MAP>");
     }
 
     // Step rows and view modes: the arrays the state writes, and near misses.
@@ -128,6 +160,7 @@ int main (int argc, char** argv)
         write (folder, "mixed.json", "[\"0.5\", true, null, [1], {\"a\": 2}, -3e2, 1e-9]");
         write (folder, "object.json", "{\"steps\": [1, 2]}");
         write (folder, "unclosed.json", "[0.25, 0.5,");
+        write (folder, "deep.json", nested ("[", "]", deepLevels));
     }
 
     std::cout << "seeds written to " << root.getFullPathName() << std::endl;

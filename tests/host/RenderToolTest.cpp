@@ -198,6 +198,17 @@ TEST (RenderTool, RefusesBadInputsWithAClearMessage)
     (temp / "truncated.brxp").replaceWithText ("<?xml version=\"1.0\"?>\n<Braidmix_Saved_Data><Braidmix><PARAM id=");
     (temp / "wrong-root.brxp").replaceWithText ("<Something_Else/>");
     (temp / "garbage.state").replaceWithText ("VC2!\x01\x02 garbage");
+    // A million levels: JUCE's reader, which recurses per level, overflowed even an 8 MB stack.
+    const auto deepText = "<Braidmix_Saved_Data>" + juce::String::repeatedString ("<a>", 1000000)
+                          + juce::String::repeatedString ("</a>", 1000000) + "</Braidmix_Saved_Data>";
+    (temp / "deep.brxp").replaceWithText (deepText);
+    {
+        juce::MemoryOutputStream chunk;
+        chunk.writeInt (0x21324356);
+        chunk.writeInt ((int) deepText.getNumBytesAsUTF8());
+        chunk << deepText;
+        (temp / "deep.state").replaceWithData (chunk.getData(), chunk.getDataSize());
+    }
 
     const auto in = (temp / "in.wav").getFullPathName();
     const auto out = (temp / "out.wav").getFullPathName();
@@ -213,6 +224,8 @@ TEST (RenderTool, RefusesBadInputsWithAClearMessage)
         { { in, "-o", out, "--preset", (temp / "truncated.brxp").getFullPathName() }, "not readable" },
         { { in, "-o", out, "--preset", (temp / "wrong-root.brxp").getFullPathName() }, "not a Braidmix state" },
         { { in, "-o", out, "--state", (temp / "garbage.state").getFullPathName() }, "not readable" },
+        { { in, "-o", out, "--preset", (temp / "deep.brxp").getFullPathName() }, "nested deeper than 32 levels" },
+        { { in, "-o", out, "--state", (temp / "deep.state").getFullPathName() }, "nested deeper than 32 levels" },
         { { in, "-o", out, "--set", "Wet_Dry=50" }, "unknown parameter ID" },
         { { in, "-o", out, "--set", "Dry_Wet=150" }, "outside Dry_Wet's range" },
         { { in, "-o", out, "--set", "Dry_Wet=loud" }, "not a number" },

@@ -4,7 +4,25 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#if BRAIDMIX_TESTS_NEED_DISPLAY
+ #include <juce_gui_basics/juce_gui_basics.h>
+#endif
+
 #include <cstdlib>
+#include <iostream>
+
+#if BRAIDMIX_TESTS_NEED_DISPLAY && JUCE_LINUX
+namespace
+{
+/** JUCE's popup menus and file dialogs crash without an X display. */
+bool hasDisplay()
+{
+    const auto* display = std::getenv ("DISPLAY");
+    return display != nullptr && *display != 0
+           && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+} // namespace
+#endif
 
 int main (int argc, char** argv)
 {
@@ -16,6 +34,20 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI juce;
     testing::InitGoogleTest (&argc, argv);
+
+#if BRAIDMIX_TESTS_NEED_DISPLAY && JUCE_LINUX
+    // CTest starts these tests with a display (with-display.sh); started any other way without one,
+    // they skip, in words CTest also reads as a skip.
+    if (! GTEST_FLAG_GET (list_tests) && ! hasDisplay())
+    {
+        std::cout << "[  SKIPPED ] no X display: the editor tests need one. Set DISPLAY, run them through "
+                     "CTest (which starts Xvfb when it is installed), or under xvfb-run."
+                  << std::endl;
+        home.deleteRecursively();
+        return 0;
+    }
+#endif
+
     const auto result = RUN_ALL_TESTS();
 
     home.deleteRecursively();

@@ -3,6 +3,7 @@
 #include "RenderOptions.h"
 
 #include "core/BraidmixAudioProcessor.h"
+#include "core/NestingLimit.h"
 #include "core/PresetLibrary.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -91,14 +92,18 @@ std::unique_ptr<juce::XmlElement> readStateDocument (const juce::File& file, con
     if (! file.existsAsFile())
         throw RenderError { what + " not found: " + file.getFullPathName() };
 
-    auto xml = PresetLibrary::readDocument (file);
-    if (xml == nullptr)
-    {
-        // A host state is usually stored the way the host got it: JUCE's binary wrapping.
-        juce::MemoryBlock data;
-        if (file.loadFileAsData (data))
-            xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
-    }
+    // A host state is usually stored the way the host got it: JUCE's binary wrapping. Either form
+    // goes through the plug-in's own checks before JUCE's reader sees it.
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    auto text = PresetLibrary::textOfBinaryState (data.getData(), data.getSize());
+    if (text.isEmpty())
+        text = file.loadFileAsString();
+
+    auto xml = PresetLibrary::parseDocument (text);
+    if (xml == nullptr && ! NestingLimit::xmlWithinLimit (text.toRawUTF8()))
+        throw RenderError { what + " is refused: nested deeper than " + juce::String (NestingLimit::maxDepth)
+                            + " levels, or XML of a form the plug-in does not read: " + file.getFullPathName() };
     if (xml == nullptr)
         throw RenderError { what + " is not readable (malformed or not a state document): " + file.getFullPathName() };
     if (! xml->hasTagName ("Braidmix_Saved_Data"))
