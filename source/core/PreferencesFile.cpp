@@ -1,5 +1,7 @@
 #include "PreferencesFile.h"
 
+#include "NestingLimit.h"
+
 namespace Braidmix
 {
 
@@ -30,7 +32,13 @@ juce::File PreferencesFile::location()
 
 std::unique_ptr<juce::PropertiesFile> PreferencesFile::open()
 {
-    return std::make_unique<juce::PropertiesFile> (location(), options());
+    // JUCE's reader recurses once per nesting level, so a file nested past the limit would overflow
+    // the stack of every new instance. It goes the way of any unreadable preferences file: no
+    // settings are taken from it, and the next save writes a good one in its place.
+    const auto file = location();
+    if (file.existsAsFile() && ! NestingLimit::xmlWithinLimit (file.loadFileAsString().toRawUTF8()))
+        file.deleteFile();
+    return std::make_unique<juce::PropertiesFile> (file, options());
 }
 
 } // namespace Braidmix

@@ -3,6 +3,7 @@
 
 #include "PresetTestSupport.h"
 #include "core/NestingLimit.h"
+#include "core/PreferencesFile.h"
 #include "core/PresetLibrary.h"
 #include "core/StateDocument.h"
 #include "support/ProcessorFixture.h"
@@ -290,7 +291,7 @@ TEST (HostileDocuments, AMillionLevelsAreRefusedOnASmallStack)
     folder.deleteRecursively();
 }
 
-// A million-level file in the MIDI preset folder, and as the user default or "Dubbed1": before, every
+// A million-level file in the MIDI preset folder, as the preferences, and as the user default or "Dubbed1": before, every
 // new instance crashed while it started. Now the instance starts on a small stack and plays; the
 // deep program does nothing and the others play.
 class DeepFilesAtStartUp : public braidmix_test::PresetFolderTest
@@ -308,6 +309,7 @@ TEST_F (DeepFilesAtStartUp, TheInstanceStartsAndPlays)
         writeMidiPreset ("C", [] (BraidmixAudioProcessor& p) { braidmix_test::setParameter (p, "x_ctl_0", 0.75f); });
         ASSERT_TRUE (PresetLibrary::midiPresetFolder().getChildFile ("B.brxp").replaceWithText (deepStateDocument()));
         ASSERT_TRUE (startUpFile.replaceWithText (deepStateDocument()));
+        ASSERT_TRUE (Braidmix::PreferencesFile::location().replaceWithText (deepStateDocument()));
 
         onSmallStack ([]
         {
