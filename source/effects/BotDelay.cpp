@@ -1,41 +1,28 @@
 #include "BotDelay.h"
 
-#include "dsp/ControlMemo.h"
+#include "dsp/DryWet.h"
+#include "dsp/Glide.h"
+#include "dsp/BitEquality.h"
 #include "dsp/DspMath.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 namespace Braidmix::dsp
 {
 
-namespace
-{
-    /** Bit-for-bit equality: unlike ==, it tells -0 from +0 and matches a NaN with itself, which
-        is what deciding whether a cached result still holds needs. */
-    inline bool sameBits (double a, double b) noexcept
-    {
-        return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b);
-    }
-} // namespace
-
 BotDelayState::BotDelayState()
 {
-    mainLineLeft.reset (mainLineLength);
-    pitchLineRight.reset (pitchLineLength);
-    pitchLineLeft.reset (pitchLineLength);
-    mainLineRight.reset (mainLineLength);
     reset (44100.0, 64);
 }
 
 void BotDelayState::reset (double newSampleRate, int newVectorSize)
 {
     resetCommon (newSampleRate, newVectorSize);
-    mainLineLeft.reset (mainLineLength);
-    pitchLineRight.reset (pitchLineLength);
-    pitchLineLeft.reset (pitchLineLength);
-    mainLineRight.reset (mainLineLength);
+    mainLineLeft.clear();
+    pitchLineRight.clear();
+    pitchLineLeft.clear();
+    mainLineRight.clear();
     phaseLeft = 0.0;
     phaseRight = 0.0;
     windowLeft = 0.0;
@@ -46,21 +33,21 @@ void BotDelayState::reset (double newSampleRate, int newVectorSize)
     windowRight = 0.0;
 
     fades = {};
-    computeFromY (0.0);
+    fromY.forget();
 }
 
-void BotDelayState::computeFromY (double y) noexcept
+BotDelayState::FromY BotDelayState::settingsFor (double y) const noexcept
 {
-    yCache.y = y;
-    yCache.sr = sr;
-    yCache.feedback = 0.5 * fixNan (std::pow (y, 1.2)) + 0.3;
-    yCache.semitones = clampControl (24.0 * y, -48.0, 48.0);
+    FromY s;
+    s.feedback = 0.5 * fixNan (std::pow (y, 1.2)) + 0.3;
+    s.semitones = clampControl (24.0 * y, -48.0, 48.0);
     const auto windowMs = 140.0 * fixNan (std::pow (1.0 - y, 1.5)) + 60.0;
 
     // Both channels take the same step and window target, so their phases and windows stay
     // equal; each keeps its own pair all the same, one per pitch line.
-    yCache.increment = pitchShiftIncrement (yCache.semitones, -3.795 / windowMs, 1.0 / sr);
-    yCache.windowTarget = sr * 0.001 * windowMs;
+    s.increment = pitchShiftIncrement (s.semitones, -3.795 / windowMs, 1.0 / sr);
+    s.windowTarget = sr * 0.001 * windowMs;
+    return s;
 }
 
 int BotDelayState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -73,12 +60,7 @@ int BotDelayState::perform (double* const inputs[4], double* const outputs[2], i
     const auto k30 = slideCoefficient (sr, 30.0);
     inverseSampleRate = 1.0 / sr;
 
-    const double* inL = inputs[0];
-    const double* inR = inputs[1];
-    const double* inX = inputs[2];
-    const double* inY = inputs[3];
-    double* outL = outputs[0];
-    double* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     // The block runs in chunks of passes: first everything that follows only the controls (the
     // delay's glide, what Y sets, the shifters' phases, windows and fades with their sines), then
@@ -88,8 +70,7 @@ int BotDelayState::perform (double* const inputs[4], double* const outputs[2], i
     // main lines' writes: no read of the chunk can land on a slot the chunk writes, so every
     // sample sees exactly the memory it would have seen in order. Shorter delays run in order.
     constexpr int chunk = 32;
-    constexpr double clearOfChunk = chunk + 4;
-    const auto mainReady = mainLineLeft.memory != nullptr && mainLineRight.memory != nullptr;
+    const auto mainReady = mainLineLeft.hasMemory() && mainLineRight.hasMemory();
 
     for (int start = 0; start < n; start += chunk)
     {
@@ -103,18 +84,17 @@ int BotDelayState::perform (double* const inputs[4], double* const outputs[2], i
             slideUntilResting (delayTime, sr * 0.001 * divisions.millisecondsFor (inX[start + j]), k20, delayTimeRest);
             delay[j] = delayTime;
             // A NaN delay fails the test too and takes the in-order path.
-            clear = clear && delayTime >= clearOfChunk;
+            clear = clear && DspDelay::ReadAhead::mayRunAhead (delayTime, chunk);
 
             const auto y = inY[start + j];
-            if (!sameBits (y, yCache.y) || !sameBits (sr, yCache.sr))
-                computeFromY (y);
-            feedback[j] = yCache.feedback;
+            const auto& settings = fromY.get ({ y, sr }, [&] { return settingsFor (y); });
+            feedback[j] = settings.feedback;
 
             // The channels' phases and windows move in step: when they hold the same bits the
             // right step would repeat the left one exactly (its fades come from the cache).
             const auto rightInStep = sameBits (phaseRight, phaseLeft) && sameBits (windowRight, windowLeft);
-            readsLeft[j] = pitchShiftStep (phaseLeft, windowLeft, yCache.increment, yCache.semitones,
-                yCache.windowTarget, k30, fades);
+            readsLeft[j] = pitchShiftStep (phaseLeft, windowLeft, settings.increment, settings.semitones,
+                settings.windowTarget, k30, fades);
             if (rightInStep)
             {
                 phaseRight = phaseLeft;
@@ -123,8 +103,8 @@ int BotDelayState::perform (double* const inputs[4], double* const outputs[2], i
             }
             else
             {
-                readsRight[j] = pitchShiftStep (phaseRight, windowRight, yCache.increment, yCache.semitones,
-                    yCache.windowTarget, k30, fades);
+                readsRight[j] = pitchShiftStep (phaseRight, windowRight, settings.increment, settings.semitones,
+                    settings.windowTarget, k30, fades);
             }
         }
 
@@ -136,39 +116,36 @@ int BotDelayState::perform (double* const inputs[4], double* const outputs[2], i
         if (clear)
         {
             double argLeft[chunk], argRight[chunk], pitchedLeft[chunk], pitchedRight[chunk];
-            const auto readLeft = mainLineLeft.readIndex;
-            const auto readRight = mainLineRight.readIndex;
+            auto aheadLeft = mainLineLeft.readAhead();
+            auto aheadRight = mainLineRight.readAhead();
 
             // While the delay holds still (and the main lines step together) their reads walk
             // through the ring one slot per sample at a fixed fraction: no locating per sample.
-            int slot = 0;
-            double t = 0.0, tCubed = 0.0;
-            auto fixedRun = DspDelay::sameState (mainLineLeft, mainLineRight);
+            DspDelay::CubicRun runLeft, runRight;
+            auto fixedRun = true;
             for (int j = 1; j < count && fixedRun; ++j)
                 fixedRun = sameBits (delay[j], delay[0]);
-            fixedRun = fixedRun && mainLineLeft.cubicRun (delay[0], count, slot, t, tCubed);
-            const auto tSquared = t * t;
+            fixedRun = fixedRun && DspDelay::cubicRunPair (mainLineLeft, mainLineRight, delay[0], count, runLeft, runRight);
 
             for (int j = 0; j < count; ++j)
             {
                 // Both main lines share the delay and step together: one position serves both.
                 double wetLeft, wetRight;
                 if (fixedRun)
-                    DspDelay::cubicPairAt (mainLineLeft.memory + slot + j, mainLineRight.memory + slot + j, t, tSquared,
-                        tCubed, wetLeft, wetRight);
+                    DspDelay::cubicPairAt (runLeft, runRight, j, wetLeft, wetRight);
                 else
-                    DspDelay::readCubicPair (mainLineLeft, mainLineRight, delay[j], wetLeft, wetRight);
-                oL[j] = l[j] + 0.5 * (wetLeft - l[j]);
-                oR[j] = r[j] + 0.5 * (wetRight - r[j]);
+                    DspDelay::ReadAhead::readCubicPair (aheadLeft, aheadRight, delay[j], wetLeft, wetRight);
+                oL[j] = dryWet (l[j], wetLeft, 0.5);
+                oR[j] = dryWet (r[j], wetRight, 0.5);
 
                 pitchShiftReadPair (pitchLineLeft, readsLeft[j], pitchLineRight, readsRight[j], argLeft[j], argRight[j]);
 
                 pitchLineLeft.write (feedback[j] * wetLeft);
                 pitchLineRight.write (feedback[j] * wetRight);
-                mainLineLeft.step();
+                aheadLeft.step();
                 pitchLineRight.step();
                 pitchLineLeft.step();
-                mainLineRight.step();
+                aheadRight.step();
             }
 
             for (int j = 0; j < count; ++j)
@@ -177,9 +154,7 @@ int BotDelayState::perform (double* const inputs[4], double* const outputs[2], i
                 pitchedRight[j] = std::tanh (argRight[j]);
             }
 
-            // Back to the chunk's first slot for the main lines' writes, which step as always.
-            mainLineLeft.readIndex = readLeft;
-            mainLineRight.readIndex = readRight;
+            // The main lines' writes, each followed by its step as always.
             for (int j = 0; j < count; ++j)
             {
                 mainLineLeft.write (pitchedLeft[j] + l[j]);
@@ -195,8 +170,8 @@ int BotDelayState::perform (double* const inputs[4], double* const outputs[2], i
                 const auto wetLeft = mainLineLeft.readCubic (delay[j]);
                 const auto wetRight = mainLineRight.readCubic (delay[j]);
 
-                oL[j] = l[j] + 0.5 * (wetLeft - l[j]);
-                oR[j] = r[j] + 0.5 * (wetRight - r[j]);
+                oL[j] = dryWet (l[j], wetLeft, 0.5);
+                oR[j] = dryWet (r[j], wetRight, 0.5);
 
                 const auto pitchedLeft = std::tanh (pitchShiftRead (pitchLineLeft, readsLeft[j]));
                 const auto pitchedRight = std::tanh (pitchShiftRead (pitchLineRight, readsRight[j]));

@@ -2,6 +2,7 @@
 
 #include "dsp/DspDelay.h"
 #include "dsp/DspState.h"
+#include "dsp/Memo.h"
 #include "dsp/PitchShiftTaps.h"
 #include "dsp/TempoDivisions.h"
 
@@ -24,10 +25,10 @@ struct BotDelayState : TempoDspState
     void reset (double sampleRate, int vectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);
 
-    DspDelay mainLineLeft;   // input plus pitched feedback; the echoes are read here
-    DspDelay pitchLineRight; // echoes × feedback gain, read by the right shifter
-    DspDelay pitchLineLeft;
-    DspDelay mainLineRight;
+    DspDelay mainLineLeft { mainLineLength };   // input plus pitched feedback; the echoes are read here
+    DspDelay pitchLineRight { pitchLineLength }; // echoes × feedback gain, read by the right shifter
+    DspDelay pitchLineLeft { pitchLineLength };
+    DspDelay mainLineRight { mainLineLength };
     double phaseLeft = 0.0; // shifter phases in [0, 1)
     double phaseRight = 0.0;
     double windowLeft = 0.0; // shifter window in samples, after a 30 ms glide
@@ -47,14 +48,14 @@ private:
     TempoDivisions divisions;
     PitchShiftFades fades; // shared: both shifters' phases move in step
 
-    /** What Y sets, kept with the Y (and rate) it came from, so a settled Y costs no pow or exp. */
-    struct YCache
+    /** What Y sets. */
+    struct FromY
     {
-        double y, sr, feedback, semitones, increment, windowTarget;
+        double feedback = 0.0, semitones = 0.0, increment = 0.0, windowTarget = 0.0;
     };
-    YCache yCache{}; // always the values for yCache.y at yCache.sr
+    Memo<FromY, 2> fromY; // kept for the Y and rate it came from, so a settled Y costs no pow or exp
 
-    void computeFromY (double y) noexcept;
+    FromY settingsFor (double y) const noexcept;
 };
 
 } // namespace Braidmix::dsp

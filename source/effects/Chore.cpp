@@ -1,8 +1,8 @@
 #include "Chore.h"
 
+#include "dsp/DryWet.h"
 #include "dsp/DspMath.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -11,13 +11,6 @@ namespace Braidmix::dsp
 
 namespace
 {
-    /** Bit-for-bit equality: unlike ==, it tells -0 from +0 and matches a NaN with itself, which
-        is what deciding whether a cached result still holds needs. */
-    inline bool sameBits (double a, double b) noexcept
-    {
-        return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b);
-    }
-
     /** The LFO rate in Hz for an X. */
     double rateFor (double x) noexcept
     {
@@ -27,23 +20,20 @@ namespace
 
 ChoreState::ChoreState()
 {
-    lineLeft.reset (lineLength);
-    lineRight.reset (lineLength);
     reset (44100.0, 64);
 }
 
 void ChoreState::reset (double newSampleRate, int newVectorSize)
 {
     resetCommon (newSampleRate, newVectorSize);
-    lineLeft.reset (lineLength);
-    lineRight.reset (lineLength);
+    lineLeft.clear();
+    lineRight.clear();
     phase = 0.0;
     feedbackGain = 0.0;
     dampingLeft = 0.0;
     inverseSampleRate = 1.0 / sr;
     dampingRight = 0.0;
-    cachedX = 0.0;
-    cachedRate = rateFor (0.0);
+    rate.forget();
 }
 
 int ChoreState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -54,12 +44,7 @@ int ChoreState::perform (double* const inputs[4], double* const outputs[2], int 
     inverseSampleRate = 1.0 / sr;
     const auto k30 = slideCoefficient (sr, 30.0);
 
-    const double* inL = inputs[0];
-    const double* inR = inputs[1];
-    const double* inX = inputs[2];
-    const double* inY = inputs[3];
-    double* outL = outputs[0];
-    double* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     for (int i = 0; i < n; ++i)
     {
@@ -71,13 +56,7 @@ int ChoreState::perform (double* const inputs[4], double* const outputs[2], int 
         slide (feedbackGain, 0.98 * y, k30);
 
         // pow(X, 2.5) gives fine control over the slow rates at the bottom of the pad.
-        if (!sameBits (x, cachedX))
-        {
-            cachedX = x;
-            cachedRate = rateFor (x);
-        }
-        const auto rate = cachedRate;
-        phase = wrapPhase (phase + rate * inverseSampleRate);
+        phase = wrapPhase (phase + rate (x, rateFor) * inverseSampleRate);
         const auto triangle = phase < 0.5 ? 2.0 * phase : 1.0 - 2.0 * (phase - 0.5);
 
         // Unsmoothed on purpose: the delay follows the triangle directly.
@@ -85,11 +64,11 @@ int ChoreState::perform (double* const inputs[4], double* const outputs[2], int 
         const auto delay = sr * 0.001 * delayMs;
 
         const auto wetRight = lineRight.readCubic (delay);
-        outR[i] = right + 0.5 * (wetRight - right);
+        outR[i] = dryWet (right, wetRight, 0.5);
         dampingRight = fixDenorm (0.8 * dampingRight + 0.2 * (feedbackGain * std::tanh (wetRight)));
 
         const auto wetLeft = lineLeft.readCubic (delay);
-        outL[i] = left + 0.5 * (wetLeft - left);
+        outL[i] = dryWet (left, wetLeft, 0.5);
         dampingLeft = fixDenorm (0.8 * dampingLeft + 0.2 * (feedbackGain * std::tanh (wetLeft)));
 
         lineRight.write (dampingRight + right);

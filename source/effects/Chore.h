@@ -2,6 +2,7 @@
 
 #include "dsp/DspDelay.h"
 #include "dsp/DspState.h"
+#include "dsp/Memo.h"
 
 namespace Braidmix::dsp
 {
@@ -20,8 +21,8 @@ struct ChoreState : DspState
     void reset (double sampleRate, int vectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);
 
-    DspDelay lineLeft;
-    DspDelay lineRight;
+    DspDelay lineLeft { lineLength };
+    DspDelay lineRight { lineLength };
     double phase = 0.0;        // LFO phase in [0, 1)
     double feedbackGain = 0.0; // 0.98 × Y after the glide
     double dampingLeft = 0.0;  // one-pole lowpass in the left feedback path
@@ -30,8 +31,7 @@ struct ChoreState : DspState
     // The algorithm's sample rate is the working copy `sr` of the header.
 
     /** The LFO rate, kept with the X it came from so a settled X costs no pow. */
-    double cachedX = 0.0;
-    double cachedRate = 0.0;
+    Memo<double> rate; // rateFor (X), kept for the last X
 
     /** Both lines are sized once for the longest sweep at any host rate. */
     static constexpr int lineLength = 200000;

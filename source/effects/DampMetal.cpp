@@ -1,36 +1,26 @@
 #include "DampMetal.h"
 
-#include "dsp/ControlMemo.h"
+#include "dsp/DryWet.h"
+#include "dsp/Glide.h"
+#include "dsp/BitEquality.h"
 #include "dsp/DspMath.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 namespace Braidmix::dsp
 {
 
-namespace
-{
-    /** Bit-for-bit equality: unlike ==, it tells -0 from +0 and matches a NaN with itself. */
-    inline bool sameBits (double a, double b) noexcept
-    {
-        return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b);
-    }
-} // namespace
-
 DampMetalState::DampMetalState()
 {
-    lineLeft.reset (lineLength);
-    lineRight.reset (lineLength);
     reset (44100.0, 64);
 }
 
 void DampMetalState::reset (double newSampleRate, int newVectorSize)
 {
     resetCommon (newSampleRate, newVectorSize);
-    lineLeft.reset (lineLength);
-    lineRight.reset (lineLength);
+    lineLeft.clear();
+    lineRight.clear();
     smoothedX = 0.0;
     dampingLeft = 0.0;
     dampingRight = 0.0;
@@ -46,12 +36,7 @@ int DampMetalState::perform (double* const inputs[4], double* const outputs[2], 
 
     const auto k30 = slideCoefficient (sr, 30.0);
 
-    const double* inL = inputs[0];
-    const double* inR = inputs[1];
-    const double* inX = inputs[2];
-    const double* inY = inputs[3];
-    double* outL = outputs[0];
-    double* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     // The block runs in chunks of three passes: the glides (which never depend on the audio),
     // then the combs' reads, then the saturators and the writes. A library call inside the
@@ -69,8 +54,7 @@ int DampMetalState::perform (double* const inputs[4], double* const outputs[2], 
     auto lowRight = dampingRight;
 
     constexpr int chunk = 32;
-    constexpr double clearOfChunk = chunk + 4;
-    const auto linesReady = lineLeft.memory != nullptr && lineRight.memory != nullptr;
+    const auto linesReady = lineLeft.hasMemory() && lineRight.hasMemory();
 
     for (int start = 0; start < n; start += chunk)
     {
@@ -90,7 +74,7 @@ int DampMetalState::perform (double* const inputs[4], double* const outputs[2], 
             slideUntilResting (time, sr * 0.001 * delayMs, k30, delayTimeRest);
             delay[j] = time;
             // A NaN delay fails the test too and takes the in-order path.
-            clear = clear && time >= clearOfChunk;
+            clear = clear && DspDelay::ReadAhead::mayRunAhead (time, chunk);
         }
 
         const double* l = inL + start;
@@ -101,48 +85,43 @@ int DampMetalState::perform (double* const inputs[4], double* const outputs[2], 
         if (clear)
         {
             double argLeft[chunk], argRight[chunk], tanhLeft[chunk], tanhRight[chunk];
-            const auto readLeft = lineLeft.readIndex;
-            const auto readRight = lineRight.readIndex;
-
             // While the comb's length holds still (and the two lines step together) the reads
             // walk through the ring one slot per sample at a fixed fraction: the cubic then runs
             // on both channels at once, lane by lane, with no locating per sample.
-            int slot = 0;
-            double t = 0.0, tCubed = 0.0;
-            auto fixedRun = DspDelay::sameState (lineLeft, lineRight);
+            DspDelay::CubicRun runLeft, runRight;
+            auto fixedRun = true;
             for (int j = 1; j < count && fixedRun; ++j)
                 fixedRun = sameBits (delay[j], delay[0]);
-            fixedRun = fixedRun && lineLeft.cubicRun (delay[0], count, slot, t, tCubed);
+            fixedRun = fixedRun && DspDelay::cubicRunPair (lineLeft, lineRight, delay[0], count, runLeft, runRight);
 
             if (fixedRun)
             {
-                const auto* left = lineLeft.memory + slot;
-                const auto* right = lineRight.memory + slot;
-                const auto tSquared = t * t;
                 for (int j = 0; j < count; ++j)
                 {
                     double wetLeft, wetRight;
-                    DspDelay::cubicPairAt (left + j, right + j, t, tSquared, tCubed, wetLeft, wetRight);
-                    oL[j] = l[j] + 0.5 * (wetLeft - l[j]);
+                    DspDelay::cubicPairAt (runLeft, runRight, j, wetLeft, wetRight);
+                    oL[j] = dryWet (l[j], wetLeft, 0.5);
                     argLeft[j] = drive[j] * wetLeft;
-                    oR[j] = r[j] + 0.5 * (wetRight - r[j]);
+                    oR[j] = dryWet (r[j], wetRight, 0.5);
                     argRight[j] = drive[j] * wetRight;
                 }
             }
             else
             {
+                auto aheadLeft = lineLeft.readAhead();
+                auto aheadRight = lineRight.readAhead();
                 for (int j = 0; j < count; ++j)
                 {
                     // Both lines share the delay and step together: one position serves the two reads.
                     double wetLeft, wetRight;
-                    DspDelay::readCubicPair (lineLeft, lineRight, delay[j], wetLeft, wetRight);
-                    oL[j] = l[j] + 0.5 * (wetLeft - l[j]);
+                    DspDelay::ReadAhead::readCubicPair (aheadLeft, aheadRight, delay[j], wetLeft, wetRight);
+                    oL[j] = dryWet (l[j], wetLeft, 0.5);
                     argLeft[j] = drive[j] * wetLeft;
-                    oR[j] = r[j] + 0.5 * (wetRight - r[j]);
+                    oR[j] = dryWet (r[j], wetRight, 0.5);
                     argRight[j] = drive[j] * wetRight;
 
-                    lineLeft.step();
-                    lineRight.step();
+                    aheadLeft.step();
+                    aheadRight.step();
                 }
             }
 
@@ -152,9 +131,7 @@ int DampMetalState::perform (double* const inputs[4], double* const outputs[2], 
                 tanhRight[j] = std::tanh (argRight[j]);
             }
 
-            // Back to the chunk's first slot for the writes, which then step as they always do.
-            lineLeft.readIndex = readLeft;
-            lineRight.readIndex = readRight;
+            // The writes, each followed by its step as always.
             for (int j = 0; j < count; ++j)
             {
                 lowLeft = fixDenorm (lowLeft + damping[j] * (tanhLeft[j] - lowLeft));
@@ -170,11 +147,11 @@ int DampMetalState::perform (double* const inputs[4], double* const outputs[2], 
             for (int j = 0; j < count; ++j)
             {
                 const auto wetLeft = lineLeft.readCubic (delay[j]);
-                oL[j] = l[j] + 0.5 * (wetLeft - l[j]);
+                oL[j] = dryWet (l[j], wetLeft, 0.5);
                 lowLeft = fixDenorm (lowLeft + damping[j] * (std::tanh (drive[j] * wetLeft) - lowLeft));
 
                 const auto wetRight = lineRight.readCubic (delay[j]);
-                oR[j] = r[j] + 0.5 * (wetRight - r[j]);
+                oR[j] = dryWet (r[j], wetRight, 0.5);
                 lowRight = fixDenorm (lowRight + damping[j] * (std::tanh (drive[j] * wetRight) - lowRight));
 
                 lineLeft.write (lowLeft + l[j]);

@@ -20,8 +20,8 @@ struct DampMetalState : DspState
     void reset (double sampleRate, int vectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);
 
-    DspDelay lineLeft;
-    DspDelay lineRight;
+    DspDelay lineLeft { lineLength };
+    DspDelay lineRight { lineLength };
     double smoothedX = 0.0;
     double dampingLeft = 0.0; // one-pole lowpass in the left feedback path
     // The algorithm's sample rate is the working copy `sr` of the header.

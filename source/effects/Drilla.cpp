@@ -1,42 +1,29 @@
 #include "Drilla.h"
 
+#include "dsp/DryWet.h"
 #include "dsp/DspMath.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 namespace Braidmix::dsp
 {
 
-namespace
-{
-    /** Bit-for-bit equality: unlike ==, it tells -0 from +0 and matches a NaN with itself, which
-        is what deciding whether a cached result still holds needs. */
-    inline bool sameBits (double a, double b) noexcept
-    {
-        return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b);
-    }
-} // namespace
-
 DrillaState::DrillaState()
 {
-    lineA.reset (lineLength);
-    lineB.reset (lineLength);
     reset (44100.0, 64);
 }
 
 void DrillaState::reset (double newSampleRate, int newVectorSize)
 {
     resetCommon (newSampleRate, newVectorSize);
-    lineA.reset (lineLength);
-    lineB.reset (lineLength);
+    lineA.clear();
+    lineB.clear();
     sampleCount = 0.0;
     mix = 0.0;
     chunkCount = 0.0;
     tempo = 120.0;
-    cachedX = 0.0;
-    cachedBeats = beatsFor (0.0);
+    beats.forget();
 }
 
 double DrillaState::chunkBeats (int n) noexcept
@@ -67,12 +54,7 @@ int DrillaState::perform (double* const inputs[4], double* const outputs[2], int
     const auto beatMs = 60000.0 / clampControl (tempo, 1.0, 999.0);
     const auto k60 = slideCoefficient (sr, 60.0);
 
-    const double* inL = inputs[0];
-    const double* inR = inputs[1];
-    const double* inX = inputs[2];
-    const double* inY = inputs[3];
-    double* outL = outputs[0];
-    double* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     for (int i = 0; i < n; ++i)
     {
@@ -82,12 +64,7 @@ int DrillaState::perform (double* const inputs[4], double* const outputs[2], int
 
         slide (mix, inY[i], k60);
 
-        if (!sameBits (x, cachedX))
-        {
-            cachedX = x;
-            cachedBeats = beatsFor (x);
-        }
-        const auto chunkLength = sr * 0.001 * cachedBeats * beatMs;
+        const auto chunkLength = sr * 0.001 * beats (x, beatsFor) * beatMs;
 
         const auto boundary = countSample (sampleCount, chunkLength);
 
@@ -99,8 +76,8 @@ int DrillaState::perform (double* const inputs[4], double* const outputs[2], int
 
         const auto delay = std::trunc (chunkCount) * chunkLength;
 
-        outR[i] = right + mix * (lineA.readLinear (delay) - right);
-        outL[i] = left + mix * (lineB.readLinear (delay) - left);
+        outR[i] = dryWet (right, lineA.readLinear (delay), mix);
+        outL[i] = dryWet (left, lineB.readLinear (delay), mix);
 
         lineA.write (right);
         lineB.write (left);

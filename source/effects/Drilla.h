@@ -2,6 +2,7 @@
 
 #include "dsp/DspDelay.h"
 #include "dsp/DspState.h"
+#include "dsp/Memo.h"
 
 namespace Braidmix::dsp
 {
@@ -20,8 +21,8 @@ struct DrillaState : TempoDspState
     void reset (double sampleRate, int vectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);
 
-    DspDelay lineA;           // right input
-    DspDelay lineB;           // left input
+    DspDelay lineA { lineLength };           // right input
+    DspDelay lineB { lineLength };           // left input
     double sampleCount = 0.0; // samples into the current chunk
     // The algorithm's sample rate is the working copy `sr` of the header.
     double mix = 0.0;        // Y after the glide
@@ -37,9 +38,8 @@ struct DrillaState : TempoDspState
     /** Chunk length in beats for a control value X. */
     static double beatsFor (double x) noexcept;
 
-    /** beatsFor (cachedX), kept so a settled X costs no rounding. */
-    double cachedX = 0.0;
-    double cachedBeats = 0.0;
+    /** beatsFor (X), kept so a settled X costs no rounding. */
+    Memo<double> beats;
 };
 
 } // namespace Braidmix::dsp

@@ -17,7 +17,7 @@ void GainPanState::reset (double newSampleRate, int newVectorSize)
     resetCommon (newSampleRate, newVectorSize);
     pan = 0.0;
     amp = 0.0;
-    gainCurve.reset();
+    gainCurve.forget();
     panResting = notYetComputed;
     ampResting = notYetComputed;
 }
@@ -29,12 +29,7 @@ int GainPanState::perform (double* const inputs[4], double* const outputs[2], in
 
     const auto c60 = slideCoefficient (sr, 60.0);
 
-    const auto* inL = inputs[0];
-    const auto* inR = inputs[1];
-    const auto* inX = inputs[2];
-    const auto* inY = inputs[3];
-    auto* outL = outputs[0];
-    auto* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     // Local copies: the output stores could otherwise alias the state and force it through memory
     // on every sample.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "dsp/ControlMemo.h"
+#include "dsp/Glide.h"
+#include "dsp/Memo.h"
 #include "dsp/DspState.h"
 
 namespace Braidmix::dsp
@@ -15,7 +16,7 @@ struct GainPanState : DspState
 
     // Settled controls cost nothing: the gain curve is kept for the last smoothed amp, and the
     // glides stop stepping once they rest (see slideUntilResting).
-    ControlMemo gainCurve;
+    Memo<double> gainCurve;
     double panResting = notYetComputed, ampResting = notYetComputed;
 
     GainPanState();

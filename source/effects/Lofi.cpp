@@ -33,8 +33,8 @@ void LofiState::reset (double newSampleRate, int newVectorSize)
         counter[ch] = 0.0;
         held[ch] = 0.0;
     }
-    levels.reset();
-    period.reset();
+    levels.forget();
+    period.forget();
 }
 
 int LofiState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -42,12 +42,7 @@ int LofiState::perform (double* const inputs[4], double* const outputs[2], int n
     if (!beginBlock (inputs, outputs, n))
         return error;
 
-    const auto* inL = inputs[0];
-    const auto* inR = inputs[1];
-    const auto* inX = inputs[2];
-    const auto* inY = inputs[3];
-    auto* outL = outputs[0];
-    auto* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     // Local copies: the output stores could otherwise alias the state and force it through memory
     // on every sample.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "dsp/ControlMemo.h"
+#include "dsp/Glide.h"
+#include "dsp/Memo.h"
 #include "dsp/DspState.h"
 
 namespace Braidmix::dsp
@@ -14,7 +15,7 @@ struct LofiState : DspState
     double held[2] = {0.0, 0.0};    // per channel: the value being output
 
     // The level count and the hold period are curves of Y and X alone, kept for the last values.
-    ControlMemo levels, period;
+    Memo<double> levels, period;
 
     LofiState();
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "dsp/ControlMemo.h"
+#include "dsp/Glide.h"
+#include "dsp/Memo.h"
 #include "dsp/DryWet.h"
 #include "dsp/DspMath.h"
 #include "dsp/DspState.h"
@@ -19,7 +20,7 @@ struct MidShaperState : DspState
 
     // Settled controls cost nothing: the drive curve remembers its last X, and the glides stop
     // stepping once they rest (see slideUntilResting).
-    ControlMemo driveTarget;
+    Memo<double> driveTarget;
     double mixResting = notYetComputed, driveResting = notYetComputed;
 
 protected:
@@ -28,7 +29,7 @@ protected:
         resetCommon (newSampleRate, newVectorSize);
         mix = 0.0;
         drive = 0.0;
-        driveTarget.reset();
+        driveTarget.forget();
         mixResting = notYetComputed;
         driveResting = notYetComputed;
     }
@@ -43,12 +44,7 @@ protected:
         const auto mixCoefficient = slideCoefficient (sr, mixGlideMs);
         const auto driveCoefficient = slideCoefficient (sr, driveGlideMs);
 
-        const auto* inL = inputs[0];
-        const auto* inR = inputs[1];
-        const auto* inX = inputs[2];
-        const auto* inY = inputs[3];
-        auto* outL = outputs[0];
-        auto* outR = outputs[1];
+        const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
         // Local copies: the output stores could otherwise alias the state and force it through
         // memory on every sample.

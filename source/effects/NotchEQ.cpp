@@ -19,7 +19,7 @@ void NotchEQState::reset (double newSampleRate, int newVectorSize)
     left.reset();
     right.reset();
     controls.reset();
-    coefficients.reset();
+    coefficients.forget();
 }
 
 int NotchEQState::perform (double* const inputs[4], double* const outputs[2], int n)

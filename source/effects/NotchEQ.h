@@ -16,7 +16,7 @@ struct NotchEQState : DspState
     // resting glides, and the coefficients of the last smoothed values (shared, since both
     // channels' are equal).
     PeakingControls controls;
-    PeakingCoefficientCache coefficients;
+    Memo<PeakingCoefficients, 3> coefficients;
 
     NotchEQState();
     void reset (double newSampleRate, int newVectorSize);

@@ -19,7 +19,7 @@ void PeakEQState::reset (double newSampleRate, int newVectorSize)
     left.reset();
     right.reset();
     controls.reset();
-    coefficients.reset();
+    coefficients.forget();
 }
 
 int PeakEQState::perform (double* const inputs[4], double* const outputs[2], int n)

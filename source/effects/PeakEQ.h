@@ -15,7 +15,7 @@ struct PeakEQState : DspState
     // resting glides, and the coefficients of the last smoothed values (shared, since both
     // channels' are equal).
     PeakingControls controls;
-    PeakingCoefficientCache coefficients;
+    Memo<PeakingCoefficients, 3> coefficients;
 
     PeakEQState();
     void reset (double newSampleRate, int newVectorSize);

@@ -2,7 +2,6 @@
 
 #include "dsp/DspMath.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -11,13 +10,6 @@ namespace Braidmix::dsp
 
 namespace
 {
-    /** Bit-for-bit equality: unlike ==, it tells -0 from +0 and matches a NaN with itself, which
-        is what deciding whether a cached result still holds needs. */
-    inline bool sameBits (double a, double b) noexcept
-    {
-        return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b);
-    }
-
     /** The smoothed feedback amount's target for a Y. */
     double feedbackTargetFor (double y) noexcept
     {
@@ -44,8 +36,7 @@ void PhasedState::reset (double newSampleRate, int newVectorSize)
     smoothedY = 0.0;
     right.clear();
     left.clear();
-    cachedY = 0.0;
-    cachedYTarget = feedbackTargetFor (0.0);
+    yTarget.forget();
 }
 
 int PhasedState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -55,12 +46,7 @@ int PhasedState::perform (double* const inputs[4], double* const outputs[2], int
 
     const auto k60 = slideCoefficient (sr, 60.0);
 
-    const double* inL = inputs[0];
-    const double* inR = inputs[1];
-    const double* inX = inputs[2];
-    const double* inY = inputs[3];
-    double* outL = outputs[0];
-    double* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     // The block works on local copies, which the output stores cannot alias.
     auto chainRight = right;
@@ -74,13 +60,7 @@ int PhasedState::perform (double* const inputs[4], double* const outputs[2], int
         const auto r = inR[i];
 
         slide (sx, inX[i], k60);
-        const auto y = inY[i];
-        if (!sameBits (y, cachedY))
-        {
-            cachedY = y;
-            cachedYTarget = feedbackTargetFor (y);
-        }
-        slide (sy, cachedYTarget, k60);
+        slide (sy, yTarget (inY[i], feedbackTargetFor), k60);
 
         const auto a = 0.1 * clampControl (sx, 0.0, 1.0) + 0.88;
         const auto f = clampControl (sy, 0.0, 1.0);

@@ -2,6 +2,7 @@
 
 #include "dsp/DspMath.h"
 #include "dsp/DspState.h"
+#include "dsp/Memo.h"
 
 #include <cmath>
 
@@ -53,8 +54,7 @@ struct PhasedState : DspState
 
     double smoothedX = 0.0;
     double smoothedY = 0.0;
-    double cachedY = 0.0;      // the raw Y of the last sample
-    double cachedYTarget = 0.0; // and the target it gives the smoothed Y
+    Memo<double> yTarget; // the target the raw Y of the last sample gives the smoothed Y
     // The algorithm's sample rate is the working copy `sr` of the header.
     Channel right;
     Channel left;

@@ -1,5 +1,6 @@
 #include "PingPong.h"
 
+#include "dsp/DryWet.h"
 #include "dsp/DspMath.h"
 
 namespace Braidmix::dsp
@@ -7,16 +8,14 @@ namespace Braidmix::dsp
 
 PingPongState::PingPongState()
 {
-    lineA.reset (lineLength);
-    lineB.reset (lineLength);
     reset (44100.0, 64);
 }
 
 void PingPongState::reset (double newSampleRate, int newVectorSize)
 {
     resetCommon (newSampleRate, newVectorSize);
-    lineA.reset (lineLength);
-    lineB.reset (lineLength);
+    lineA.clear();
+    lineB.clear();
     tempo = 120.0;
     filterBToA1 = 0.0;
     filterBToA2 = 0.0;
@@ -34,12 +33,7 @@ int PingPongState::perform (double* const inputs[4], double* const outputs[2], i
     divisions.update (tempo);
     const auto k60 = slideCoefficient (sr, 60.0);
 
-    const double* inL = inputs[0];
-    const double* inR = inputs[1];
-    const double* inX = inputs[2];
-    const double* inY = inputs[3];
-    double* outL = outputs[0];
-    double* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     for (int i = 0; i < n; ++i)
     {
@@ -57,8 +51,8 @@ int PingPongState::perform (double* const inputs[4], double* const outputs[2], i
         const auto a = lineA.readLinear (delayTime);
         const auto b = lineB.readLinear (delayTime);
 
-        outL[i] = left + mix * (a - left);
-        outR[i] = right + mix * (b - right);
+        outL[i] = dryWet (left, a, mix);
+        outR[i] = dryWet (right, b, mix);
 
         const auto feedback = 0.68 * smoothedY + 0.3;
 

@@ -22,8 +22,8 @@ struct PingPongState : TempoDspState
     void reset (double sampleRate, int vectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);
 
-    DspDelay lineA; // input and the echoes of line B; heard on the left
-    DspDelay lineB; // the echoes of line A; heard on the right
+    DspDelay lineA { lineLength }; // input and the echoes of line B; heard on the left
+    DspDelay lineB { lineLength }; // the echoes of line A; heard on the right
     // `tempo` lives in TempoDspState; reset() puts it back to 120.
     double filterBToA1 = 0.0; // the two one-pole stages on the way from line B into line A
     double filterBToA2 = 0.0;

@@ -1,36 +1,24 @@
 #include "Pitcha.h"
 
+#include "dsp/DryWet.h"
 #include "dsp/DspMath.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 namespace Braidmix::dsp
 {
 
-namespace
-{
-    /** Bit-for-bit equality: unlike ==, it tells -0 from +0 and matches a NaN with itself, which
-        is what deciding whether a cached result still holds needs. */
-    inline bool sameBits (double a, double b) noexcept
-    {
-        return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b);
-    }
-} // namespace
-
 PitchaState::PitchaState()
 {
-    lineLeft.reset (lineLength);
-    lineRight.reset (lineLength);
     reset (44100.0, 64);
 }
 
 void PitchaState::reset (double newSampleRate, int newVectorSize)
 {
     resetCommon (newSampleRate, newVectorSize);
-    lineLeft.reset (lineLength);
-    lineRight.reset (lineLength);
+    lineLeft.clear();
+    lineRight.clear();
     phaseLeft = 0.0;
     phaseRight = 0.0;
     windowRight = 0.0;
@@ -39,16 +27,16 @@ void PitchaState::reset (double newSampleRate, int newVectorSize)
     windowLeft = 0.0;
 
     fades = {};
-    computeFromX (0.0);
+    shift.forget();
 }
 
-void PitchaState::computeFromX (double x) noexcept
+PitchaState::Shift PitchaState::shiftFor (double x) const noexcept
 {
-    xCache.x = x;
-    xCache.inverseSampleRate = inverseSampleRate;
-    xCache.semitones = clampControl (24.0 * fixNan (x) - 12.0, -48.0, 48.0);
+    Shift s;
+    s.semitones = clampControl (24.0 * fixNan (x) - 12.0, -48.0, 48.0);
     // −0.094875 is −3.795 divided by the 40 ms window.
-    xCache.increment = pitchShiftIncrement (xCache.semitones, -0.094875, inverseSampleRate);
+    s.increment = pitchShiftIncrement (s.semitones, -0.094875, inverseSampleRate);
+    return s;
 }
 
 int PitchaState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -61,12 +49,7 @@ int PitchaState::perform (double* const inputs[4], double* const outputs[2], int
     const auto k30 = slideCoefficient (sr, 30.0);
     const auto windowTarget = sr * 0.001 * 40.0;
 
-    const double* inL = inputs[0];
-    const double* inR = inputs[1];
-    const double* inX = inputs[2];
-    const double* inY = inputs[3];
-    double* outL = outputs[0];
-    double* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     for (int i = 0; i < n; ++i)
     {
@@ -76,17 +59,16 @@ int PitchaState::perform (double* const inputs[4], double* const outputs[2], int
         slide (mix, inY[i], k60);
 
         const auto x = inX[i];
-        if (!sameBits (x, xCache.x) || !sameBits (inverseSampleRate, xCache.inverseSampleRate))
-            computeFromX (x);
-        const auto semitones = xCache.semitones;
-        const auto increment = xCache.increment;
+        const auto& s = shift.get ({ x, inverseSampleRate }, [&] { return shiftFor (x); });
+        const auto semitones = s.semitones;
+        const auto increment = s.increment;
 
         const auto wetRight =
             pitchShiftTaps (lineRight, phaseRight, windowRight, increment, semitones, windowTarget, k30, fades);
-        outR[i] = right + mix * (wetRight - right);
+        outR[i] = dryWet (right, wetRight, mix);
 
         const auto wetLeft = pitchShiftTaps (lineLeft, phaseLeft, windowLeft, increment, semitones, windowTarget, k30, fades);
-        outL[i] = left + mix * (wetLeft - left);
+        outL[i] = dryWet (left, wetLeft, mix);
 
         lineRight.write (right);
         lineLeft.write (left);

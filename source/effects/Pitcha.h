@@ -2,6 +2,7 @@
 
 #include "dsp/DspDelay.h"
 #include "dsp/DspState.h"
+#include "dsp/Memo.h"
 #include "dsp/PitchShiftTaps.h"
 
 namespace Braidmix::dsp
@@ -20,8 +21,8 @@ struct PitchaState : DspState
     void reset (double sampleRate, int vectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);
 
-    DspDelay lineLeft; // the dry input; there is no feedback
-    DspDelay lineRight;
+    DspDelay lineLeft { lineLength }; // the dry input; there is no feedback
+    DspDelay lineRight { lineLength };
     double phaseLeft = 0.0; // shifter phases in [0, 1)
     double phaseRight = 0.0;
     double windowRight = 0.0; // shifter window in samples, gliding to 40 ms over 30 ms
@@ -32,14 +33,14 @@ struct PitchaState : DspState
 
     PitchShiftFades fades; // shared: both shifters' phases move in step
 
-    /** The shift and phase step that X sets, kept with the X (and rate) they came from. */
-    struct XCache
+    /** The shift and phase step that X sets. */
+    struct Shift
     {
-        double x, inverseSampleRate, semitones, increment;
+        double semitones = 0.0, increment = 0.0;
     };
-    XCache xCache{}; // always the values for xCache.x at xCache.inverseSampleRate
+    Memo<Shift, 2> shift; // kept for the X and the 1 / rate it came from
 
-    void computeFromX (double x) noexcept;
+    Shift shiftFor (double x) const noexcept;
 
     /** Far more than the 40 ms window needs at any host rate. */
     static constexpr int lineLength = 200000;

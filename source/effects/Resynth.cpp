@@ -1,98 +1,67 @@
 #include "Resynth.h"
 
-#include "dsp/ControlMemo.h"
+#include "dsp/BitEquality.h"
 #include "dsp/DspMath.h"
+#include "dsp/Glide.h"
+#include "dsp/LanePair.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace Braidmix::dsp
 {
 
 namespace
 {
-    using ControlCache = ResynthState::ControlCache;
-
-    /** Bit-for-bit equality: unlike ==, it tells -0 from +0 and matches a NaN with itself, which
-        is what deciding whether a cached result still holds needs. */
-    inline bool sameBits (double a, double b) noexcept
+    ResynthState::FromSmoothedX fromSmoothedXFor (double smoothedX) noexcept
     {
-        return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b);
-    }
-
-    // Each cache entry is filled by one of these, always from its own key, so whatever the key
-    // holds the entry is that key's result (reset fills them all once).
-
-    void computeFromSmoothedX (ControlCache& cache, double smoothedX) noexcept
-    {
-        cache.smoothedX = smoothedX;
         const auto e = fixNan (std::pow (1.0 - smoothedX, 1.0));
-        cache.resonance = 89.0 * e + 10.0;
-        cache.gain = 8.0 * e + 2.0;
+        return { 89.0 * e + 10.0, 8.0 * e + 2.0 };
     }
 
-    void computeFromX (ControlCache& cache, double x) noexcept
+    double fundamentalTargetFor (double x) noexcept
     {
-        cache.x = x;
-        cache.fundamentalTarget = mtof (23.0 * fixNan (x) + 36.0);
+        return mtof (23.0 * fixNan (x) + 36.0);
     }
 
-    void computeFromY (ControlCache& cache, double y) noexcept
+    double spacingShapeFor (double y) noexcept
     {
-        cache.y = y;
-        cache.spacingShape = fixNan (std::pow (y, 2.0));
+        return fixNan (std::pow (y, 2.0));
     }
 
-    void computeCoefficients (ControlCache& cache, double fundamental, double resonance, double w) noexcept
+    ResynthState::Coefficients coefficientsFor (double fundamental, double resonance, double w) noexcept
     {
-        cache.fundamental = fundamental;
-        cache.coefficientResonance = resonance;
-        cache.w = w;
+        ResynthState::Coefficients c;
         for (int k = 0; k < ResynthState::numHarmonics; ++k)
         {
             const auto fk = static_cast<double> (k + 1) * fundamental;
             const auto r = std::exp (-(fk / resonance) * w);
-            const auto c = std::cos (fk * w);
-            cache.twoRC[k] = 2.0 * r * c;
-            cache.rSquared[k] = r * r;
-            cache.oneMinusR[k] = 1.0 - r;
-            cache.r[k] = r;
+            const auto cosine = std::cos (fk * w);
+            c.twoRC[k] = 2.0 * r * cosine;
+            c.rSquared[k] = r * r;
+            c.oneMinusR[k] = 1.0 - r;
+            c.r[k] = r;
         }
+        return c;
     }
 
     // The eight harmonics are independent, so a bank runs as four two-lane vectors (harmonics
     // 2p and 2p + 1 in vector p). Lane arithmetic is the same IEEE double arithmetic, operation
     // for operation, as the scalar equation.
-    using Pair = double __attribute__ ((vector_size (16)));
     constexpr int numPairs = ResynthState::numHarmonics / 2;
-
-    inline Pair load (const double* v) noexcept
-    {
-        Pair p;
-        std::memcpy (&p, v, sizeof p);
-        return p;
-    }
-
-    inline void store (double* v, Pair p) noexcept
-    {
-        std::memcpy (v, &p, sizeof p);
-    }
 
     /** A bank's histories, held in locals for a block. */
     struct BankLanes
     {
-        Pair x1[numPairs], x2[numPairs], y1[numPairs], y2[numPairs];
+        LanePair x1[numPairs], x2[numPairs], y1[numPairs], y2[numPairs];
 
         explicit BankLanes (const ResynthState::ResonatorBank& s) noexcept
         {
             for (int p = 0; p < numPairs; ++p)
             {
-                x1[p] = load (s.x1 + 2 * p);
-                x2[p] = load (s.x2 + 2 * p);
-                y1[p] = load (s.y1 + 2 * p);
-                y2[p] = load (s.y2 + 2 * p);
+                x1[p] = loadPair (s.x1 + 2 * p);
+                x2[p] = loadPair (s.x2 + 2 * p);
+                y1[p] = loadPair (s.y1 + 2 * p);
+                y2[p] = loadPair (s.y2 + 2 * p);
             }
         }
 
@@ -101,10 +70,10 @@ namespace
         {
             for (int p = 0; p < numPairs; ++p)
             {
-                store (s.x1 + 2 * p, odd ? x2[p] : x1[p]);
-                store (s.x2 + 2 * p, odd ? x1[p] : x2[p]);
-                store (s.y1 + 2 * p, odd ? y2[p] : y1[p]);
-                store (s.y2 + 2 * p, odd ? y1[p] : y2[p]);
+                storePair (s.x1 + 2 * p, odd ? x2[p] : x1[p]);
+                storePair (s.x2 + 2 * p, odd ? x1[p] : x2[p]);
+                storePair (s.y1 + 2 * p, odd ? y2[p] : y1[p]);
+                storePair (s.y2 + 2 * p, odd ? y1[p] : y2[p]);
             }
         }
     };
@@ -113,16 +82,16 @@ namespace
         from the resonator's equation so each output rounds as the equation written out would. */
     struct CoefficientLanes
     {
-        Pair twoRC[numPairs], rSquared[numPairs], oneMinusR[numPairs], r[numPairs];
+        LanePair twoRC[numPairs], rSquared[numPairs], oneMinusR[numPairs], r[numPairs];
 
-        void loadFrom (const ResynthState::ControlCache& c) noexcept
+        void loadFrom (const ResynthState::Coefficients& c) noexcept
         {
             for (int p = 0; p < numPairs; ++p)
             {
-                twoRC[p] = load (c.twoRC + 2 * p);
-                rSquared[p] = load (c.rSquared + 2 * p);
-                oneMinusR[p] = load (c.oneMinusR + 2 * p);
-                r[p] = load (c.r + 2 * p);
+                twoRC[p] = loadPair (c.twoRC + 2 * p);
+                rSquared[p] = loadPair (c.rSquared + 2 * p);
+                oneMinusR[p] = loadPair (c.oneMinusR + 2 * p);
+                r[p] = loadPair (c.r + 2 * p);
             }
         }
     };
@@ -132,7 +101,7 @@ namespace
         both down, so the roles of the two slots alternate: on even steps y1, x1 are in the
         "1" slots, on odd steps in the "2" slots. */
     template <bool odd>
-    inline void resonate (BankLanes& s, const Pair* x, Pair* y, const CoefficientLanes& c) noexcept
+    inline void resonate (BankLanes& s, const LanePair* x, LanePair* y, const CoefficientLanes& c) noexcept
     {
         auto& newestY = odd ? s.y1 : s.y2; // holds y2 now, y1 after this step
         auto& newestX = odd ? s.x1 : s.x2;
@@ -150,7 +119,6 @@ namespace
 
 ResynthState::ResynthState()
 {
-    line.reset (lineSize);
     reset (44100.0, 64);
 }
 
@@ -158,7 +126,7 @@ void ResynthState::reset (double newSampleRate, int newVectorSize)
 {
     resetCommon (newSampleRate, newVectorSize);
 
-    line.reset (lineSize);
+    line.clear();
     smoothedX = 0.0;
     fundamental = 0.0;
     spacing = 0.0;
@@ -168,47 +136,24 @@ void ResynthState::reset (double newSampleRate, int newVectorSize)
     fundamentalRest = notYetComputed;
     spacingRest = notYetComputed;
 
-    computeFromSmoothedX (cache, smoothedX);
-    computeFromX (cache, 0.0);
-    computeFromY (cache, 0.0);
-    computeCoefficients (cache, fundamental, cache.resonance, twoPi / sr);
+    fromSmoothedX.forget();
+    fundamentalTarget.forget();
+    spacingShape.forget();
+    coefficients.forget();
 }
 
-bool ResynthState::fixedTapsFor (const double* intervals, int count, int* slot, double (*fraction)[2]) const noexcept
+bool ResynthState::fixedTapsFor (const double* intervals, int count, DspDelay::LinearRun* runs) const noexcept
 {
-    if (line.memory == nullptr)
-        return false;
     const auto interval = intervals[0];
     if (! (interval >= 1.0)) // a NaN spacing takes the ordinary reads
         return false;
     for (int j = 1; j < count; ++j)
-        if (!sameBits (intervals[j], interval))
+        if (! sameBits (intervals[j], interval))
             return false;
-
-    const auto firstRead = line.readIndex;
-    const auto lastRead = firstRead + count - 1;
-    if (lastRead >= line.size)
-        return false;
 
     for (int k = 0; k < numHarmonics; ++k)
-    {
-        // The first read may come right after a reset, when the position is also the last
-        // write's; every later one follows a write and a step. With delays of 1 or more both
-        // clamp alike.
-        const auto d = static_cast<double> (k + 1) * interval;
-        int firstSlot, lastSlot;
-        double firstFraction, lastFraction;
-        line.locateLinearAt (d, firstRead, firstRead == line.writeIndex, firstSlot, firstFraction);
-        line.locateLinearAt (d, lastRead, count == 1 && firstRead == line.writeIndex, lastSlot, lastFraction);
-        if (lastSlot != firstSlot + (count - 1) || !sameBits (lastFraction, firstFraction))
+        if (! line.linearRun (static_cast<double> (k + 1) * interval, count, runs[k]))
             return false;
-        // Only runs that stay clear of the ring's end, so the reads need no wrapping either.
-        const auto base = firstSlot & line.wrapMask;
-        if (base + count > line.wrapMask)
-            return false;
-        slot[k] = base;
-        fraction[k / 2][k % 2] = firstFraction;
-    }
     return true;
 }
 
@@ -220,12 +165,7 @@ int ResynthState::perform (double* const inputs[4], double* const outputs[2], in
     const auto k20 = slideCoefficient (sr, 20.0);
     const auto w = twoPi / sr;
 
-    const auto* inL = inputs[0];
-    const auto* inR = inputs[1];
-    const auto* inX = inputs[2];
-    const auto* inY = inputs[3];
-    auto* outL = outputs[0];
-    auto* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     // The loop works on local copies of the state and coefficients: the delay line's stores
     // could otherwise alias them and force reloads in every sample.
@@ -234,8 +174,8 @@ int ResynthState::perform (double* const inputs[4], double* const outputs[2], in
     auto space = spacing;
     BankLanes bank1 (first);
     BankLanes bank2 (second);
-    CoefficientLanes coefficients;
-    coefficients.loadFrom (cache);
+    CoefficientLanes coefficientLanes;
+    coefficientLanes.loadFrom (coefficients.value());
 
     // The saturator runs in a second pass over each chunk: nothing feeds back from it, and a
     // library call in the resonator loop would make every sample save and restore registers.
@@ -249,46 +189,25 @@ int ResynthState::perform (double* const inputs[4], double* const outputs[2], in
         double intervals[chunk];
         for (int j = 0; j < count; ++j)
         {
-            const auto y = inY[start + j];
-            if (!sameBits (y, cache.y))
-                computeFromY (cache, y);
-            slideUntilResting (space, sr * 0.001 * (399.0 * cache.spacingShape + 1.0), k20, spacingRest);
+            const auto shape = spacingShape (inY[start + j], spacingShapeFor);
+            slideUntilResting (space, sr * 0.001 * (399.0 * shape + 1.0), k20, spacingRest);
             intervals[j] = clampControl (space, 1.0, 50000.0);
         }
 
-        // So do the glides of X and what follows from them, with a note of the samples where the
-        // resonators' coefficients have to be worked out anew (the keys move as the cache's would).
+        // So do the glides of X and what follows from them.
         double gains[chunk], fundamentals[chunk], resonances[chunk];
-        bool newCoefficients[chunk];
+        for (int j = 0; j < count; ++j)
         {
-            auto keyFundamental = cache.fundamental;
-            auto keyResonance = cache.coefficientResonance;
-            auto keyW = cache.w;
-            for (int j = 0; j < count; ++j)
-            {
-                const auto x = inX[start + j];
+            const auto x = inX[start + j];
 
-                slideUntilResting (sx, x, k20, smoothedXRest);
-                if (!sameBits (sx, cache.smoothedX))
-                    computeFromSmoothedX (cache, sx);
-                const auto resonance = cache.resonance;
-                gains[j] = cache.gain;
+            slideUntilResting (sx, x, k20, smoothedXRest);
+            const auto& fromX = fromSmoothedX (sx, fromSmoothedXFor);
+            gains[j] = fromX.gain;
+            resonances[j] = fromX.resonance;
 
-                // The fundamental follows the raw X: the 20 ms glide is its only smoothing.
-                if (!sameBits (x, cache.x))
-                    computeFromX (cache, x);
-                slideUntilResting (fund, cache.fundamentalTarget, k20, fundamentalRest);
-
-                fundamentals[j] = fund;
-                resonances[j] = resonance;
-                newCoefficients[j] = !sameBits (fund, keyFundamental) || !sameBits (resonance, keyResonance) || !sameBits (w, keyW);
-                if (newCoefficients[j])
-                {
-                    keyFundamental = fund;
-                    keyResonance = resonance;
-                    keyW = w;
-                }
-            }
+            // The fundamental follows the raw X: the 20 ms glide is its only smoothing.
+            slideUntilResting (fund, fundamentalTarget (x, fundamentalTargetFor), k20, fundamentalRest);
+            fundamentals[j] = fund;
         }
 
         // While the spacing holds still the taps read at fixed delays, and the read position
@@ -296,30 +215,26 @@ int ResynthState::perform (double* const inputs[4], double* const outputs[2], in
         // tap's fraction stays the same double and its slot moves on by one per sample. That is
         // checked by locating every tap at the chunk's first and last sample; then the reads
         // need no locating in between.
-        int tapSlot[numHarmonics];
-        double fractions[numPairs][2];
-        const auto fixedTaps = fixedTapsFor (intervals, count, tapSlot, fractions);
-        Pair tapFraction[numPairs];
+        DspDelay::LinearRun runs[numHarmonics];
+        const auto fixedTaps = fixedTapsFor (intervals, count, runs);
+        LanePair tapFraction[numPairs];
         for (int p = 0; p < numPairs; ++p)
-            tapFraction[p] = Pair{fractions[p][0], fractions[p][1]};
-        const double* tapRun[numHarmonics];
-        for (int k = 0; k < numHarmonics; ++k)
-            tapRun[k] = fixedTaps ? line.memory + tapSlot[k] : nullptr;
+            tapFraction[p] = LanePair { runs[2 * p].t, runs[2 * p + 1].t };
 
         for (int j = 0; j < count; ++j)
         {
             const auto i = start + j;
 
-            Pair tapLanes[numPairs];
+            LanePair tapLanes[numPairs];
             if (fixedTaps)
             {
                 // readLinear's interpolation, y0 + (y1 - y0) t, two taps per vector.
                 for (int p = 0; p < numPairs; ++p)
                 {
-                    const auto* a = tapRun[2 * p] + j;
-                    const auto* b = tapRun[2 * p + 1] + j;
-                    const Pair y0 { a[0], b[0] };
-                    const Pair y1 { a[1], b[1] };
+                    const auto* a = runs[2 * p].samples + j;
+                    const auto* b = runs[2 * p + 1].samples + j;
+                    const LanePair y0 { a[0], b[0] };
+                    const LanePair y1 { a[1], b[1] };
                     tapLanes[p] = y0 + (y1 - y0) * tapFraction[p];
                 }
             }
@@ -330,25 +245,24 @@ int ResynthState::perform (double* const inputs[4], double* const outputs[2], in
                 for (int k = 0; k < numHarmonics; ++k)
                     taps[k] = line.readLinear (static_cast<double> (k + 1) * interval);
                 for (int p = 0; p < numPairs; ++p)
-                    tapLanes[p] = Pair{taps[2 * p], taps[2 * p + 1]};
+                    tapLanes[p] = LanePair{taps[2 * p], taps[2 * p + 1]};
             }
 
-            if (newCoefficients[j])
-            {
-                computeCoefficients (cache, fundamentals[j], resonances[j], w);
-                coefficients.loadFrom (cache);
-            }
+            const auto f = fundamentals[j];
+            const auto q = resonances[j];
+            if (coefficients.update ({ f, q, w }, [&] { return coefficientsFor (f, q, w); }))
+                coefficientLanes.loadFrom (coefficients.value());
 
-            Pair y1[numPairs], y2[numPairs];
+            LanePair y1[numPairs], y2[numPairs];
             if ((i & 1) != 0)
             {
-                resonate<true> (bank1, tapLanes, y1, coefficients);
-                resonate<true> (bank2, y1, y2, coefficients);
+                resonate<true> (bank1, tapLanes, y1, coefficientLanes);
+                resonate<true> (bank2, y1, y2, coefficientLanes);
             }
             else
             {
-                resonate<false> (bank1, tapLanes, y1, coefficients);
-                resonate<false> (bank2, y1, y2, coefficients);
+                resonate<false> (bank1, tapLanes, y1, coefficientLanes);
+                resonate<false> (bank2, y1, y2, coefficientLanes);
             }
 
             auto sum = y2[0][0];

@@ -2,6 +2,7 @@
 
 #include "dsp/DspDelay.h"
 #include "dsp/DspState.h"
+#include "dsp/Memo.h"
 
 namespace Braidmix::dsp
 {
@@ -26,21 +27,22 @@ struct ResynthState : DspState
         double x1[numHarmonics]{}, x2[numHarmonics]{}, y1[numHarmonics]{}, y2[numHarmonics]{};
     };
 
-    /** Values that follow only from the controls, kept with the inputs they were computed from so
-        they are recomputed only on the samples where those inputs change. */
-    struct ControlCache
+    /** What the smoothed X sets. */
+    struct FromSmoothedX
     {
-        double smoothedX, resonance, gain; // from the smoothed X
-        double x, fundamentalTarget;       // from the raw X
-        double y, spacingShape;            // from the raw Y
-        double fundamental, coefficientResonance, w;
-        double twoRC[numHarmonics];     // 2 r c, r and c of harmonic k
-        double rSquared[numHarmonics];  // r r
-        double oneMinusR[numHarmonics]; // 1 - r
-        double r[numHarmonics];
+        double resonance = 0.0, gain = 0.0;
     };
 
-    DspDelay line; // the mono input, sized once at construction
+    /** The resonators' coefficients for a fundamental, resonance and 2π / rate. */
+    struct Coefficients
+    {
+        double twoRC[numHarmonics] {};     // 2 r c, r and c of harmonic k
+        double rSquared[numHarmonics] {};  // r r
+        double oneMinusR[numHarmonics] {}; // 1 - r
+        double r[numHarmonics] {};
+    };
+
+    DspDelay line { lineSize }; // the mono input, sized once at construction
     double smoothedX = 0.0;
     double fundamental = 0.0; // Hz, smoothed
     double spacing = 0.0;     // samples between taps, smoothed
@@ -50,7 +52,12 @@ struct ResynthState : DspState
     double spacingRest = 0.0;
     ResonatorBank first;
     ResonatorBank second;
-    ControlCache cache{};
+    // Values that follow only from the controls, kept for the inputs they were computed from so
+    // they are recomputed only on the samples where those inputs change.
+    Memo<FromSmoothedX> fromSmoothedX;
+    Memo<double> fundamentalTarget; // from the raw X
+    Memo<double> spacingShape;      // from the raw Y
+    Memo<Coefficients, 3> coefficients;
 
     ResynthState();
 
@@ -60,7 +67,7 @@ struct ResynthState : DspState
 private:
     /** Whether the chunk's taps all read at fixed delays with fixed fractions, in runs that do not
         wrap round the ring (see perform); if so fills each tap's first slot and fraction. */
-    bool fixedTapsFor (const double* intervals, int count, int* slot, double (*fraction)[2]) const noexcept;
+    bool fixedTapsFor (const double* intervals, int count, DspDelay::LinearRun* runs) const noexcept;
 };
 
 } // namespace Braidmix::dsp

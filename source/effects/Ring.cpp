@@ -18,8 +18,7 @@ void RingState::reset (double newSampleRate, int newVectorSize)
     phase = 0;
     phaseScale = 4294967296.0 / sr;
     mix = 0.0;
-    incrementX = notYetComputed;
-    incrementForX = 0;
+    incrementForX.forget();
     mixResting = notYetComputed;
 }
 
@@ -30,30 +29,21 @@ int RingState::perform (double* const inputs[4], double* const outputs[2], int n
 
     const auto c60 = slideCoefficient (sr, 60.0);
 
-    const auto* inL = inputs[0];
-    const auto* inR = inputs[1];
-    const auto* inX = inputs[2];
-    const auto* inY = inputs[3];
-    auto* outL = outputs[0];
-    auto* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     // Local copies: the output stores could otherwise alias the state and force it through memory
     // on every sample.
     auto oscillatorPhase = phase;
     auto smoothedMix = mix;
     auto restingMix = mixResting;
-    auto lastX = incrementX;
-    auto increment = incrementForX;
+    auto incrementMemo = incrementForX;
 
     for (int i = 0; i < n; ++i)
     {
         slideUntilResting (smoothedMix, inY[i], c60, restingMix);
         const auto X = inX[i];
-        if (X != lastX)
-        {
-            increment = DspCosineTable::increment (oscillatorFrequency (X), phaseScale);
-            lastX = X;
-        }
+        const auto increment = incrementMemo (X, [scale = phaseScale] (double x)
+                                              { return DspCosineTable::increment (oscillatorFrequency (x), scale); });
 
         // Read before advancing: the first sample after a reset sees cos (0) = 1.
         const auto m = table.lookup (oscillatorPhase);
@@ -68,8 +58,7 @@ int RingState::perform (double* const inputs[4], double* const outputs[2], int n
     phase = oscillatorPhase;
     mix = smoothedMix;
     mixResting = restingMix;
-    incrementX = lastX;
-    incrementForX = increment;
+    incrementForX = incrementMemo;
 
     return error;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "dsp/DspCosineTable.h"
-#include "dsp/ControlMemo.h"
+#include "dsp/Glide.h"
+#include "dsp/Memo.h"
 #include "dsp/DspState.h"
 
 #include <cstdint>
@@ -20,8 +21,7 @@ struct RingState : DspState
 
     // Settled controls cost nothing: the phase increment is kept for the last X (the sample rate
     // only changes on a reset), and the mix glide stops stepping once it rests.
-    double incrementX = notYetComputed;
-    std::uint32_t incrementForX = 0;
+    Memo<std::uint32_t> incrementForX;
     double mixResting = notYetComputed;
 
     RingState();

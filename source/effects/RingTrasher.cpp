@@ -28,7 +28,7 @@ void RingTrasherState::reset (double newSampleRate, int newVectorSize)
     duty = 0.0;
     mix = 0.0;
     inverseSampleRate = 1.0 / sr;
-    phasorStep.reset();
+    phasorStep.forget();
     mixResting = notYetComputed;
     dutyResting = notYetComputed;
 }
@@ -40,12 +40,7 @@ int RingTrasherState::perform (double* const inputs[4], double* const outputs[2]
 
     const auto c60 = slideCoefficient (sr, 60.0);
 
-    const auto* inL = inputs[0];
-    const auto* inR = inputs[1];
-    const auto* inX = inputs[2];
-    const auto* inY = inputs[3];
-    auto* outL = outputs[0];
-    auto* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     // Local copies: the output stores could otherwise alias the state and force it through memory
     // on every sample.

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "dsp/DspCosineTable.h"
-#include "dsp/ControlMemo.h"
+#include "dsp/Glide.h"
+#include "dsp/Memo.h"
 #include "dsp/DspState.h"
 
 namespace Braidmix::dsp
@@ -19,7 +20,7 @@ struct RingTrasherState : DspState
 
     // Settled controls cost nothing: the phasor's step (frequency / sample rate) is kept for the
     // last X, and the mix and duty glides stop stepping once they rest.
-    ControlMemo phasorStep;
+    Memo<double> phasorStep;
     double mixResting = notYetComputed, dutyResting = notYetComputed;
 
     RingTrasherState();

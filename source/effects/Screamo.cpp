@@ -52,12 +52,7 @@ int ScreamoState::perform (double* const inputs[4], double* const outputs[2], in
     auto secondL = leftSecond;
     auto firstR = rightFirst;
     auto secondR = rightSecond;
-    const auto* inL = inputs[0];
-    const auto* inR = inputs[1];
-    const auto* inX = inputs[2];
-    const auto* inY = inputs[3];
-    auto* outL = outputs[0];
-    auto* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     for (int i = 0; i < n; ++i)
     {

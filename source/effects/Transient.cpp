@@ -2,7 +2,6 @@
 
 #include "dsp/DspMath.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -11,13 +10,6 @@ namespace Braidmix::dsp
 
 namespace
 {
-    /** Bit-for-bit equality: unlike ==, it tells -0 from +0 and matches a NaN with itself, which
-        is what deciding whether a cached result still holds needs. */
-    inline bool sameBits (double a, double b) noexcept
-    {
-        return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b);
-    }
-
     /** The gain window's length in samples for an X at a rate. */
     double windowLengthFor (double x, double sr) noexcept
     {
@@ -46,11 +38,8 @@ void TransientState::reset (double newSampleRate, int newVectorSize)
     envelope = 0.0;
     stage = idle;
 
-    cache.x = 0.0;
-    cache.sr = sr;
-    cache.windowLength = windowLengthFor (0.0, sr);
-    cache.y = 0.0;
-    cache.threshold = thresholdFor (0.0);
+    windowLength.forget();
+    threshold.forget();
 }
 
 int TransientState::perform (double* const inputs[4], double* const outputs[2], int n)
@@ -62,12 +51,7 @@ int TransientState::perform (double* const inputs[4], double* const outputs[2], 
     const auto releaseSamples = sr * 0.001 * 250.0;
     const auto release = 1.0 / (releaseSamples > 1.0 ? releaseSamples : 1.0);
 
-    const double* inL = inputs[0];
-    const double* inR = inputs[1];
-    const double* inX = inputs[2];
-    const double* inY = inputs[3];
-    double* outL = outputs[0];
-    double* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     for (int i = 0; i < n; ++i)
     {
@@ -79,19 +63,8 @@ int TransientState::perform (double* const inputs[4], double* const outputs[2], 
         const auto mono = left + 0.5 * (right - left);
         const auto level = std::fabs (mono);
 
-        if (!sameBits (x, cache.x) || !sameBits (sr, cache.sr))
-        {
-            cache.x = x;
-            cache.sr = sr;
-            cache.windowLength = windowLengthFor (x, sr);
-        }
-        if (!sameBits (y, cache.y))
-        {
-            cache.y = y;
-            cache.threshold = thresholdFor (y);
-        }
-        const auto windowLength = cache.windowLength;
-        const auto threshold = cache.threshold;
+        const auto windowSamples = windowLength.get ({ x, sr }, [&] { return windowLengthFor (x, sr); });
+        const auto thresholdLevel = threshold (y, thresholdFor);
 
         if (level > envelope)
             envelope = fixDenorm (level);
@@ -101,7 +74,7 @@ int TransientState::perform (double* const inputs[4], double* const outputs[2], 
         const auto rise = envelope - previousEnvelope;
         previousEnvelope = envelope;
 
-        const int flag = rise > threshold ? 1 : 0;
+        const int flag = rise > thresholdLevel ? 1 : 0;
         const bool trigger = flag == 1 && previousFlag == 0;
         previousFlag = flag;
 
@@ -122,10 +95,10 @@ int TransientState::perform (double* const inputs[4], double* const outputs[2], 
         }
         else if (stage == decaying)
         {
-            const auto fall = 1.0 - counter / windowLength;
+            const auto fall = 1.0 - counter / windowSamples;
             gain = fall * fall;
             counter = counter + 1.0;
-            if (counter >= windowLength)
+            if (counter >= windowSamples)
             {
                 stage = idle;
                 counter = 0.0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DspState.h"
+#include "dsp/Memo.h"
 
 namespace Braidmix::dsp
 {
@@ -32,13 +33,9 @@ struct TransientState : DspState
     // The algorithm's sample rate is the working copy `sr` of the header.
     int stage = idle;
 
-    /** What X and Y set, kept with the inputs they came from so settled controls cost no pow. */
-    struct ControlCache
-    {
-        double x, sr, windowLength; // from X at the rate sr
-        double y, threshold;        // from Y
-    };
-    ControlCache cache{};
+    // What X and Y set, kept for the inputs they came from so settled controls cost no pow.
+    Memo<double, 2> windowLength; // from X at the rate sr
+    Memo<double> threshold;       // from Y
 };
 
 } // namespace Braidmix::dsp

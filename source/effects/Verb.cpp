@@ -1,5 +1,6 @@
 #include "Verb.h"
 
+#include "dsp/DryWet.h"
 #include "dsp/DspMath.h"
 
 #include <cmath>
@@ -7,42 +8,8 @@
 namespace Braidmix::dsp
 {
 
-namespace
-{
-    // 100 ms at the construction rate of 44100 Hz. The line never grows, so above 44.1 kHz the
-    // 10 ms predelay still fits and only a rate above 441 kHz would be clamped by it.
-    constexpr int predelaySize = static_cast<int> (44100.0 * 0.1);
-
-    constexpr int diffuser1Size = 142;
-    constexpr int diffuser2Size = 107;
-    constexpr int diffuser3Size = 379;
-    constexpr int diffuser4Size = 277;
-    constexpr int leftModAllpassSize = 688;
-    constexpr int leftDelay1Size = 4453;
-    constexpr int leftAllpassSize = 1800;
-    constexpr int leftDelay2Size = 3720;
-    constexpr int rightModAllpassSize = 924;
-    constexpr int rightDelay1Size = 4217;
-    constexpr int rightAllpassSize = 2656;
-    constexpr int rightDelay2Size = 3163;
-} // namespace
-
 VerbState::VerbState()
 {
-    predelay.reset (predelaySize);
-    diffuser1.reset (diffuser1Size);
-    diffuser2.reset (diffuser2Size);
-    diffuser3.reset (diffuser3Size);
-    diffuser4.reset (diffuser4Size);
-    leftModAllpass.reset (leftModAllpassSize);
-    leftDelay1.reset (leftDelay1Size);
-    leftAllpass.reset (leftAllpassSize);
-    leftDelay2.reset (leftDelay2Size);
-    rightModAllpass.reset (rightModAllpassSize);
-    rightDelay1.reset (rightDelay1Size);
-    rightAllpass.reset (rightAllpassSize);
-    rightDelay2.reset (rightDelay2Size);
-
     reset (44100.0, 64);
 }
 
@@ -50,19 +17,19 @@ void VerbState::reset (double newSampleRate, int newVectorSize)
 {
     resetCommon (newSampleRate, newVectorSize);
 
-    predelay.reset (predelaySize);
-    diffuser1.reset (diffuser1Size);
-    diffuser2.reset (diffuser2Size);
-    diffuser3.reset (diffuser3Size);
-    diffuser4.reset (diffuser4Size);
-    leftModAllpass.reset (leftModAllpassSize);
-    leftDelay1.reset (leftDelay1Size);
-    leftAllpass.reset (leftAllpassSize);
-    leftDelay2.reset (leftDelay2Size);
-    rightModAllpass.reset (rightModAllpassSize);
-    rightDelay1.reset (rightDelay1Size);
-    rightAllpass.reset (rightAllpassSize);
-    rightDelay2.reset (rightDelay2Size);
+    predelay.clear();
+    diffuser1.clear();
+    diffuser2.clear();
+    diffuser3.clear();
+    diffuser4.clear();
+    leftModAllpass.clear();
+    leftDelay1.clear();
+    leftAllpass.clear();
+    leftDelay2.clear();
+    rightModAllpass.clear();
+    rightDelay1.clear();
+    rightAllpass.clear();
+    rightDelay2.clear();
 
     // Phase 0 reads cosine 1, so the modulated allpasses start at their longest, 688 and 924.
     leftPhase = 0;
@@ -89,12 +56,7 @@ int VerbState::perform (double* const inputs[4], double* const outputs[2], int n
     leftIncrement = DspCosineTable::increment (0.1, leftPhaseScale);
     rightIncrement = DspCosineTable::increment (0.07, rightPhaseScale);
 
-    const auto* inL = inputs[0];
-    const auto* inR = inputs[1];
-    const auto* inX = inputs[2];
-    const auto* inY = inputs[3];
-    auto* outL = outputs[0];
-    auto* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     for (int i = 0; i < n; ++i)
     {
@@ -138,34 +100,38 @@ int VerbState::perform (double* const inputs[4], double* const outputs[2], int n
         rightPhase += rightIncrement;
 
         // Left half of the tank, fed by the end of the right half.
-        const auto zL = leftModAllpass.readLinear (16.0 * cosL + 672.0);
-        const auto vL = tankInput + g * (rightDelay2.readTap (3163)) + 0.7 * zL;
+        const auto zL = leftModAllpass.readLinear (modulationDepth * cosL + leftModAllpassCentre);
+        const auto vL = tankInput + g * (rightDelay2.readTap (rightDelay2Size)) + 0.7 * zL;
         const auto leftDelay1In = zL - 0.7 * vL;
 
-        leftDamping = fixDenorm (0.5 * leftDamping + 0.5 * leftDelay1.readTap (4453));
-        const auto a1 = leftAllpass.readTap (1800);
+        leftDamping = fixDenorm (0.5 * leftDamping + 0.5 * leftDelay1.readTap (leftDelay1Size));
+        const auto a1 = leftAllpass.readTap (leftAllpassSize);
         const auto uL = g * leftDamping - 0.5 * a1;
         const auto leftDelay2In = 0.5 * uL + a1;
 
         // Right half, fed by the end of the left half (read before this sample's writes).
-        const auto zR = rightModAllpass.readLinear (16.0 * cosR + 908.0);
-        const auto vR = tankInput + g * (leftDelay2.readTap (3720)) + 0.7 * zR;
+        const auto zR = rightModAllpass.readLinear (modulationDepth * cosR + rightModAllpassCentre);
+        const auto vR = tankInput + g * (leftDelay2.readTap (leftDelay2Size)) + 0.7 * zR;
         const auto rightDelay1In = zR - 0.7 * vR;
 
-        rightDamping = fixDenorm (0.5 * rightDamping + 0.5 * rightDelay1.readTap (4217));
-        const auto a2 = rightAllpass.readTap (2656);
+        rightDamping = fixDenorm (0.5 * rightDamping + 0.5 * rightDelay1.readTap (rightDelay1Size));
+        const auto a2 = rightAllpass.readTap (rightAllpassSize);
         const auto uR = g * rightDamping - 0.5 * a2;
         const auto rightDelay2In = 0.5 * uR + a2;
 
-        const auto wetL = 0.6 * (rightDelay1.readTap (266) + rightDelay1.readTap (2974) + rightDelay2.readTap (1996) -
-                                    rightAllpass.readTap (1913) - leftDelay2.readTap (1066) - leftAllpass.readTap (187) -
-                                    leftDelay1.readTap (1990));
-        const auto wetR =
-            0.6 * (leftDelay1.readTap (353) + leftDelay1.readTap (3627) + leftDelay2.readTap (2673) - rightDelay1.readTap (2111) -
-                      rightAllpass.readTap (335) - rightDelay2.readTap (121) - leftAllpass.readTap (1228));
+        using L = LeftOutputTaps;
+        using R = RightOutputTaps;
+        const auto wetL = 0.6 * (rightDelay1.readTap (L::rightDelay1A) + rightDelay1.readTap (L::rightDelay1B)
+                                 + rightDelay2.readTap (L::rightDelay2) - rightAllpass.readTap (L::rightAllpass)
+                                 - leftDelay2.readTap (L::leftDelay2) - leftAllpass.readTap (L::leftAllpass)
+                                 - leftDelay1.readTap (L::leftDelay1));
+        const auto wetR = 0.6 * (leftDelay1.readTap (R::leftDelay1A) + leftDelay1.readTap (R::leftDelay1B)
+                                 + leftDelay2.readTap (R::leftDelay2) - rightDelay1.readTap (R::rightDelay1)
+                                 - rightAllpass.readTap (R::rightAllpass) - rightDelay2.readTap (R::rightDelay2)
+                                 - leftAllpass.readTap (R::leftAllpass));
 
-        outL[i] = l + wet * (wetL - l);
-        outR[i] = r + wet * (wetR - r);
+        outL[i] = dryWet (l, wetL, wet);
+        outR[i] = dryWet (r, wetR, wet);
 
         predelay.write (mono);
         diffuser1.write (v1);

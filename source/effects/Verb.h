@@ -20,11 +20,57 @@ namespace Braidmix::dsp
 */
 struct VerbState : DspState
 {
+    // Line lengths in samples. The tank and diffuser lengths are the plate's own and the same
+    // at every rate; each is also the tap at the end of its line.
+
+    /** 100 ms at the construction rate of 44100 Hz. The line never grows, so above 44.1 kHz the
+        10 ms predelay still fits and only a rate above 441 kHz would be clamped by it. */
+    static constexpr int predelaySize = static_cast<int> (44100.0 * 0.1);
+    static constexpr int diffuser1Size = 142;
+    static constexpr int diffuser2Size = 107;
+    static constexpr int diffuser3Size = 379;
+    static constexpr int diffuser4Size = 277;
+    static constexpr int leftModAllpassSize = 688;   // swept 672 ± 16 by the left LFO
+    static constexpr int leftDelay1Size = 4453;
+    static constexpr int leftAllpassSize = 1800;
+    static constexpr int leftDelay2Size = 3720;
+    static constexpr int rightModAllpassSize = 924;  // swept 908 ± 16 by the right LFO
+    static constexpr int rightDelay1Size = 4217;
+    static constexpr int rightAllpassSize = 2656;
+    static constexpr int rightDelay2Size = 3163;
+
+    /** The modulated allpasses' delays swing this many samples either side of their centres,
+        which sit that far short of the lines' ends. */
+    static constexpr double modulationDepth = 16.0;
+    static constexpr double leftModAllpassCentre = leftModAllpassSize - modulationDepth;   // 672
+    static constexpr double rightModAllpassCentre = rightModAllpassSize - modulationDepth; // 908
+
+    /** The left output's seven taps, in samples back from the write: it adds two taps of the
+        right side's first delay and one of its second delay, and subtracts the right allpass and
+        the left side's second delay, allpass and first delay. */
+    struct LeftOutputTaps
+    {
+        static constexpr int rightDelay1A = 266, rightDelay1B = 2974, rightDelay2 = 1996;
+        static constexpr int rightAllpass = 1913, leftDelay2 = 1066, leftAllpass = 187, leftDelay1 = 1990;
+    };
+
+    /** The right output's seven taps: it adds two taps of the left side's first delay and one of
+        its second delay, and subtracts the right side's first delay, allpass and second delay and
+        the left allpass. */
+    struct RightOutputTaps
+    {
+        static constexpr int leftDelay1A = 353, leftDelay1B = 3627, leftDelay2 = 2673;
+        static constexpr int rightDelay1 = 2111, rightAllpass = 335, rightDelay2 = 121, leftAllpass = 1228;
+    };
+
     // Sized once, at construction; later resets only clear them.
-    DspDelay predelay;
-    DspDelay diffuser1, diffuser2, diffuser3, diffuser4;
-    DspDelay leftModAllpass, leftDelay1, leftAllpass, leftDelay2;
-    DspDelay rightModAllpass, rightDelay1, rightAllpass, rightDelay2;
+    DspDelay predelay { predelaySize };
+    DspDelay diffuser1 { diffuser1Size }, diffuser2 { diffuser2Size }, diffuser3 { diffuser3Size },
+        diffuser4 { diffuser4Size };
+    DspDelay leftModAllpass { leftModAllpassSize }, leftDelay1 { leftDelay1Size }, leftAllpass { leftAllpassSize },
+        leftDelay2 { leftDelay2Size };
+    DspDelay rightModAllpass { rightModAllpassSize }, rightDelay1 { rightDelay1Size },
+        rightAllpass { rightAllpassSize }, rightDelay2 { rightDelay2Size };
 
     DspCosineTable cosineTable;
 

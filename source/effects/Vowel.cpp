@@ -1,109 +1,58 @@
 #include "Vowel.h"
 
 #include "dsp/DspMath.h"
+#include "dsp/LanePair.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace Braidmix::dsp
 {
 
 namespace
 {
-    using ControlCache = VowelState::ControlCache;
-
-    /** Bit-for-bit equality: unlike ==, it tells -0 from +0 and matches a NaN with itself, which
-        is what deciding whether a cached result still holds needs. */
-    inline bool sameBits (double a, double b) noexcept
+    VowelState::FromSmoothedY fromSmoothedYFor (double smoothedY) noexcept
     {
-        return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b);
-    }
-
-    // Each cache entry is filled by one of these, always from its own key, so whatever the key
-    // holds the entry is that key's result (reset fills them all once).
-
-    void computeFromSmoothedY (ControlCache& cache, double smoothedY) noexcept
-    {
-        cache.smoothedY = smoothedY;
         const auto q = clampControl (smoothedY, 0.0, 1.0);
-        cache.resonance = std::fmax (1.0e-6, 8.0 * fixNan (std::pow (q, 1.0)) + 2.0);
-        cache.drive = 2.0 * q + 1.0;
+        return { std::fmax (1.0e-6, 8.0 * fixNan (std::pow (q, 1.0)) + 2.0), 2.0 * q + 1.0 };
     }
 
-    void computeFromX (ControlCache& cache, double x) noexcept
+    /** The formant angles of a vowel at a rate. */
+    VowelState::Angles anglesFor (int vowel, double sr) noexcept
     {
-        cache.x = x;
-        cache.vowel = VowelState::vowelFor (x);
-    }
-
-    void computeCoefficients (ControlCache& cache, double resonance) noexcept
-    {
-        cache.coefficientResonance = resonance;
-        for (int f = 0; f < VowelState::numFormants; ++f)
-        {
-            const auto alpha = cache.sinW[f] * 0.5 / resonance;
-            const auto a = 1.0 / (1.0 + alpha);
-            cache.formant[f].aAlpha = a * alpha;
-            cache.formant[f].twoACos = 2.0 * a * cache.cosW[f];
-            cache.formant[f].aOneMinusAlpha = a * (1.0 - alpha);
-        }
-    }
-
-    /** The formant angles of a vowel at a rate, and with them the coefficients. */
-    void computeAngles (ControlCache& cache, int vowel, double sr, double resonance) noexcept
-    {
-        cache.coefficientVowel = vowel;
-        cache.sr = sr;
+        VowelState::Angles angles;
         const auto* centres = VowelState::formantHz[vowel - 1];
         for (int f = 0; f < VowelState::numFormants; ++f)
         {
             const auto w = twoPi * centres[f] / sr;
-            cache.sinW[f] = std::sin (w);
-            cache.cosW[f] = std::cos (w);
+            angles.sinW[f] = std::sin (w);
+            angles.cosW[f] = std::cos (w);
         }
-        computeCoefficients (cache, resonance);
+        return angles;
+    }
+
+    VowelState::FormantCoefficients coefficientsFor (const VowelState::Angles& angles, double resonance) noexcept
+    {
+        VowelState::FormantCoefficients c;
+        for (int f = 0; f < VowelState::numFormants; ++f)
+        {
+            const auto alpha = angles.sinW[f] * 0.5 / resonance;
+            const auto a = 1.0 / (1.0 + alpha);
+            c.formant[f].aAlpha = a * alpha;
+            c.formant[f].twoACos = 2.0 * a * angles.cosW[f];
+            c.formant[f].aOneMinusAlpha = a * (1.0 - alpha);
+        }
+        return c;
     }
 
     // The two channels run through the same band-passes with the same coefficients, so they are
-    // processed as the two lanes of one vector. Lane arithmetic is the same IEEE double arithmetic,
-    // operation for operation, as the scalar equation.
-    using Pair = double __attribute__ ((vector_size (16)));
-    using PairBits = std::int64_t __attribute__ ((vector_size (16)));
-
-    inline Pair load (const double (&v)[2]) noexcept
-    {
-        Pair p;
-        std::memcpy (&p, v, sizeof p);
-        return p;
-    }
-
-    inline void store (double (&v)[2], Pair p) noexcept
-    {
-        std::memcpy (v, &p, sizeof p);
-    }
-
-    inline Pair splat (double v) noexcept
-    {
-        return Pair{v, v};
-    }
-
-    /** fixDenorm of both lanes. An exponent field of 0 or 1 is exactly a magnitude below
-        2^-1021; NaN fails the comparison as it fails the field test, and zeros keep their sign. */
-    inline Pair flushTiny (Pair x) noexcept
-    {
-        const auto magnitude = (Pair) ((PairBits) x & PairBits{INT64_MAX, INT64_MAX});
-        const PairBits tiny = (magnitude < splat (0x1p-1021)) & (x != splat (0.0));
-        return (Pair) ((PairBits) x & ~tiny);
-    }
+    // processed as the two lanes of one vector (see LanePair).
 
     /** One band-pass on both channels: its histories and its coefficients, held in locals for a
         block so that the output stores (which could alias the state) force no reloads. */
     struct Lanes
     {
-        Pair x1, x2, y1, y2;
-        Pair aAlpha, twoACos, aOneMinusAlpha;
+        LanePair x1, x2, y1, y2;
+        LanePair aAlpha, twoACos, aOneMinusAlpha;
 
         void loadCoefficients (const VowelState::Coefficients& c) noexcept
         {
@@ -113,13 +62,13 @@ namespace
         }
 
         /** One sample of the 0 dB-peak band-pass; returns both channels' outputs. */
-        Pair process (Pair x) noexcept
+        LanePair process (LanePair x) noexcept
         {
             const auto out = aAlpha * x - aAlpha * x2 + twoACos * y1 - aOneMinusAlpha * y2;
             x2 = x1;
-            x1 = flushTiny (x);
+            x1 = fixDenormLanes (x);
             y2 = y1;
-            y1 = flushTiny (out);
+            y1 = fixDenormLanes (out);
             return out;
         }
     };
@@ -138,9 +87,10 @@ void VowelState::reset (double newSampleRate, int newVectorSize)
     for (auto& formant : formants)
         formant = {};
 
-    computeFromSmoothedY (cache, smoothedY);
-    computeFromX (cache, 0.0);
-    computeAngles (cache, cache.vowel, sr, cache.resonance);
+    fromSmoothedY.forget();
+    vowel.forget();
+    angles.forget();
+    coefficients.forget();
 }
 
 int VowelState::vowelFor (double x) noexcept
@@ -156,23 +106,18 @@ int VowelState::perform (double* const inputs[4], double* const outputs[2], int 
 
     const auto k60 = slideCoefficient (sr, 60.0);
 
-    const auto* inL = inputs[0];
-    const auto* inR = inputs[1];
-    const auto* inX = inputs[2];
-    const auto* inY = inputs[3];
-    auto* outL = outputs[0];
-    auto* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     Lanes lanes[numFormants];
     for (int f = 0; f < numFormants; ++f)
     {
-        lanes[f].x1 = load (formants[f].x1);
-        lanes[f].x2 = load (formants[f].x2);
-        lanes[f].y1 = load (formants[f].y1);
-        lanes[f].y2 = load (formants[f].y2);
-        lanes[f].loadCoefficients (cache.formant[f]);
+        lanes[f].x1 = loadPair (formants[f].x1);
+        lanes[f].x2 = loadPair (formants[f].x2);
+        lanes[f].y1 = loadPair (formants[f].y1);
+        lanes[f].y2 = loadPair (formants[f].y2);
+        lanes[f].loadCoefficients (coefficients.value().formant[f]);
     }
-    auto drive = cache.drive;
+    auto drive = fromSmoothedY.value().drive;
     auto y = smoothedY;
     const auto rate = sr;
 
@@ -188,35 +133,20 @@ int VowelState::perform (double* const inputs[4], double* const outputs[2], int 
         {
             const auto i = start + j;
             slide (y, inY[i], k60);
-            auto changed = false;
-            if (!sameBits (y, cache.smoothedY))
-            {
-                computeFromSmoothedY (cache, y);
-                changed = true;
-            }
+            auto changed = fromSmoothedY.update ({ y }, [&] { return fromSmoothedYFor (y); });
+            const auto resonance = fromSmoothedY.value().resonance;
 
-            const auto x = inX[i];
-            if (!sameBits (x, cache.x))
-                computeFromX (cache, x);
-
-            if (cache.vowel != cache.coefficientVowel || !sameBits (rate, cache.sr))
-            {
-                computeAngles (cache, cache.vowel, rate, cache.resonance);
-                changed = true;
-            }
-            else if (!sameBits (cache.resonance, cache.coefficientResonance))
-            {
-                computeCoefficients (cache, cache.resonance);
-                changed = true;
-            }
+            const auto v = vowel (inX[i], [] (double x) { return static_cast<double> (vowelFor (x)); });
+            const auto& w = angles.get ({ v, rate }, [&] { return anglesFor (static_cast<int> (v), rate); });
+            changed |= coefficients.update ({ v, rate, resonance }, [&] { return coefficientsFor (w, resonance); });
             if (changed)
             {
                 for (int f = 0; f < numFormants; ++f)
-                    lanes[f].loadCoefficients (cache.formant[f]);
-                drive = cache.drive;
+                    lanes[f].loadCoefficients (coefficients.value().formant[f]);
+                drive = fromSmoothedY.value().drive;
             }
 
-            const Pair in{inL[i], inR[i]};
+            const LanePair in { inL[i], inR[i] };
             const auto band0 = lanes[0].process (in);
             const auto band1 = lanes[1].process (in);
             const auto band2 = lanes[2].process (in);
@@ -236,10 +166,10 @@ int VowelState::perform (double* const inputs[4], double* const outputs[2], int 
     smoothedY = y;
     for (int f = 0; f < numFormants; ++f)
     {
-        store (formants[f].x1, lanes[f].x1);
-        store (formants[f].x2, lanes[f].x2);
-        store (formants[f].y1, lanes[f].y1);
-        store (formants[f].y2, lanes[f].y2);
+        storePair (formants[f].x1, lanes[f].x1);
+        storePair (formants[f].x2, lanes[f].x2);
+        storePair (formants[f].y1, lanes[f].y1);
+        storePair (formants[f].y2, lanes[f].y2);
     }
 
     return error;

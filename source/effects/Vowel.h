@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DspState.h"
+#include "dsp/Memo.h"
 
 namespace Braidmix::dsp
 {
@@ -38,23 +39,31 @@ struct VowelState : DspState
         double aAlpha, twoACos, aOneMinusAlpha;
     };
 
-    /** Values that follow only from the controls, kept with the inputs they came from so they are
-        recomputed only on the samples where those inputs change. */
-    struct ControlCache
+    /** What the smoothed Y sets. */
+    struct FromSmoothedY
     {
-        double x; // the raw X and the vowel it selects
-        int vowel;
-        double smoothedY; // the smoothed Y and the resonance and drive it sets
-        double resonance, drive;
-        int coefficientVowel; // the vowel, rate and resonance that the coefficients below are for
-        double sr, coefficientResonance;
-        double sinW[numFormants], cosW[numFormants];
-        Coefficients formant[numFormants];
+        double resonance = 0.0, drive = 0.0;
+    };
+
+    /** The sine and cosine of each formant's angle for a vowel at a rate. */
+    struct Angles
+    {
+        double sinW[numFormants] {}, cosW[numFormants] {};
+    };
+
+    struct FormantCoefficients
+    {
+        Coefficients formant[numFormants] {};
     };
 
     double smoothedY = 0.0;
     Formant formants[numFormants];
-    ControlCache cache{};
+    // Values that follow only from the controls, kept for the inputs they came from so they are
+    // recomputed only on the samples where those inputs change.
+    Memo<FromSmoothedY> fromSmoothedY;
+    Memo<double> vowel;                     // the vowel (1 to 5) the raw X selects
+    Memo<Angles, 2> angles;                 // for the vowel and the rate
+    Memo<FormantCoefficients, 3> coefficients; // for the vowel, the rate and the resonance
 
     VowelState();
 

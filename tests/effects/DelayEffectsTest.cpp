@@ -276,8 +276,8 @@ TEST (DelayEffects, BotDelayFeedbackAndShiftFollowY)
             rig.step (0.0, 0.0, 0.4, c.y);
             const auto echo = 2.0 * rig.outL[0];
             loudestEcho = std::max (loudestEcho, echo);
-            EXPECT_NEAR (s.pitchLineLeft.memory[s.pitchLineLeft.writeIndex], c.feedback * echo, 1e-6);
-            EXPECT_NEAR (s.pitchLineRight.memory[s.pitchLineRight.writeIndex], c.feedback * echo, 1e-6);
+            EXPECT_NEAR (s.pitchLineLeft.sampleAt (s.pitchLineLeft.writePosition()), c.feedback * echo, 1e-6);
+            EXPECT_NEAR (s.pitchLineRight.sampleAt (s.pitchLineRight.writePosition()), c.feedback * echo, 1e-6);
         }
 
         EXPECT_GT (loudestEcho, 0.5);
@@ -344,8 +344,8 @@ TEST (DelayEffects, PingPongFoldsTheFeedbackButNotTheInput)
         s.filterAToB1 = c.startAToB1;
         s.filterAToB2 = c.startAToB2;
         rig.step (c.l, c.r, 0.5, 0.0);
-        EXPECT_NEAR (s.lineA.memory[s.lineA.writeIndex], c.intoA, 1e-9);
-        EXPECT_NEAR (s.lineB.memory[s.lineB.writeIndex], c.intoB, 1e-9);
+        EXPECT_NEAR (s.lineA.sampleAt (s.lineA.writePosition()), c.intoA, 1e-9);
+        EXPECT_NEAR (s.lineB.sampleAt (s.lineB.writePosition()), c.intoB, 1e-9);
     }
 }
 
