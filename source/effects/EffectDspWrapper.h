@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EffectProcessor.h"
+#include "dsp/DspModule.h"
 
 #include <algorithm>
 #include <memory>
@@ -20,6 +21,8 @@ double readHostTempo (juce::AudioPlayHead* playHead);
 template <typename State>
 class DspEffect final : public EffectProcessor
 {
+    static_assert (dsp::DspModule<State>, "a wrapped effect must be a DSP module: see dsp/DspModule.h");
+
 public:
     DspEffect() : state (std::make_unique<State>()) {}
 
