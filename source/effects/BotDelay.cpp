@@ -3,6 +3,7 @@
 #include "dsp/DryWet.h"
 #include "dsp/Glide.h"
 #include "dsp/BitEquality.h"
+#include "dsp/Chunks.h"
 #include "dsp/DspMath.h"
 
 #include <cmath>
@@ -50,6 +51,51 @@ BotDelayState::FromY BotDelayState::settingsFor (double y) const noexcept
     return s;
 }
 
+int BotDelayState::performReference (double* const inputs[4], double* const outputs[2], int n)
+{
+    if (! beginBlock (inputs, outputs, n))
+        return error;
+
+    divisions.update (tempo);
+    const auto k20 = slideCoefficient (sr, 20.0);
+    const auto k30 = slideCoefficient (sr, 30.0);
+    inverseSampleRate = 1.0 / sr;
+
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto l = inL[i];
+        const auto r = inR[i];
+
+        slide (delayTime, sr * 0.001 * divisions.ms[TempoDivisions::indexFor (inX[i])], k20);
+        const auto settings = settingsFor (inY[i]);
+        const auto readsLeft = pitchShiftStep (phaseLeft, windowLeft, settings.increment, settings.semitones,
+                                               settings.windowTarget, k30, fades);
+        const auto readsRight = pitchShiftStep (phaseRight, windowRight, settings.increment, settings.semitones,
+                                                settings.windowTarget, k30, fades);
+
+        const auto wetLeft = mainLineLeft.readCubic (delayTime);
+        const auto wetRight = mainLineRight.readCubic (delayTime);
+        outL[i] = dryWet (l, wetLeft, 0.5);
+        outR[i] = dryWet (r, wetRight, 0.5);
+
+        const auto pitchedLeft = std::tanh (pitchShiftRead (pitchLineLeft, readsLeft));
+        const auto pitchedRight = std::tanh (pitchShiftRead (pitchLineRight, readsRight));
+
+        mainLineLeft.write (pitchedLeft + l);
+        mainLineRight.write (pitchedRight + r);
+        pitchLineLeft.write (settings.feedback * wetLeft);
+        pitchLineRight.write (settings.feedback * wetRight);
+        mainLineLeft.step();
+        pitchLineRight.step();
+        pitchLineLeft.step();
+        mainLineRight.step();
+    }
+
+    return error;
+}
+
 int BotDelayState::perform (double* const inputs[4], double* const outputs[2], int n)
 {
     if (! beginBlock (inputs, outputs, n))
@@ -62,19 +108,16 @@ int BotDelayState::perform (double* const inputs[4], double* const outputs[2], i
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
-    // The block runs in chunks of passes: first everything that follows only the controls (the
-    // delay's glide, what Y sets, the shifters' phases, windows and fades with their sines), then
-    // the audio. A library call inside the audio loop would make the compiler save and restore
-    // every register around it, so while the main lines' delay is longer than a chunk plus the
-    // cubic's reach, the echoes' tanh calls get a loop of their own between the reads and the
-    // main lines' writes: no read of the chunk can land on a slot the chunk writes, so every
-    // sample sees exactly the memory it would have seen in order. Shorter delays run in order.
+    // The fast path of performReference (see Chunks.h for why it is exact): per chunk, first
+    // everything that follows only the controls (the delay's glide, what Y sets, the shifters'
+    // phases, windows and fades), then the audio. While the main lines may be read ahead of
+    // their writes, the echoes' tanh calls get a pass of their own between the reads and the main
+    // lines' writes; shorter delays run the chunk's audio in order.
     constexpr int chunk = 32;
     const auto mainReady = mainLineLeft.hasMemory() && mainLineRight.hasMemory();
 
-    for (int start = 0; start < n; start += chunk)
+    for (const auto [start, count] : Chunks<chunk> (n))
     {
-        const auto count = n - start < chunk ? n - start : chunk;
         double delay[chunk], feedback[chunk];
         PitchShiftReads readsLeft[chunk], readsRight[chunk];
         auto clear = mainReady;

@@ -25,6 +25,10 @@ struct BotDelayState : TempoDspState
     void reset (double sampleRate, int vectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);
 
+    /** The definition of perform(): the plain in-order loop, which the chunked perform() matches
+        bit for bit (see dsp/Chunks.h). */
+    int performReference (double* const inputs[4], double* const outputs[2], int n);
+
     DspDelay mainLineLeft { mainLineLength };   // input plus pitched feedback; the echoes are read here
     DspDelay pitchLineRight { pitchLineLength }; // echoes × feedback gain, read by the right shifter
     DspDelay pitchLineLeft { pitchLineLength };

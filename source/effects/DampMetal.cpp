@@ -3,6 +3,7 @@
 #include "dsp/DryWet.h"
 #include "dsp/Glide.h"
 #include "dsp/BitEquality.h"
+#include "dsp/Chunks.h"
 #include "dsp/DspMath.h"
 
 #include <cmath>
@@ -29,6 +30,46 @@ void DampMetalState::reset (double newSampleRate, int newVectorSize)
     delayTimeRest = notYetComputed;
 }
 
+int DampMetalState::performReference (double* const inputs[4], double* const outputs[2], int n)
+{
+    if (! beginBlock (inputs, outputs, n))
+        return error;
+
+    const auto k30 = slideCoefficient (sr, 30.0);
+
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto l = inL[i];
+        const auto r = inR[i];
+        const auto x = inX[i];
+
+        slide (smoothedX, x, k30);
+        const auto damping = 0.25 * smoothedX + 0.3;
+        const auto drive = 0.4 * inY[i] + 0.6; // unsmoothed on purpose
+
+        // The length follows the raw X through its own glide; the square spreads the short combs.
+        const auto delayMs = 39.0 * fixNan (std::pow (x, 2.0)) + 1.0;
+        slide (delayTime, sr * 0.001 * delayMs, k30);
+
+        const auto wetLeft = lineLeft.readCubic (delayTime);
+        outL[i] = dryWet (l, wetLeft, 0.5);
+        dampingLeft = fixDenorm (dampingLeft + damping * (std::tanh (drive * wetLeft) - dampingLeft));
+
+        const auto wetRight = lineRight.readCubic (delayTime);
+        outR[i] = dryWet (r, wetRight, 0.5);
+        dampingRight = fixDenorm (dampingRight + damping * (std::tanh (drive * wetRight) - dampingRight));
+
+        lineLeft.write (dampingLeft + l);
+        lineRight.write (dampingRight + r);
+        lineRight.step();
+        lineLeft.step();
+    }
+
+    return error;
+}
+
 int DampMetalState::perform (double* const inputs[4], double* const outputs[2], int n)
 {
     if (! beginBlock (inputs, outputs, n))
@@ -38,13 +79,10 @@ int DampMetalState::perform (double* const inputs[4], double* const outputs[2], 
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
-    // The block runs in chunks of three passes: the glides (which never depend on the audio),
-    // then the combs' reads, then the saturators and the writes. A library call inside the
-    // sample loop would make the compiler save and restore every register around it; gathered
-    // into their own loop the tanh calls cost little more than themselves. The reads may run
-    // ahead of the writes only while the comb is longer than a chunk plus the cubic's reach:
-    // then no read of the chunk lands on a slot the chunk writes, and every sample sees exactly
-    // the memory it would have seen in order. Shorter combs (low rates, X near 0) run in order.
+    // The fast path of performReference (see Chunks.h for why it is exact): per chunk, the
+    // glides (which never depend on the audio), then the combs' reads, then the saturators and
+    // the writes. Combs too short to be read ahead of their writes (low rates, X near 0) run the
+    // chunk's audio in order.
     //
     // The glides and the lowpasses run in locals: kept in the state, every store into the
     // lines could alias them and force a reload on each sample.
@@ -56,9 +94,8 @@ int DampMetalState::perform (double* const inputs[4], double* const outputs[2], 
     constexpr int chunk = 32;
     const auto linesReady = lineLeft.hasMemory() && lineRight.hasMemory();
 
-    for (int start = 0; start < n; start += chunk)
+    for (const auto [start, count] : Chunks<chunk> (n))
     {
-        const auto count = n - start < chunk ? n - start : chunk;
         double damping[chunk], drive[chunk], delay[chunk];
         auto clear = linesReady;
 

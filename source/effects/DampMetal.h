@@ -20,6 +20,10 @@ struct DampMetalState : DspState
     void reset (double sampleRate, int vectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);
 
+    /** The definition of perform(): the plain in-order loop, which the chunked perform() matches
+        bit for bit (see dsp/Chunks.h). */
+    int performReference (double* const inputs[4], double* const outputs[2], int n);
+
     DspDelay lineLeft { lineLength };
     DspDelay lineRight { lineLength };
     double smoothedX = 0.0;

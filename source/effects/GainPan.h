@@ -23,6 +23,11 @@ struct GainPanState : DspState
 
     void reset (double newSampleRate, int newVectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);
+
+    /** The definition of perform(): the plain in-order loop. perform() skips what settled
+        controls leave unchanged and scales a block at rest in one pass, and matches this bit for
+        bit. */
+    int performReference (double* const inputs[4], double* const outputs[2], int n);
 };
 
 } // namespace Braidmix::dsp

@@ -1,6 +1,7 @@
 #include "Resynth.h"
 
 #include "dsp/BitEquality.h"
+#include "dsp/Chunks.h"
 #include "dsp/DspMath.h"
 #include "dsp/Glide.h"
 #include "dsp/LanePair.h"
@@ -28,9 +29,8 @@ namespace
         return fixNan (std::pow (y, 2.0));
     }
 
-    ResynthState::Coefficients coefficientsFor (double fundamental, double resonance, double w) noexcept
+    void computeCoefficients (ResynthState::Coefficients& c, double fundamental, double resonance, double w) noexcept
     {
-        ResynthState::Coefficients c;
         for (int k = 0; k < ResynthState::numHarmonics; ++k)
         {
             const auto fk = static_cast<double> (k + 1) * fundamental;
@@ -41,7 +41,6 @@ namespace
             c.oneMinusR[k] = 1.0 - r;
             c.r[k] = r;
         }
-        return c;
     }
 
     // The eight harmonics are independent, so a bank runs as four two-lane vectors (harmonics
@@ -157,6 +156,64 @@ bool ResynthState::fixedTapsFor (const double* intervals, int count, DspDelay::L
     return true;
 }
 
+int ResynthState::performReference (double* const inputs[4], double* const outputs[2], int n)
+{
+    if (!beginBlock (inputs, outputs, n))
+        return error;
+
+    const auto k20 = slideCoefficient (sr, 20.0);
+    const auto w = twoPi / sr;
+
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto x = inX[i];
+
+        slide (spacing, sr * 0.001 * (399.0 * spacingShapeFor (inY[i]) + 1.0), k20);
+        const auto interval = clampControl (spacing, 1.0, 50000.0);
+
+        slide (smoothedX, x, k20);
+        const auto fromX = fromSmoothedXFor (smoothedX);
+        // The fundamental follows the raw X: the 20 ms glide is its only smoothing.
+        slide (fundamental, fundamentalTargetFor (x), k20);
+
+        auto sum = 0.0;
+        for (int k = 0; k < numHarmonics; ++k)
+        {
+            const auto tap = line.readLinear (static_cast<double> (k + 1) * interval);
+
+            const auto fk = static_cast<double> (k + 1) * fundamental;
+            const auto r = std::exp (-(fk / fromX.resonance) * w);
+            const auto twoRC = 2.0 * r * std::cos (fk * w);
+            const auto rSquared = r * r;
+            const auto oneMinusR = 1.0 - r;
+
+            // Two resonators in series, each y = 2 r c y1 - r² y2 + (1 - r) (x - r x2).
+            auto input = tap;
+            for (auto* bank : { &first, &second })
+            {
+                const auto y = twoRC * bank->y1[k] - rSquared * bank->y2[k] + oneMinusR * (input - r * bank->x2[k]);
+                bank->x2[k] = bank->x1[k];
+                bank->x1[k] = input;
+                bank->y2[k] = bank->y1[k];
+                bank->y1[k] = y;
+                input = y;
+            }
+            sum = k == 0 ? input : sum + input;
+        }
+
+        const auto out = std::tanh (fromX.gain * sum);
+        outL[i] = out;
+        outR[i] = out;
+
+        line.write (0.5 * (inL[i] + inR[i]));
+        line.step();
+    }
+
+    return error;
+}
+
 int ResynthState::perform (double* const inputs[4], double* const outputs[2], int n)
 {
     if (!beginBlock (inputs, outputs, n))
@@ -177,12 +234,12 @@ int ResynthState::perform (double* const inputs[4], double* const outputs[2], in
     CoefficientLanes coefficientLanes;
     coefficientLanes.loadFrom (coefficients.value());
 
-    // The saturator runs in a second pass over each chunk: nothing feeds back from it, and a
-    // library call in the resonator loop would make every sample save and restore registers.
+    // The fast path of performReference (see Chunks.h for why it is exact): per chunk, the
+    // controls first, then the taps and resonators with two harmonics per vector (the taps read
+    // as runs while the spacing holds still), then the saturator in a pass of its own.
     constexpr int chunk = 64;
-    for (int start = 0; start < n; start += chunk)
+    for (const auto [start, count] : Chunks<chunk> (n))
     {
-        const auto count = n - start < chunk ? n - start : chunk;
         double args[chunk];
 
         // The tap spacing follows only Y, so the chunk's spacings come first.
@@ -250,7 +307,7 @@ int ResynthState::perform (double* const inputs[4], double* const outputs[2], in
 
             const auto f = fundamentals[j];
             const auto q = resonances[j];
-            if (coefficients.update ({ f, q, w }, [&] { return coefficientsFor (f, q, w); }))
+            if (coefficients.update ({ f, q, w }, [&] (Coefficients& c) { computeCoefficients (c, f, q, w); }))
                 coefficientLanes.loadFrom (coefficients.value());
 
             LanePair y1[numPairs], y2[numPairs];

@@ -21,7 +21,21 @@ struct ResynthState : DspState
     static constexpr int lineSize = 400000;
 
     /** A bank of two-pole resonators, one per harmonic: the last two inputs and outputs of each,
-        kept side by side so the eight independent updates run as vectors. */
+        kept side by side so the eight independent updates run as vectors.
+
+        Harmonic k (k = 1 .. 8) of the fundamental f, at the sample rate fs with resonance Q:
+
+            w = 2π / fs                        (twoPi / sr: radians per sample per Hz)
+            r = exp (-(k f / Q) w)             pole radius: the bandwidth is k f / Q
+            c = cos (k f w)                    pole angle: the centre is k f
+
+            y[n] = 2 r c y[n-1] - r² y[n-2] + (1 - r) (x[n] - r x[n-2])
+
+            H(z) = (1 - r) (1 - r z^-2) / (1 - 2 r c z^-1 + r² z^-2)
+
+        Two poles at r e^(±i k f w) ring at the harmonic; the zeros at ±√r keep DC and Nyquist
+        down, and the factor (1 - r) scales the peak down as the poles close in. Each tap runs through
+        two of these in series (the banks first and second). */
     struct ResonatorBank
     {
         double x1[numHarmonics]{}, x2[numHarmonics]{}, y1[numHarmonics]{}, y2[numHarmonics]{};
@@ -63,6 +77,10 @@ struct ResynthState : DspState
 
     void reset (double newSampleRate, int newVectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);
+
+    /** The definition of perform(): the plain in-order loop, one harmonic at a time, which the
+        chunked and vectorised perform() matches bit for bit (see dsp/Chunks.h). */
+    int performReference (double* const inputs[4], double* const outputs[2], int n);
 
 private:
     /** Whether the chunk's taps all read at fixed delays with fixed fractions, in runs that do not

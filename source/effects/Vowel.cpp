@@ -1,5 +1,6 @@
 #include "Vowel.h"
 
+#include "dsp/Chunks.h"
 #include "dsp/DspMath.h"
 #include "dsp/LanePair.h"
 
@@ -99,6 +100,55 @@ int VowelState::vowelFor (double x) noexcept
     return static_cast<int> (clampControl (std::round (4.0 * fixNan (x) + 1.0), 1.0, 5.0));
 }
 
+int VowelState::performReference (double* const inputs[4], double* const outputs[2], int n)
+{
+    if (! beginBlock (inputs, outputs, n))
+        return error;
+
+    const auto k60 = slideCoefficient (sr, 60.0);
+
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
+    double* const out[2] = { outL, outR };
+
+    for (int i = 0; i < n; ++i)
+    {
+        slide (smoothedY, inY[i], k60);
+        const auto q = clampControl (smoothedY, 0.0, 1.0);
+        const auto resonance = std::fmax (1.0e-6, 8.0 * fixNan (std::pow (q, 1.0)) + 2.0);
+        const auto drive = 2.0 * q + 1.0;
+        const auto* centres = formantHz[vowelFor (inX[i]) - 1];
+
+        const double in[2] = { inL[i], inR[i] };
+        double sum[2] = { 0.0, 0.0 };
+        for (int f = 0; f < numFormants; ++f)
+        {
+            // The band-pass with a 0 dB peak at its centre, its coefficients divided through by a0.
+            const auto w = twoPi * centres[f] / sr;
+            const auto alpha = std::sin (w) * 0.5 / resonance;
+            const auto a = 1.0 / (1.0 + alpha);
+            const auto aAlpha = a * alpha;
+            const auto twoACos = 2.0 * a * std::cos (w);
+            const auto aOneMinusAlpha = a * (1.0 - alpha);
+
+            auto& s = formants[f];
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto y = aAlpha * in[c] - aAlpha * s.x2[c] + twoACos * s.y1[c] - aOneMinusAlpha * s.y2[c];
+                s.x2[c] = s.x1[c];
+                s.x1[c] = fixDenorm (in[c]);
+                s.y2[c] = s.y1[c];
+                s.y1[c] = fixDenorm (y);
+                sum[c] = f == 0 ? y : sum[c] + y;
+            }
+        }
+
+        for (int c = 0; c < 2; ++c)
+            out[c][i] = std::tanh (drive * sum[c]);
+    }
+
+    return error;
+}
+
 int VowelState::perform (double* const inputs[4], double* const outputs[2], int n)
 {
     if (!beginBlock (inputs, outputs, n))
@@ -121,12 +171,11 @@ int VowelState::perform (double* const inputs[4], double* const outputs[2], int 
     auto y = smoothedY;
     const auto rate = sr;
 
-    // The saturators run in a second pass over each chunk: nothing feeds back from them, and a
-    // library call in the filter loop would make every sample save and restore the vectors.
+    // The fast path of performReference (see Chunks.h for why it is exact): both channels run
+    // as the lanes of one vector, and the saturators get a pass of their own over each chunk.
     constexpr int chunk = 64;
-    for (int start = 0; start < n; start += chunk)
+    for (const auto [start, count] : Chunks<chunk> (n))
     {
-        const auto count = n - start < chunk ? n - start : chunk;
         double argL[chunk], argR[chunk];
 
         for (int j = 0; j < count; ++j)

@@ -70,6 +70,10 @@ struct VowelState : DspState
     void reset (double newSampleRate, int newVectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);
 
+    /** The definition of perform(): the plain in-order loop, one channel and one band-pass at a
+        time, which the vectorised perform() matches bit for bit (see dsp/Chunks.h). */
+    int performReference (double* const inputs[4], double* const outputs[2], int n);
+
     /** The vowel (1 to 5) that an X value selects: X = 0, 0.5 and 1 give vowels 1, 3 and 5. */
     static int vowelFor (double x) noexcept;
 };

@@ -3,6 +3,7 @@
 #include "BitEquality.h"
 
 #include <array>
+#include <type_traits>
 
 namespace Braidmix::dsp
 {
@@ -24,7 +25,8 @@ public:
 
     void forget() noexcept { filled = false; }
 
-    /** Recomputes when the keys differ from the remembered ones; true if it did. */
+    /** Recomputes when the keys differ from the remembered ones; true if it did. compute either
+        returns the result or, taking a Result&, fills it in place. */
     template <typename Compute>
     [[gnu::always_inline]] bool update (const Keys& newKeys, Compute&& compute) noexcept
     {
@@ -65,9 +67,12 @@ private:
     // Out of the loops that use the memo: the loop keeps its registers on the path that finds
     // the result, and only the rare recomputation pays for the call.
     template <typename Compute>
-    [[gnu::noinline]] void refill (const Keys& newKeys, Compute& compute) noexcept
+    [[gnu::always_inline]] void refill (const Keys& newKeys, Compute& compute) noexcept
     {
-        result = compute();
+        if constexpr (std::is_invocable_v<Compute&, Result&>)
+            compute (result); // fills the result in place: no copy of a large one
+        else
+            result = compute();
         keys = newKeys;
         filled = true;
     }
