@@ -2,6 +2,7 @@
 
 #include "dsp/DspDelay.h"
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 #include "dsp/Memo.h"
 #include "dsp/PitchShiftTaps.h"
 #include "dsp/TempoDivisions.h"
@@ -20,6 +21,17 @@ namespace Braidmix::dsp
 */
 struct BotDelayState : TempoDspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "BOT DELAY",
+        followsTempo,
+        "delay time, 1/64 beat to 4 beats",
+        "feedback (0.3 to 0.8) and pitch shift per repeat (0 to +24 semitones) together",
+        "A tempo-synced delay with a some pitch-shifting in the feedback path.\nThe X axis controls the delay "
+        "time while the Y axis controls the effect depth.",
+        2,
+        2,
+    };
+
     BotDelayState();
 
     void reset (double sampleRate, int vectorSize);

@@ -2,6 +2,7 @@
 
 #include "dsp/DspDelay.h"
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 #include "dsp/Memo.h"
 
 namespace Braidmix::dsp
@@ -16,6 +17,16 @@ namespace Braidmix::dsp
 */
 struct ChoreState : DspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "CHORE",
+        followsTempo,
+        "sweep rate, 0.001 to 8 Hz",
+        "feedback, 0 to 0.98",
+        "A chorus effect.\nThe X axis controls the modulation rate while the Y axis controls the feedback.",
+        3,
+        0,
+    };
+
     ChoreState();
 
     void reset (double sampleRate, int vectorSize);

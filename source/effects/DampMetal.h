@@ -2,6 +2,7 @@
 
 #include "dsp/DspDelay.h"
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 
 namespace Braidmix::dsp
 {
@@ -15,6 +16,17 @@ namespace Braidmix::dsp
 */
 struct DampMetalState : DspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "METALIZER",
+        followsTempo,
+        "comb length, 1 to 40 ms, and the damping",
+        "feedback drive, 0.6 to 1.0",
+        "A metalizer effect with feedback damping.\nThe X axis controls the delay time while the Y axis "
+        "controls the effect depth.",
+        2,
+        1,
+    };
+
     DampMetalState();
 
     void reset (double sampleRate, int vectorSize);

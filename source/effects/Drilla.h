@@ -2,6 +2,7 @@
 
 #include "dsp/DspDelay.h"
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 #include "dsp/Memo.h"
 
 namespace Braidmix::dsp
@@ -16,6 +17,17 @@ namespace Braidmix::dsp
 */
 struct DrillaState : TempoDspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "DRILLA",
+        followsTempo,
+        "chunk length, 1/64 to 1 beat, and the group size, 16 down to 4 chunks",
+        "mix of the repeats",
+        "This effect loops small chunks of its input.\nThe X axis controls the chunk size, proportional to the "
+        "tempo, while the Y axis controls the effect depth.",
+        5,
+        1,
+    };
+
     DrillaState();
 
     void reset (double sampleRate, int vectorSize);

@@ -24,6 +24,9 @@ class DspEffect final : public EffectProcessor
     static_assert (dsp::DspModule<State>, "a wrapped effect must be a DSP module: see dsp/DspModule.h");
 
 public:
+    /** What the effect is to the user, from its module. */
+    static constexpr const dsp::EffectDescriptor& descriptor = State::descriptor;
+
     DspEffect() : state (std::make_unique<State>()) {}
 
     void prepare (double sampleRate, int maximumBlockSize) override

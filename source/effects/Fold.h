@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MidShaperState.h"
+#include "dsp/EffectDescriptor.h"
 
 namespace Braidmix::dsp
 {
@@ -9,6 +10,17 @@ namespace Braidmix::dsp
     more often, Y crossfades from the dry stereo input to the folded mono signal. */
 struct FoldState : MidShaperState
 {
+    static constexpr EffectDescriptor descriptor {
+        "FOLD",
+        followsTempo,
+        "drive into the sine fold, 1 to 40",
+        "dry/wet mix",
+        "A foldover distortion.\nThe X axis controls the drive amount while the Y axis controls the effect "
+        "mix.",
+        4,
+        1,
+    };
+
     FoldState();
 
     void reset (double newSampleRate, int newVectorSize);

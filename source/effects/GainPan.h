@@ -3,6 +3,7 @@
 #include "dsp/Glide.h"
 #include "dsp/Memo.h"
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 
 namespace Braidmix::dsp
 {
@@ -11,6 +12,17 @@ namespace Braidmix::dsp
     0..1.5 along Y^1.5. Both glide in from 0, so the effect starts silent and hard left. */
 struct GainPanState : DspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "PAN AMP",
+        followsTempo,
+        "stereo position: linear pan on each side of the centre (60 ms glide)",
+        "gain, 0 to 1.5 along Y^1.5 (60 ms glide)",
+        "This processor alters the stereo position of the signal on the X axis and its amplitude on the Y axis. "
+        "The values are interpolated for smooth changes.",
+        0,
+        1,
+    };
+
     double pan = 0.0; // smoothed X
     double amp = 0.0; // smoothed Y
 

@@ -3,6 +3,7 @@
 #include "dsp/Glide.h"
 #include "dsp/Memo.h"
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 
 namespace Braidmix::dsp
 {
@@ -11,6 +12,17 @@ namespace Braidmix::dsp
     per unit, X a sample-and-hold period of 64..1 samples. */
 struct LofiState : DspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "LOFI",
+        followsTempo,
+        "sample-and-hold period, 64 down to 1 samples",
+        "quantisation, 1 to 16 levels per unit",
+        "This processor applies bit crushing and samplerate reduction to the signal.\nThe X axis controls the "
+        "samplerate reduction amount while the Y axis controls the bit depth.",
+        4,
+        3,
+    };
+
     double counter[2] = {0.0, 0.0}; // per channel: samples since the last capture
     double held[2] = {0.0, 0.0};    // per channel: the value being output
 

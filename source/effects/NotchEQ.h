@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 #include "dsp/PeakingBiquad.h"
 
 namespace Braidmix::dsp
@@ -10,6 +11,18 @@ namespace Braidmix::dsp
     signal flat over a wide one. */
 struct NotchEQState : DspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "NOTCH EQ",
+        followsTempo,
+        "centre frequency, 80 Hz to 18 kHz",
+        "depth and width: -24 dB over a narrow band at 0, flat over a wide one at 1",
+        "A classic single band Equalizer notch filter. This effect attenuates the amplitude at the cutoff "
+        "frequency.\nThe X axis controls the cutoff frequency of the filter and the Y axis controls the gain "
+        "and Q at the cutoff frequency (lower values attenuate the amplitude).",
+        0,
+        3,
+    };
+
     PeakingBiquad left, right;
 
     // What the controls leave unchanged is not recomputed: the targets of the last X and Y, the

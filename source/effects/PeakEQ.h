@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 #include "dsp/PeakingBiquad.h"
 
 namespace Braidmix::dsp
@@ -9,6 +10,18 @@ namespace Braidmix::dsp
 /** Peaking boost: X sets the centre, Y raises the gain (0 to +24 dB) and narrows the band. */
 struct PeakEQState : DspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "PEAK EQ",
+        followsTempo,
+        "centre frequency, 80 Hz to 18 kHz",
+        "gain (0 to +24 dB), narrowing the band as it rises",
+        "A classic single band Equalizer peak filter. This effect boosts the amplitude at the cutoff "
+        "frequency.\nThe X axis controls the cutoff frequency of the filter and the Y axis controls the peak "
+        "gain and Q at the cutoff frequency.",
+        0,
+        2,
+    };
+
     PeakingBiquad left, right;
 
     // What the controls leave unchanged is not recomputed: the targets of the last X and Y, the

@@ -2,6 +2,7 @@
 
 #include "dsp/DspMath.h"
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 #include "dsp/Memo.h"
 
 #include <cmath>
@@ -17,6 +18,16 @@ namespace Braidmix::dsp
 */
 struct PhasedState : DspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "PHASED",
+        followsTempo,
+        "notch positions (allpass coefficient 0.88 to 0.98)",
+        "feedback, 0 to 0.97",
+        "A phase shifter.\nThe X axis controls the frequency while the Y axis controls the feedback.",
+        3,
+        1,
+    };
+
     PhasedState();
 
     void reset (double sampleRate, int vectorSize);

@@ -2,6 +2,7 @@
 
 #include "dsp/DspDelay.h"
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 #include "dsp/TempoDivisions.h"
 
 namespace Braidmix::dsp
@@ -17,6 +18,17 @@ namespace Braidmix::dsp
 */
 struct PingPongState : TempoDspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "PING-PONG",
+        followsTempo,
+        "delay time, 1/64 beat to 4 beats",
+        "wet mix (0.1 to 0.6) and feedback (0.3 to 0.98) together",
+        "A tempo-synced ping pong delay.\nThe X axis controls the delay time while the Y axis controls the "
+        "effect depth.",
+        2,
+        0,
+    };
+
     PingPongState();
 
     void reset (double sampleRate, int vectorSize);

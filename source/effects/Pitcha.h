@@ -2,6 +2,7 @@
 
 #include "dsp/DspDelay.h"
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 #include "dsp/Memo.h"
 #include "dsp/PitchShiftTaps.h"
 
@@ -16,6 +17,17 @@ namespace Braidmix::dsp
 */
 struct PitchaState : DspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "PITCHA",
+        followsTempo,
+        "pitch shift, -12 to +12 semitones",
+        "dry/wet mix",
+        "A simple pitch-shifter.\nThe X axis controls the pitch in the range -12 to +12 semitones while the Y "
+        "axis controls the effect mix.",
+        5,
+        0,
+    };
+
     PitchaState();
 
     void reset (double sampleRate, int vectorSize);

@@ -2,6 +2,7 @@
 
 #include "dsp/DspDelay.h"
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 #include "dsp/Memo.h"
 
 namespace Braidmix::dsp
@@ -15,6 +16,17 @@ namespace Braidmix::dsp
 */
 struct ResynthState : DspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "SPECTRE",
+        followsTempo,
+        "fundamental (notes 36 to 59), with less resonance and gain as it rises",
+        "spacing of the taps, 1 ms to 400 ms",
+        "A weird frequency mangler.\nThe X axis controls the fundamental frequency while the Y axis controls "
+        "the delay times.",
+        5,
+        3,
+    };
+
     static constexpr int numHarmonics = 8;
 
     /** The longest tap: 8 taps × the 50000-sample spacing limit. */

@@ -4,6 +4,7 @@
 #include "dsp/Glide.h"
 #include "dsp/Memo.h"
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 
 #include <cstdint>
 
@@ -14,6 +15,17 @@ namespace Braidmix::dsp
     Y crossfades from dry to the modulated signal. */
 struct RingState : DspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "RING",
+        followsTempo,
+        "oscillator pitch, notes 36 to 107",
+        "dry/wet mix",
+        "This processor applies ring-modulation to the signal.\nThe X axis controls the modulation oscillator "
+        "frequency while the Y axis controls the effect mix.",
+        3,
+        2,
+    };
+
     std::uint32_t phase = 0;
     double phaseScale = 0.0; // 4294967296 / sample rate
     double mix = 0.0;        // smoothed Y

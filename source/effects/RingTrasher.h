@@ -4,6 +4,7 @@
 #include "dsp/Glide.h"
 #include "dsp/Memo.h"
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 
 namespace Braidmix::dsp
 {
@@ -12,6 +13,17 @@ namespace Braidmix::dsp
     rising-then-falling triangle: X sets the pitch (notes 36..107, instant), Y the dry/wet mix. */
 struct RingTrasherState : DspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "RING TRASHER",
+        followsTempo,
+        "oscillator pitch, notes 36 to 107",
+        "dry/wet mix",
+        "A nasty saturated ring-modulator based on a phase distortion oscillator.\nThe X axis controls the "
+        "oscillator frequency while the Y axis controls the effect depth.",
+        4,
+        2,
+    };
+
     double phasor = 0.0;            // in [0, 1)
     double duty = 0.0;              // smoothed, glides from 0 toward 0.98 after every reset
     double mix = 0.0;               // smoothed Y

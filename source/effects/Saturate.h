@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MidShaperState.h"
+#include "dsp/EffectDescriptor.h"
 
 namespace Braidmix::dsp
 {
@@ -9,6 +10,17 @@ namespace Braidmix::dsp
     dry stereo input to the saturated mono signal. */
 struct SaturateState : MidShaperState
 {
+    static constexpr EffectDescriptor descriptor {
+        "SATURATE",
+        followsTempo,
+        "drive into tanh, 1 to 20",
+        "dry/wet mix",
+        "A regular saturation effect.\nThe X axis controls the drive amount while the Y axis controls the "
+        "effect mix.",
+        4,
+        0,
+    };
+
     SaturateState();
 
     void reset (double newSampleRate, int newVectorSize);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 #include "dsp/SvfStep.h"
 
 namespace Braidmix::dsp
@@ -10,6 +11,18 @@ namespace Braidmix::dsp
     X sets the cutoff; Y raises both the resonance and the input drive. */
 struct ScreamoState : DspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "SCREAMO",
+        followsTempo,
+        "cutoff",
+        "resonance and input drive together",
+        "A resonant lowpass filter with a much more agressive sound than the regular LPF : the frequencies "
+        "above the cutoff frequency are attenuated.\nThe X axis controls the cutoff frequency while the Y "
+        "axis controls the resonance.",
+        1,
+        3,
+    };
+
     double cutoff = 0.0;    // smoothed, Hz, before clamping
     double resonance = 0.0; // smoothed 0.8 × Y, so the stages never reach full resonance
     SvfStage leftFirst, leftSecond, rightFirst, rightSecond;

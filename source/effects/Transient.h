@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 #include "dsp/Memo.h"
 
 namespace Braidmix::dsp
@@ -14,6 +15,18 @@ namespace Braidmix::dsp
 */
 struct TransientState : DspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "TRANSIENT",
+        followsTempo,
+        "window after an onset, 20 to 250 ms",
+        "onset threshold, -6 dB down to -34 dB",
+        "This processor keeps only the transients of the input signal.\nThe X axis controls the envelope "
+        "release time while the Y axis controls the detection sensitivity.\nThis effect works best on "
+        "percussive sounds.",
+        5,
+        2,
+    };
+
     TransientState();
 
     void reset (double sampleRate, int vectorSize);

@@ -3,6 +3,7 @@
 #include "dsp/DspCosineTable.h"
 #include "dsp/DspDelay.h"
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 
 #include <cstdint>
 
@@ -20,6 +21,17 @@ namespace Braidmix::dsp
 */
 struct VerbState : DspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "VERB",
+        followsTempo,
+        "tank decay, 0.01 to 0.88",
+        "wet amount",
+        "A reverberation effect.\nThe X axis controls the reverberation time while the Y axis controls the "
+        "effect mix.",
+        2,
+        3,
+    };
+
     // Line lengths in samples. The tank and diffuser lengths are the plate's own and the same
     // at every rate; each is also the tap at the end of its line.
 

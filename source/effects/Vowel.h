@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DspState.h"
+#include "dsp/EffectDescriptor.h"
 #include "dsp/Memo.h"
 
 namespace Braidmix::dsp
@@ -13,6 +14,16 @@ namespace Braidmix::dsp
 */
 struct VowelState : DspState
 {
+    static constexpr EffectDescriptor descriptor {
+        "VOWEL",
+        followsTempo,
+        "the vowel, one of five",
+        "resonance (Q 2 to 10) and drive (1 to 3) together",
+        "A formant filter.\nThe X axis sets the vowel while the Y axis controls the bandwidth.",
+        3,
+        3,
+    };
+
     /** One band-pass on both channels (index 0 left, 1 right): the last two inputs and the last
         two outputs. The channels sit side by side so both run as one two-lane vector. */
     struct Formant

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DspState.h"
+#include "EffectDescriptor.h"
 
 #include <concepts>
 
@@ -17,7 +18,9 @@ namespace Braidmix::dsp
       never allocated;
     - perform (inputs L R X Y, outputs L R, n): the block protocol, returning the status;
     - followsTempo, a compile-time flag, true exactly for the TempoDspState modules, which take the
-      host tempo through setTempo (bpm).
+      host tempo through setTempo (bpm);
+    - descriptor, what the effect is to the user (EffectDescriptor), whose tempo flag is the
+      module's own.
 
     Not copyable: a module owns its delay memory.
 */
@@ -29,7 +32,9 @@ concept DspModule = std::derived_from<State, DspState>
                            { state.reset (rate, n) } -> std::same_as<void>;
                            { state.perform (inputs, outputs, n) } -> std::same_as<int>;
                            { State::followsTempo } -> std::convertible_to<bool>;
+                           { State::descriptor } -> std::convertible_to<const EffectDescriptor&>;
                        }
-                    && (State::followsTempo == std::derived_from<State, TempoDspState>);
+                    && (State::followsTempo == std::derived_from<State, TempoDspState>)
+                    && (State::descriptor.followsTempo == State::followsTempo);
 
 } // namespace Braidmix::dsp
