@@ -1,6 +1,6 @@
-#include "effects/BotDelay.h"
-#include "effects/DampMetal.h"
-#include "effects/PingPong.h"
+#include "effects/modules/BotDelay.h"
+#include "effects/modules/DampMetal.h"
+#include "effects/modules/PingPong.h"
 
 #include "EffectRig.h"
 

@@ -2,9 +2,9 @@
 // range and rate, transfer function of the allpass chain, chunk and group lengths on the tempo
 // grid), measured from the outside with ramps, sines and impulses.
 
-#include "effects/Chore.h"
-#include "effects/Drilla.h"
-#include "effects/Phased.h"
+#include "effects/modules/Chore.h"
+#include "effects/modules/Drilla.h"
+#include "effects/modules/Phased.h"
 
 #include "EffectRig.h"
 

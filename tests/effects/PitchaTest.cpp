@@ -1,4 +1,4 @@
-#include "effects/Pitcha.h"
+#include "effects/modules/Pitcha.h"
 
 #include "EffectRig.h"
 

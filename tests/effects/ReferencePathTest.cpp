@@ -2,11 +2,11 @@
 // keeps its plain in-order loop as performReference(). Here both run side by side over random
 // control sequences and random block sizes, and every output sample must have the same bits.
 
-#include "effects/BotDelay.h"
-#include "effects/DampMetal.h"
-#include "effects/GainPan.h"
-#include "effects/Resynth.h"
-#include "effects/Vowel.h"
+#include "effects/modules/BotDelay.h"
+#include "effects/modules/DampMetal.h"
+#include "effects/modules/GainPan.h"
+#include "effects/modules/Resynth.h"
+#include "effects/modules/Vowel.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // table, ranges of Q and drive, tap spacing), measured on the output rather than read back from
 // the states' fields wherever the output shows them.
 
-#include "effects/Resynth.h"
-#include "effects/Verb.h"
-#include "effects/Vowel.h"
+#include "effects/modules/Resynth.h"
+#include "effects/modules/Verb.h"
+#include "effects/modules/Vowel.h"
 
 #include "EffectRig.h"
 

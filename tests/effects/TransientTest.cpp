@@ -1,7 +1,7 @@
 // TRANSIENT: onset detection on the mono peak envelope, the silent onset sample, the
 // (1 − i/l)² window that follows it, and restarting the window on a new onset.
 
-#include "effects/Transient.h"
+#include "effects/modules/Transient.h"
 
 #include "EffectRig.h"
 
