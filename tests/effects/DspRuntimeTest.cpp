@@ -378,15 +378,13 @@ TEST_F (DspMemory, RunsAndPairsReadExactlyWhatSingleReadsRead)
         DspDelay::LinearRun run;
         if (d >= 1.0 && line.linearRun (d, count, run))
         {
+            ++linearRuns;
+            for (int j = 0; j < count; ++j)
             {
-                ++linearRuns;
-                for (int j = 0; j < count; ++j)
-                {
-                    ASSERT_TRUE (same (run.at (j), line.readLinear (d)))
-                        << "linear run, d " << d << " from " << r << ", read " << j << " of " << count;
-                    line.write (u (rng));
-                    line.step();
-                }
+                ASSERT_TRUE (same (run.at (j), line.readLinear (d)))
+                    << "linear run, d " << d << " from " << r << ", read " << j << " of " << count;
+                line.write (u (rng));
+                line.step();
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/dsp/DryWet.h"
 #include "effects/dsp/DspMath.h"
 #include "effects/dsp/DspState.h"
 #include "effects/dsp/EffectDescriptor.h"
@@ -59,7 +60,7 @@ struct PhasedState : DspState
             }
 
             feedback = fixDenorm (y);
-            return x + 0.5 * (y - x);
+            return dryWet (x, y, 0.5);
         }
     };
 
