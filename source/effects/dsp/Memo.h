@@ -30,7 +30,8 @@ public:
     template <typename Compute>
     [[gnu::always_inline]] bool update (const Keys& newKeys, Compute&& compute) noexcept
     {
-        if (filled && holds (newKeys)) [[likely]]
+        // Both tests always run (& rather than &&): one well-predicted branch instead of two.
+        if (holds (newKeys) & filled) [[likely]]
             return false;
         refill (newKeys, compute);
         return true;
