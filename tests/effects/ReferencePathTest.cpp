@@ -5,6 +5,8 @@
 #include "effects/modules/BotDelay.h"
 #include "effects/modules/DampMetal.h"
 #include "effects/modules/GainPan.h"
+#include "effects/modules/NotchEQ.h"
+#include "effects/modules/PeakEQ.h"
 #include "effects/modules/Resynth.h"
 #include "effects/modules/Vowel.h"
 
@@ -138,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P (TwoPathEffects,
                                              TwoPathEffect { "METALIZER", expectFastPathMatchesReference<DampMetalState> },
                                              TwoPathEffect { "SPECTRE", expectFastPathMatchesReference<ResynthState> },
                                              TwoPathEffect { "VOWEL", expectFastPathMatchesReference<VowelState> },
-                                             TwoPathEffect { "PAN_AMP", expectFastPathMatchesReference<GainPanState> }),
+                                             TwoPathEffect { "PAN_AMP", expectFastPathMatchesReference<GainPanState> },
+                                             TwoPathEffect { "PEAK_EQ", expectFastPathMatchesReference<PeakEQState> },
+                                             TwoPathEffect { "NOTCH_EQ", expectFastPathMatchesReference<NotchEQState> }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 } // namespace

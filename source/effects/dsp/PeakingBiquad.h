@@ -10,6 +10,7 @@
 #include "SvfStep.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace Braidmix::dsp
 {
@@ -167,6 +168,38 @@ void runPeakingEqualiser (PeakingBiquad& left,
     right = filterR;
     controls = goals;
     coefficients = cache;
+}
+
+/** The definition runPeakingEqualiser matches bit for bit: each channel glides its own smoothed
+    values and computes its own coefficients, every sample, with nothing remembered. */
+template <typename QAndGainFromY>
+void runPeakingEqualiserReference (PeakingBiquad& left,
+                                   PeakingBiquad& right,
+                                   double* const inputs[4],
+                                   double* const outputs[2],
+                                   int n,
+                                   double sampleRate,
+                                   QAndGainFromY qAndGainFromY) noexcept
+{
+    const auto c60 = slideCoefficient (sampleRate, 60.0);
+    const auto upper = filterUpperFrequency (sampleRate);
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto frequency = clampControl (fixNan (std::pow (inX[i], 2.0)) * 17920.0 + 80.0, 60.0, upper);
+        double q, gain;
+        qAndGainFromY (inY[i], q, gain);
+
+        for (auto [filter, in, out] : { std::tuple { &left, inL, outL }, std::tuple { &right, inR, outR } })
+        {
+            slide (filter->frequency, frequency, c60);
+            slide (filter->q, q, c60);
+            slide (filter->gain, gain, c60);
+            const auto k = peakingCoefficients (filter->frequency, filter->q, filter->gain, sampleRate);
+            out[i] = std::tanh (filter->filter (in[i], k));
+        }
+    }
 }
 
 } // namespace Braidmix::dsp

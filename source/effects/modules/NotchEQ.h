@@ -34,6 +34,14 @@ struct NotchEQState : DspState
     NotchEQState();
     void reset (double newSampleRate, int newVectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);
+
+    /** The definition of perform(): both channels glide and compute their coefficients on their
+        own, every sample; perform() glides once for both and remembers what settled controls
+        leave unchanged, and matches this bit for bit. */
+    int performReference (double* const inputs[4], double* const outputs[2], int n);
+
+    /** The clamped bandwidth factor and linear gain for a Y. */
+    static void qAndGainFromY (double Y, double& q, double& gain) noexcept;
 };
 
 } // namespace Braidmix::dsp
