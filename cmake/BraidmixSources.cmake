@@ -1,16 +1,21 @@
-# Source lists. Globbing keeps new effect modules and views from touching this file; CONFIGURE_DEPENDS
-# makes a new file show up on the next build without a manual re-configure.
+# Source lists, by folder. Globbing keeps new effect modules and views from touching this file;
+# CONFIGURE_DEPENDS makes a new file show up on the next build without a manual re-configure.
 #
-# source/effects holds two kinds of file: the effect modules (plain C++ DSP states, one pair per
-# effect, e.g. Lowpass.h/.cpp) and the JUCE side that wraps them, whose files all start with
-# "Effect" (EffectProcessor, EffectTable, EffectCatalogue, ...).
+# The folders are the layers:
+#   source/effects/dsp      the DSP runtime (plain C++, no JUCE)
+#   source/effects/modules  one effect module per source pair (plain C++, no JUCE)
+#   source/effects          the JUCE side of the effects: EffectProcessor, its wrapper, the table
+#                           and the catalogue
+#   source/core, source/editor  the processor and the editor
+# The first two make the braidmix_dsp library, which builds and tests without JUCE.
 
 set(_src "${CMAKE_CURRENT_LIST_DIR}/../source")
 
-file(GLOB BRAIDMIX_DSP_SOURCES CONFIGURE_DEPENDS "${_src}/effects/dsp/*.cpp" "${_src}/effects/*.cpp")
-list(FILTER BRAIDMIX_DSP_SOURCES EXCLUDE REGEX "/effects/Effect[^/]*\\.cpp$")
+file(GLOB BRAIDMIX_DSP_SOURCES CONFIGURE_DEPENDS
+    "${_src}/effects/dsp/*.cpp"
+    "${_src}/effects/modules/*.cpp")
 
 file(GLOB BRAIDMIX_PLUGIN_SOURCES CONFIGURE_DEPENDS
     "${_src}/core/*.cpp"
-    "${_src}/effects/Effect*.cpp"
+    "${_src}/effects/*.cpp"
     "${_src}/editor/*.cpp")

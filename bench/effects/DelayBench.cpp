@@ -1,8 +1,8 @@
-#include "effects/BotDelay.h"
-#include "effects/DampMetal.h"
+#include "effects/modules/BotDelay.h"
+#include "effects/modules/DampMetal.h"
 #include "effects/DspBench.h"
-#include "effects/PingPong.h"
-#include "effects/Pitcha.h"
+#include "effects/modules/PingPong.h"
+#include "effects/modules/Pitcha.h"
 
 using namespace Braidmix;
 

@@ -1,11 +1,11 @@
 #include "effects/DspBench.h"
 
-#include "effects/Fold.h"
-#include "effects/GainPan.h"
-#include "effects/Lofi.h"
-#include "effects/Ring.h"
-#include "effects/RingTrasher.h"
-#include "effects/Saturate.h"
+#include "effects/modules/Fold.h"
+#include "effects/modules/GainPan.h"
+#include "effects/modules/Lofi.h"
+#include "effects/modules/Ring.h"
+#include "effects/modules/RingTrasher.h"
+#include "effects/modules/Saturate.h"
 
 using namespace Braidmix;
 

@@ -1,11 +1,11 @@
 #include "effects/DspBench.h"
 
-#include "effects/Bandpass.h"
-#include "effects/Highpass.h"
-#include "effects/Lowpass.h"
-#include "effects/NotchEQ.h"
-#include "effects/PeakEQ.h"
-#include "effects/Screamo.h"
+#include "effects/modules/Bandpass.h"
+#include "effects/modules/Highpass.h"
+#include "effects/modules/Lowpass.h"
+#include "effects/modules/NotchEQ.h"
+#include "effects/modules/PeakEQ.h"
+#include "effects/modules/Screamo.h"
 
 using namespace Braidmix;
 

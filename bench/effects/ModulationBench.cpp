@@ -1,10 +1,10 @@
 // CHORE, PHASED, DRILLA and TRANSIENT: ns per stereo sample at 48 kHz, blocks of 128.
 
-#include "effects/Chore.h"
-#include "effects/Drilla.h"
+#include "effects/modules/Chore.h"
+#include "effects/modules/Drilla.h"
 #include "effects/DspBench.h"
-#include "effects/Phased.h"
-#include "effects/Transient.h"
+#include "effects/modules/Phased.h"
+#include "effects/modules/Transient.h"
 
 using namespace Braidmix;
 

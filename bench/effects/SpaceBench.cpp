@@ -1,7 +1,7 @@
 #include "effects/DspBench.h"
-#include "effects/Resynth.h"
-#include "effects/Verb.h"
-#include "effects/Vowel.h"
+#include "effects/modules/Resynth.h"
+#include "effects/modules/Verb.h"
+#include "effects/modules/Vowel.h"
 
 using namespace Braidmix;
 

@@ -1,6 +1,7 @@
 #include "BraidmixAudioProcessor.h"
 
 #include "PreferencesFile.h"
+#include "effects/dsp/EqualPowerMix.h"
 #include "editor/BraidmixAudioProcessorEditor.h"
 #include "PresetLibrary.h"
 
@@ -300,7 +301,6 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
 
     const auto* outputRamp = outputStage.ramp.getReadPointer (0);
     const auto* mixRamp = mixStage.ramp.getReadPointer (0);
-    constexpr double halfPi = 1.5707963267948966;
 
     for (int c = 0; c < numChannels; ++c)
     {
@@ -309,17 +309,7 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
         juce::FloatVectorOperations::multiply (wet, outputRamp, n);
 
         for (int i = 0; i < n; ++i)
-        {
-            // Equal-power crossfade with a polynomial cosine: dry ≈ cos(π/2·m), wet ≈ sin(π/2·m).
-            const auto m = mixRamp[i];
-            const auto a = static_cast<float> (halfPi * static_cast<double> (m));
-            const auto b = static_cast<float> (halfPi * (1.0 - static_cast<double> (m)));
-            const auto aa = a * a;
-            const auto bb = b * b;
-            const auto dryGain = (0.03705f * aa - 0.4967f) * aa + 1.0f;
-            const auto wetGain = (0.03705f * bb - 0.4967f) * bb + 1.0f;
-            wet[i] = dryGain * dry[i] + wetGain * wet[i];
-        }
+            wet[i] = dsp::equalPowerMix (dry[i], wet[i], mixRamp[i]);
     }
 
     outputVisualiser.pushBuffer (buffer);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CCMapper.h"
-#include "DcBlocker.h"
+#include "effects/dsp/DcBlocker.h"
 #include "EffectChain.h"
 #include "MidiPresetBank.h"
 #include "ParameterTable.h"
@@ -122,7 +122,7 @@ public:
     StepValueRows xStepValues, yStepValues;
 
 private:
-    std::array<DcBlocker, 2> dcBlockers;
+    std::array<dsp::DcBlocker, 2> dcBlockers;
 
 public:
     std::array<std::atomic<int>, numSlots> xCurrentStep {}, yCurrentStep {};

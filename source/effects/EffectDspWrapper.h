@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EffectProcessor.h"
+#include "dsp/DspModule.h"
 
 #include <algorithm>
 #include <memory>
@@ -20,7 +21,12 @@ double readHostTempo (juce::AudioPlayHead* playHead);
 template <typename State>
 class DspEffect final : public EffectProcessor
 {
+    static_assert (dsp::DspModule<State>, "a wrapped effect must be a DSP module: see dsp/DspModule.h");
+
 public:
+    /** What the effect is to the user, from its module. */
+    static constexpr const dsp::EffectDescriptor& descriptor = State::descriptor;
+
     DspEffect() : state (std::make_unique<State>()) {}
 
     void prepare (double sampleRate, int maximumBlockSize) override

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/EffectDescriptor.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace Braidmix
@@ -19,6 +21,18 @@ constexpr int blockMargin = 32;
 class EffectProcessor
 {
 public:
+    static constexpr bool followsTempo = false;
+
+    static constexpr dsp::EffectDescriptor descriptor {
+        "THRU",
+        followsTempo,
+        "nothing",
+        "nothing",
+        "A dummy processor that lets the signal pass through.",
+        0,
+        0,
+    };
+
     EffectProcessor() = default;
     virtual ~EffectProcessor() = default;
 

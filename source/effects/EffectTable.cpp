@@ -12,33 +12,41 @@ namespace
     {
         return std::make_unique<Effect>();
     }
+
+    template <typename Effect>
+    constexpr EffectTypeInfo row()
+    {
+        constexpr const auto& descriptor = Effect::descriptor;
+        return { &descriptor, make<Effect>, descriptor.displayName, descriptor.followsTempo };
+    }
 } // namespace
 
+// By type index: the order presets and host states store, never to change.
 const std::array<EffectTypeInfo, numEffectTypes> effectTable { {
-    { "THRU", make<EffectProcessor>, false },
-    { "PAN AMP", make<GainPanProcessor>, false },
-    { "PING-PONG", make<PingPongProcessor>, true },
-    { "METALIZER", make<DampMetalProcessor>, false },
-    { "RING TRASHER", make<RingTrasherProcessor>, false },
-    { "CHORE", make<ChoreProcessor>, false },
-    { "DRILLA", make<DrillaProcessor>, true },
-    { "PEAK EQ", make<PeakEQProcessor>, false },
-    { "NOTCH EQ", make<NotchEQProcessor>, false },
-    { "LPF", make<LowpassProcessor>, false },
-    { "HPF", make<HighpassProcessor>, false },
-    { "BPF", make<BandpassProcessor>, false },
-    { "SCREAMO", make<ScreamoProcessor>, false },
-    { "BOT DELAY", make<BotDelayProcessor>, true },
-    { "LOFI", make<LofiProcessor>, false },
-    { "VERB", make<VerbProcessor>, false },
-    { "PITCHA", make<PitchaProcessor>, false },
-    { "RING", make<RingProcessor>, false },
-    { "PHASED", make<PhasedProcessor>, false },
-    { "SATURATE", make<SaturateProcessor>, false },
-    { "FOLD", make<FoldProcessor>, false },
-    { "TRANSIENT", make<TransientProcessor>, false },
-    { "VOWEL", make<VowelProcessor>, false },
-    { "SPECTRE", make<ResynthProcessor>, false },
+    row<EffectProcessor>(),
+    row<GainPanProcessor>(),
+    row<PingPongProcessor>(),
+    row<DampMetalProcessor>(),
+    row<RingTrasherProcessor>(),
+    row<ChoreProcessor>(),
+    row<DrillaProcessor>(),
+    row<PeakEQProcessor>(),
+    row<NotchEQProcessor>(),
+    row<LowpassProcessor>(),
+    row<HighpassProcessor>(),
+    row<BandpassProcessor>(),
+    row<ScreamoProcessor>(),
+    row<BotDelayProcessor>(),
+    row<LofiProcessor>(),
+    row<VerbProcessor>(),
+    row<PitchaProcessor>(),
+    row<RingProcessor>(),
+    row<PhasedProcessor>(),
+    row<SaturateProcessor>(),
+    row<FoldProcessor>(),
+    row<TransientProcessor>(),
+    row<VowelProcessor>(),
+    row<ResynthProcessor>(),
 } };
 
 std::unique_ptr<EffectProcessor> createEffectProcessor (int typeIndex)

@@ -16,12 +16,14 @@ constexpr int numEffectTypes = 24;
 */
 struct EffectTypeInfo
 {
-    const char* displayName;
+    const dsp::EffectDescriptor* descriptor; // the effect's own, kept with its module
     std::unique_ptr<EffectProcessor> (*create)();
-    bool followsHostTempo;
+    const char* displayName; // from the descriptor
+    bool followsHostTempo;   // from the descriptor
 };
 
-/** The 24 effect types in type-index order; the factory, the catalogue and the tests read it. */
+/** The 24 effect types in type-index order, built from their descriptors; the factory, the
+    catalogue and the tests read it. */
 extern const std::array<EffectTypeInfo, numEffectTypes> effectTable;
 
 /** A new effect object of the given type index (0 to 23); nullptr for an index outside the table. */

@@ -2,6 +2,7 @@
 
 #include "effects/EffectDspWrapper.h"
 #include "effects/dsp/DspState.h"
+#include "effects/dsp/EffectDescriptor.h"
 
 using braidmix_test::FakePlayHead;
 using braidmix_test::makeBuffer;
@@ -11,6 +12,8 @@ namespace
 /** Writes its tempo to L and X + Y to R; counts its calls, so the wrapper's protocol is visible. */
 struct ProbeState : Braidmix::dsp::TempoDspState
 {
+    static constexpr Braidmix::dsp::EffectDescriptor descriptor { "PROBE", followsTempo, "tempo", "sum", "", 0, 0 };
+
     ProbeState() { reset (44100.0, 64); }
     void reset (double sampleRate, int vectorSize)
     {

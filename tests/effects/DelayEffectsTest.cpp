@@ -1,6 +1,8 @@
-#include "effects/BotDelay.h"
-#include "effects/DampMetal.h"
-#include "effects/PingPong.h"
+#include "effects/modules/BotDelay.h"
+#include "effects/modules/DampMetal.h"
+#include "effects/modules/PingPong.h"
+
+#include "EffectRig.h"
 
 #include <gtest/gtest.h>
 
@@ -11,58 +13,12 @@
 #include <vector>
 
 using namespace Braidmix::dsp;
+using namespace effect_rig;
 
 namespace
 {
 
 constexpr double rate = 44100.0;
-
-/** Feeds a state L/R signals with constant X and Y in blocks of 64 and keeps its outputs. */
-template <typename State> struct Rig
-{
-    std::unique_ptr<State> state = std::make_unique<State>();
-    std::vector<double> outL, outR;
-
-    void run (const std::vector<double>& l, const std::vector<double>& r, double x, double y)
-    {
-        const auto total = static_cast<int> (l.size());
-        outL.assign (l.size(), 0.0);
-        outR.assign (r.size(), 0.0);
-        std::vector<double> xs (64, x), ys (64, y);
-        for (int start = 0; start < total; start += 64)
-        {
-            const auto n = std::min (64, total - start);
-            double* const ins[4] = {
-                const_cast<double*> (l.data()) + start, const_cast<double*> (r.data()) + start, xs.data(), ys.data()};
-            double* const outs[2] = {outL.data() + start, outR.data() + start};
-            ASSERT_EQ (state->perform (ins, outs, n), 0);
-        }
-    }
-
-    void runSilence (int samples, double x, double y)
-    {
-        const std::vector<double> silence (static_cast<size_t> (samples), 0.0);
-        run (silence, silence, x, y);
-    }
-
-    /** One sample, so a test can look at the state between samples. */
-    void step (double l, double r, double x, double y) { run ({l}, {r}, x, y); }
-};
-
-std::vector<double> impulse (int length, double height)
-{
-    std::vector<double> v (static_cast<size_t> (length), 0.0);
-    v[0] = height;
-    return v;
-}
-
-double peak (const std::vector<double>& v, size_t from, size_t to)
-{
-    double p = 0.0;
-    for (auto i = from; i < to; ++i)
-        p = std::max (p, std::fabs (v[i]));
-    return p;
-}
 
 template <typename State> void expectNullBufferIsStickyUntilReset()
 {
@@ -143,7 +99,7 @@ TEST (DelayEffects, MetalizerRingsLongestAtFullDrive)
         SCOPED_TRACE (y);
         Rig<DampMetalState> rig;
         rig.runSilence (60000, 1.0, y);
-        rig.run (impulse (44100, 1.0), impulse (44100, 1.0), 1.0, y);
+        rig.run (impulseSamples (44100, 1.0), impulseSamples (44100, 1.0), 1.0, y);
         EXPECT_GT (peak (rig.outL, 2 * delay - 8, 2 * delay + 8), 0.0);
         EXPECT_LE (peak (rig.outL, delay - 8, rig.outL.size()), peak (rig.outL, delay - 8, delay + 8));
         tail[k] = peak (rig.outL, 10 * delay, rig.outL.size());
@@ -158,7 +114,7 @@ TEST (DelayEffects, LongestDivisionAtSlowTempoIsClampedTo400000Samples)
     // half the input on both sides for BOT DELAY, and 0.1 × the mono input on the left only for
     // PING-PONG at Y = 0 (its right side repeats only what came back from the left).
     constexpr int settle = 10000, listen = 405000;
-    const auto in = impulse (listen, 1.0);
+    const auto in = impulseSamples (listen, 1.0);
 
     auto firstEcho = [&] (auto& rig, double& value, bool bothSides)
     {
@@ -198,7 +154,7 @@ TEST (DelayEffects, BotDelayAndMetalizerAreHalfDryHalfWet)
         EXPECT_EQ (peak (rig.outR, 0, rig.outR.size()), 0.0);
 
         const auto length = static_cast<int> (delaySamples) + 50;
-        rig.run (impulse (length, 1.0), impulse (length, -0.5), x, 0.5);
+        rig.run (impulseSamples (length, 1.0), impulseSamples (length, -0.5), x, 0.5);
         EXPECT_EQ (rig.outL[0], 0.5);
         EXPECT_EQ (rig.outR[0], -0.25);
 
@@ -269,15 +225,15 @@ TEST (DelayEffects, BotDelayFeedbackAndShiftFollowY)
 
         // Each echo goes into the pitch lines scaled by the feedback gain; with no input during the
         // echo the output is half the echo.
-        rig.run (impulse (5500, 1.0), impulse (5500, 1.0), 0.4, c.y);
+        rig.run (impulseSamples (5500, 1.0), impulseSamples (5500, 1.0), 0.4, c.y);
         double loudestEcho = 0.0;
         for (int i = 0; i < 30; ++i)
         {
             rig.step (0.0, 0.0, 0.4, c.y);
             const auto echo = 2.0 * rig.outL[0];
             loudestEcho = std::max (loudestEcho, echo);
-            EXPECT_NEAR (s.pitchLineLeft.memory[s.pitchLineLeft.writeIndex], c.feedback * echo, 1e-6);
-            EXPECT_NEAR (s.pitchLineRight.memory[s.pitchLineRight.writeIndex], c.feedback * echo, 1e-6);
+            EXPECT_NEAR (s.pitchLineLeft.sampleAt (s.pitchLineLeft.writePosition()), c.feedback * echo, 1e-6);
+            EXPECT_NEAR (s.pitchLineRight.sampleAt (s.pitchLineRight.writePosition()), c.feedback * echo, 1e-6);
         }
 
         EXPECT_GT (loudestEcho, 0.5);
@@ -297,7 +253,7 @@ TEST (DelayEffects, PingPongEchoesAlternateLeftRightLeft)
     rig.state->setTempo (120.0);
     rig.runSilence (150000, 0.8, 0.5);
 
-    rig.run (impulse (static_cast<int> (4 * delay), 1.0), std::vector<double> (4 * delay, 0.0), 0.8, 0.5);
+    rig.run (impulseSamples (static_cast<int> (4 * delay), 1.0), std::vector<double> (4 * delay, 0.0), 0.8, 0.5);
     const auto& l = rig.outL;
     const auto& r = rig.outR;
 
@@ -344,8 +300,8 @@ TEST (DelayEffects, PingPongFoldsTheFeedbackButNotTheInput)
         s.filterAToB1 = c.startAToB1;
         s.filterAToB2 = c.startAToB2;
         rig.step (c.l, c.r, 0.5, 0.0);
-        EXPECT_NEAR (s.lineA.memory[s.lineA.writeIndex], c.intoA, 1e-9);
-        EXPECT_NEAR (s.lineB.memory[s.lineB.writeIndex], c.intoB, 1e-9);
+        EXPECT_NEAR (s.lineA.sampleAt (s.lineA.writePosition()), c.intoA, 1e-9);
+        EXPECT_NEAR (s.lineB.sampleAt (s.lineB.writePosition()), c.intoB, 1e-9);
     }
 }
 

@@ -2,12 +2,14 @@
 // or delays. Expected values are derived by hand from the stated behaviour, not by re-running
 // the effect's formulas.
 
-#include "effects/Fold.h"
-#include "effects/GainPan.h"
-#include "effects/Lofi.h"
-#include "effects/Ring.h"
-#include "effects/RingTrasher.h"
-#include "effects/Saturate.h"
+#include "effects/modules/Fold.h"
+#include "effects/modules/GainPan.h"
+#include "effects/modules/Lofi.h"
+#include "effects/modules/Ring.h"
+#include "effects/modules/RingTrasher.h"
+#include "effects/modules/Saturate.h"
+
+#include "EffectRig.h"
 
 #include <gtest/gtest.h>
 
@@ -22,65 +24,7 @@
 namespace
 {
 using namespace Braidmix::dsp;
-
-using SampleFn = std::function<double (int)>;
-
-SampleFn constant (double v)
-{
-    return [v] (int) { return v; };
-}
-
-/** Deterministic white noise in [-amplitude, amplitude). */
-SampleFn noise (double amplitude, std::uint32_t seed)
-{
-    struct Source
-    {
-        std::uint32_t seed;
-        std::vector<double> values;
-    };
-    // Shared so every copy of the function sees the same sequence.
-    auto source = std::make_shared<Source> (Source{seed, {}});
-    return [source, amplitude] (int i)
-    {
-        while ((int) source->values.size() <= i)
-        {
-            source->seed = source->seed * 1664525u + 1013904223u;
-            source->values.push_back (((double) (source->seed >> 8) / 16777216.0 * 2.0 - 1.0) * amplitude);
-        }
-        return source->values[(size_t) i];
-    };
-}
-
-struct Stereo
-{
-    std::vector<double> l, r;
-};
-
-/** Runs n samples through the state in blocks, sample index counted from the first call. */
-template <typename State>
-Stereo render (
-    State& state, int n, SampleFn inL, SampleFn inR, SampleFn x, SampleFn y, int block = 64, int firstIndex = 0)
-{
-    Stereo out{std::vector<double> ((size_t) n), std::vector<double> ((size_t) n)};
-    std::vector<double> bl ((size_t) block), br ((size_t) block), bx ((size_t) block), by ((size_t) block);
-
-    for (int start = 0; start < n; start += block)
-    {
-        const auto count = std::min (block, n - start);
-        for (int i = 0; i < count; ++i)
-        {
-            const auto k = firstIndex + start + i;
-            bl[(size_t) i] = inL (k);
-            br[(size_t) i] = inR (k);
-            bx[(size_t) i] = x (k);
-            by[(size_t) i] = y (k);
-        }
-        double* const inputs[4] = {bl.data(), br.data(), bx.data(), by.data()};
-        double* const outputs[2] = {out.l.data() + start, out.r.data() + start};
-        EXPECT_EQ (state.perform (inputs, outputs, count), 0);
-    }
-    return out;
-}
+using namespace effect_rig;
 
 /** Upward zero crossings per second of a signal at the given sample rate. */
 double crossingsPerSecond (const std::vector<double>& s, double sampleRate)

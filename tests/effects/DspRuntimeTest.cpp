@@ -15,6 +15,18 @@
 
 using namespace Braidmix::dsp;
 
+/** The tests' way past a line's private state: placing the positions anywhere, and the memory. */
+struct Braidmix::dsp::DspDelayProbe
+{
+    static void place (DspDelay& d, int read, int written)
+    {
+        d.readIndex = read;
+        d.writeIndex = written;
+    }
+    static double* memory (DspDelay& d) { return d.memory; }
+    static int wrapMask (const DspDelay& d) { return d.wrapMask; }
+};
+
 namespace
 {
 
@@ -201,10 +213,16 @@ TEST_F (DspMemory, DelaySizeIsThePowerOfTwoOfTheFirstResetOnly)
     {
         DspDelay d;
         d.reset (c.requested);
-        EXPECT_EQ (d.size, c.size) << c.requested;
-        EXPECT_EQ (d.wrapMask, c.size - 1);
-        EXPECT_EQ (d.maxDelay, c.requested);
-        ASSERT_NE (d.memory, nullptr);
+        EXPECT_EQ (d.capacity(), c.size) << c.requested;
+        EXPECT_EQ (DspDelayProbe::wrapMask (d), c.size - 1);
+        EXPECT_EQ (d.longestDelay(), c.requested);
+        ASSERT_TRUE (d.hasMemory());
+
+        // Allocating at construction is the first reset's allocation.
+        const DspDelay constructed (c.requested);
+        EXPECT_EQ (constructed.capacity(), c.size);
+        EXPECT_EQ (constructed.longestDelay(), c.requested);
+        EXPECT_TRUE (constructed.hasMemory());
     }
 
     // Later resets clear what was written (only that part, before and after the ring wraps) and
@@ -217,13 +235,22 @@ TEST_F (DspMemory, DelaySizeIsThePowerOfTwoOfTheFirstResetOnly)
             tick (d, 1.0, 1.0);
         d.write (2.0); // a write without its step
         d.reset (10);
-        EXPECT_EQ (d.size, 262144);
-        EXPECT_EQ (d.maxDelay, 200000);
-        EXPECT_EQ (d.readIndex, 0);
-        EXPECT_EQ (d.writeIndex, 0);
-        for (int i = 0; i < d.size; ++i)
-            ASSERT_EQ (d.memory[i], 0.0) << i << " after " << ticks << " samples";
+        EXPECT_EQ (d.capacity(), 262144);
+        EXPECT_EQ (d.longestDelay(), 200000);
+        EXPECT_EQ (d.readPosition(), 0);
+        EXPECT_EQ (d.writePosition(), 0);
+        for (int i = 0; i < d.capacity(); ++i)
+            ASSERT_EQ (d.sampleAt (i), 0.0) << i << " after " << ticks << " samples";
     }
+
+    // clear() is that later reset, for a line allocated at construction.
+    DspDelay line (5000);
+    for (int i = 0; i < 9000; ++i)
+        tick (line, 1.0, 1.0);
+    line.clear();
+    EXPECT_EQ (line.readPosition(), 0);
+    for (int i = 0; i < line.capacity(); ++i)
+        ASSERT_EQ (line.sampleAt (i), 0.0) << i;
 }
 
 TEST_F (DspMemory, DelayReadsReturnTheInputOfTheRequestedDelay)
@@ -281,7 +308,8 @@ TEST_F (DspMemory, RunsAndPairsReadExactlyWhatSingleReadsRead)
     DspDelay line, twin;
     line.reset (400000);
     twin.reset (400000);
-    for (int i = 0; i < line.size + 1000; ++i)
+    const auto size = line.capacity();
+    for (int i = 0; i < size + 1000; ++i)
     {
         line.write (u (rng));
         line.step();
@@ -307,13 +335,14 @@ TEST_F (DspMemory, RunsAndPairsReadExactlyWhatSingleReadsRead)
         switch (rng() % 4)
         {
             case 0: at = (int) d - (int) (rng() % 70); break;
-            case 1: at = (int) d - (line.size - (1 << (14 + rng() % 5))) - (int) (rng() % 70); break;
-            case 2: at = line.size - 1 - (int) (rng() % 80); break;
-            default: at = (int) (rng() % (unsigned) line.size); break;
+            case 1: at = (int) d - (size - (1 << (14 + rng() % 5))) - (int) (rng() % 70); break;
+            case 2: at = size - 1 - (int) (rng() % 80); break;
+            default: at = (int) (rng() % (unsigned) size); break;
         }
-        at = ((at % line.size) + line.size) % line.size;
-        line.readIndex = twin.readIndex = at;
-        line.writeIndex = twin.writeIndex = rng() % 16 == 0 ? at : (at + line.size - 1) % line.size;
+        at = ((at % size) + size) % size;
+        const auto written = rng() % 16 == 0 ? at : (at + size - 1) % size;
+        DspDelayProbe::place (line, at, written);
+        DspDelayProbe::place (twin, at, written);
 
         double pa, pb;
         DspDelay::readCubicPair (line, twin, d, pa, pb);
@@ -321,15 +350,21 @@ TEST_F (DspMemory, RunsAndPairsReadExactlyWhatSingleReadsRead)
         DspDelay::readLinearPair (line, twin, d, pa, pb);
         ASSERT_TRUE (same (pa, line.readLinear (d)) && same (pb, twin.readLinear (d))) << "linear pair, d " << d;
 
-        int first;
-        double t, tCubed;
-        if (line.cubicRun (d, count, first, t, tCubed))
+        // Cursors read where the lines read, as long as they stand where the lines stand.
+        const auto aheadA = line.readAhead();
+        const auto aheadB = twin.readAhead();
+        DspDelay::ReadAhead::readCubicPair (aheadA, aheadB, d, pa, pb);
+        ASSERT_TRUE (same (pa, line.readCubic (d)) && same (pb, twin.readCubic (d))) << "read ahead, d " << d;
+
+        DspDelay::CubicRun runA, runB;
+        if (DspDelay::cubicRunPair (line, twin, d, count, runA, runB))
         {
             ++cubicRuns;
             for (int j = 0; j < count; ++j)
             {
                 double a, b;
-                DspDelay::cubicPairAt (line.memory + first + j, twin.memory + first + j, t, t * t, tCubed, a, b);
+                DspDelay::cubicPairAt (runA, runB, j, a, b);
+                ASSERT_TRUE (same (a, runA.at (j)) && same (b, runB.at (j)));
                 ASSERT_TRUE (same (a, line.readCubic (d)) && same (b, twin.readCubic (d)))
                     << "cubic run, d " << d << " from " << at << ", read " << j << " of " << count;
                 line.write (u (rng));
@@ -339,27 +374,17 @@ TEST_F (DspMemory, RunsAndPairsReadExactlyWhatSingleReadsRead)
             }
         }
 
-        const auto r = line.readIndex;
-        const auto last = r + count - 1;
-        if (last < line.size && d >= 1.0)
+        const auto r = line.readPosition();
+        DspDelay::LinearRun run;
+        if (d >= 1.0 && line.linearRun (d, count, run))
         {
-            int s0, s1;
-            double f0, f1;
-            line.locateLinearAt (d, r, r == line.writeIndex, s0, f0);
-            line.locateLinearAt (d, last, count == 1 && r == line.writeIndex, s1, f1);
-            const auto base = s0 & line.wrapMask;
-            if (s1 == s0 + count - 1 && same (f0, f1) && base + count <= line.wrapMask)
+            ++linearRuns;
+            for (int j = 0; j < count; ++j)
             {
-                ++linearRuns;
-                for (int j = 0; j < count; ++j)
-                {
-                    const auto y0 = line.memory[base + j];
-                    const auto y1 = line.memory[base + j + 1];
-                    ASSERT_TRUE (same (y0 + (y1 - y0) * f0, line.readLinear (d)))
-                        << "linear run, d " << d << " from " << r << ", read " << j << " of " << count;
-                    line.write (u (rng));
-                    line.step();
-                }
+                ASSERT_TRUE (same (run.at (j), line.readLinear (d)))
+                    << "linear run, d " << d << " from " << r << ", read " << j << " of " << count;
+                line.write (u (rng));
+                line.step();
             }
         }
     }
@@ -372,8 +397,8 @@ TEST_F (DspMemory, DelayRightAfterResetTheFloorIsZero)
 {
     DspDelay d;
     d.reset (64);
-    d.memory[d.size - 1] = 8.0; // the slot half a sample behind readIndex 0
-    d.memory[0] = 4.0;
+    DspDelayProbe::memory (d)[d.capacity() - 1] = 8.0; // the slot half a sample behind readIndex 0
+    DspDelayProbe::memory (d)[0] = 4.0;
     // readLinear (0.5) reads position -0.5: halfway between the last slot and slot 0.
     EXPECT_DOUBLE_EQ (d.readLinear (0.5), 6.0);
     EXPECT_EQ (d.readStep (0.0), 4.0);
@@ -386,9 +411,9 @@ TEST_F (DspMemory, DelayWithoutMemoryReadsZeroAndIgnoresWrites)
     {
         DspDelay d;
         d.reset (requested);
-        EXPECT_EQ (d.memory, nullptr) << requested;
+        EXPECT_FALSE (d.hasMemory()) << requested;
         // A request past the data limit still reports its own size rather than a shorter ring.
-        EXPECT_EQ (d.size, requested == 200000 ? 262144 : 67108864);
+        EXPECT_EQ (d.capacity(), requested == 200000 ? 262144 : 67108864);
         d.write (1.0);
         d.step();
         d.write (2.0);
@@ -396,7 +421,7 @@ TEST_F (DspMemory, DelayWithoutMemoryReadsZeroAndIgnoresWrites)
         EXPECT_EQ (d.readLinear (1.5), 0.0);
         EXPECT_EQ (d.readCubic (2.0), 0.0);
         d.reset (requested); // clearing a line without memory is safe too
-        EXPECT_EQ (d.memory, nullptr);
+        EXPECT_FALSE (d.hasMemory());
     }
     DspData::failAllocationsAbove = 0;
 }

@@ -1,10 +1,12 @@
-#include "effects/Bandpass.h"
-#include "effects/Highpass.h"
-#include "effects/Lowpass.h"
-#include "effects/NotchEQ.h"
-#include "effects/PeakEQ.h"
-#include "effects/Screamo.h"
+#include "effects/modules/Bandpass.h"
+#include "effects/modules/Highpass.h"
+#include "effects/modules/Lowpass.h"
+#include "effects/modules/NotchEQ.h"
+#include "effects/modules/PeakEQ.h"
+#include "effects/modules/Screamo.h"
 #include "effects/dsp/SvfStep.h"
+
+#include "EffectRig.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 using namespace Braidmix::dsp;
+using namespace effect_rig;
 
 namespace
 {
@@ -63,16 +66,12 @@ struct Signals
     }
 };
 
-/** Runs the whole signal through in host-sized blocks. */
+/** Runs the whole signal through the rig in host-sized blocks and keeps the outputs in s. */
 template <typename State> void run (State& state, Signals& s, int block = 64)
 {
-    for (size_t start = 0; start < s.size(); start += (size_t) block)
-    {
-        const auto n = (int) std::min ((size_t) block, s.size() - start);
-        double* const inputs[4] = {s.l.data() + start, s.r.data() + start, s.x.data() + start, s.y.data() + start};
-        double* const outputs[2] = {s.outL.data() + start, s.outR.data() + start};
-        ASSERT_EQ (state.perform (inputs, outputs, n), 0);
-    }
+    auto out = render (state, s.l, s.r, s.x, s.y, block);
+    s.outL = std::move (out.l);
+    s.outR = std::move (out.r);
 }
 
 /** Runs a state with steady controls for a while, so every glide has settled. */

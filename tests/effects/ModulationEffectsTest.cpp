@@ -2,9 +2,11 @@
 // range and rate, transfer function of the allpass chain, chunk and group lengths on the tempo
 // grid), measured from the outside with ramps, sines and impulses.
 
-#include "effects/Chore.h"
-#include "effects/Drilla.h"
-#include "effects/Phased.h"
+#include "effects/modules/Chore.h"
+#include "effects/modules/Drilla.h"
+#include "effects/modules/Phased.h"
+
+#include "EffectRig.h"
 
 #include <gtest/gtest.h>
 
@@ -20,69 +22,9 @@
 namespace
 {
 using namespace Braidmix::dsp;
+using namespace effect_rig;
 
 constexpr double pi = 3.14159265358979323846;
-
-/** Per-sample input: L, R, X and Y as functions of the sample index. */
-struct Input
-{
-    std::function<double (int)> l, r;
-    std::function<double (int)> x = [] (int) { return 0.0; };
-    std::function<double (int)> y = [] (int) { return 0.0; };
-};
-
-struct Output
-{
-    std::vector<double> l, r;
-};
-
-/** Runs n samples in blocks of 64, as the wrapper would. */
-template <typename State>
-Output render (State& state, int n, const Input& in, int block = 64)
-{
-    Output out { std::vector<double> ((size_t) n), std::vector<double> ((size_t) n) };
-    std::vector<double> l ((size_t) block), r ((size_t) block), x ((size_t) block), y ((size_t) block);
-
-    for (int start = 0; start < n; start += block)
-    {
-        const auto count = std::min (block, n - start);
-        for (int i = 0; i < count; ++i)
-        {
-            l[(size_t) i] = in.l (start + i);
-            r[(size_t) i] = in.r (start + i);
-            x[(size_t) i] = in.x (start + i);
-            y[(size_t) i] = in.y (start + i);
-        }
-        double* const inputs[4] = { l.data(), r.data(), x.data(), y.data() };
-        double* const outputs[2] = { out.l.data() + start, out.r.data() + start };
-        EXPECT_EQ (0, state.perform (inputs, outputs, count));
-    }
-    return out;
-}
-
-std::function<double (int)> constant (double v)
-{
-    return [v] (int) { return v; };
-}
-
-std::function<double (int)> impulse (double v)
-{
-    return [v] (int i) { return i == 0 ? v : 0.0; };
-}
-
-std::function<double (int)> noise (double amplitude, std::uint32_t seed)
-{
-    auto values = std::make_shared<std::vector<double>>();
-    return [=] (int i) mutable
-    {
-        while ((int) values->size() <= i)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            values->push_back (((double) (seed >> 8) / 16777216.0 * 2.0 - 1.0) * amplitude);
-        }
-        return (*values)[(size_t) i];
-    };
-}
 
 //==============================================================================
 // Shared lifecycle: null channels, empty blocks, and reset() returning to the constructed state.

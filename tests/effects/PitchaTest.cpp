@@ -1,4 +1,6 @@
-#include "effects/Pitcha.h"
+#include "effects/modules/Pitcha.h"
+
+#include "EffectRig.h"
 
 #include <gtest/gtest.h>
 
@@ -9,33 +11,14 @@
 #include <vector>
 
 using namespace Braidmix::dsp;
+using namespace effect_rig;
 
 namespace
 {
 
 constexpr double rate = 44100.0;
 
-struct PitchaRig
-{
-    std::unique_ptr<PitchaState> state = std::make_unique<PitchaState>();
-    std::vector<double> outL, outR;
-
-    void run (const std::vector<double>& l, const std::vector<double>& r, double x, double y)
-    {
-        const auto total = static_cast<int> (l.size());
-        outL.assign (l.size(), 0.0);
-        outR.assign (r.size(), 0.0);
-        std::vector<double> xs (64, x), ys (64, y);
-        for (int start = 0; start < total; start += 64)
-        {
-            const auto n = std::min (64, total - start);
-            double* const ins[4] = {
-                const_cast<double*> (l.data()) + start, const_cast<double*> (r.data()) + start, xs.data(), ys.data()};
-            double* const outs[2] = {outL.data() + start, outR.data() + start};
-            ASSERT_EQ (state->perform (ins, outs, n), 0);
-        }
-    }
-};
+using PitchaRig = Rig<PitchaState>;
 
 std::vector<double> sine (double hz, int length, int offset = 0)
 {

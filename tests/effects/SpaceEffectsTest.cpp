@@ -2,9 +2,11 @@
 // table, ranges of Q and drive, tap spacing), measured on the output rather than read back from
 // the states' fields wherever the output shows them.
 
-#include "effects/Resynth.h"
-#include "effects/Verb.h"
-#include "effects/Vowel.h"
+#include "effects/modules/Resynth.h"
+#include "effects/modules/Verb.h"
+#include "effects/modules/Vowel.h"
+
+#include "EffectRig.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 namespace
 {
 using namespace Braidmix::dsp;
+using namespace effect_rig;
 
 struct Signals
 {
@@ -34,47 +37,6 @@ struct Signals
 
     int size() const { return (int) l.size(); }
 };
-
-struct Stereo
-{
-    std::vector<double> l, r;
-};
-
-/** Deterministic white noise in [-amplitude, amplitude). */
-std::vector<double> noise (int n, double amplitude, std::uint32_t seed)
-{
-    std::vector<double> v ((size_t) n);
-    for (auto& s : v)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        s = ((double) (seed >> 8) / 16777216.0 * 2.0 - 1.0) * amplitude;
-    }
-    return v;
-}
-
-template <typename State> Stereo render (State& state, const Signals& in, int block = 64)
-{
-    const auto n = in.size();
-    Stereo out{std::vector<double> ((size_t) n), std::vector<double> ((size_t) n)};
-    for (int start = 0; start < n; start += block)
-    {
-        const auto count = std::min (block, n - start);
-        const auto at = (size_t) start;
-        double* const inputs[4] = {const_cast<double*> (in.l.data() + at), const_cast<double*> (in.r.data() + at),
-            const_cast<double*> (in.x.data() + at), const_cast<double*> (in.y.data() + at)};
-        double* const outputs[2] = {out.l.data() + at, out.r.data() + at};
-        EXPECT_EQ (state.perform (inputs, outputs, count), 0);
-    }
-    return out;
-}
-
-double maxAbs (const std::vector<double>& v, int from, int to)
-{
-    auto m = 0.0;
-    for (int i = std::max (0, from); i < std::min ((int) v.size(), to); ++i)
-        m = std::max (m, std::fabs (v[(size_t) i]));
-    return m;
-}
 
 /** Index of the first sample at or after `from` whose magnitude exceeds the threshold, or -1. */
 int firstAbove (const std::vector<double>& v, int from, double threshold)
@@ -120,22 +82,22 @@ TYPED_TEST (SpaceEffectProtocol, ResetForgetsEverythingAndBlockSizeDoesNotMatter
 {
     const int n = 30000;
     Signals in (n, 0.7, 0.8);
-    in.l = noise (n, 0.5, 1);
-    in.r = noise (n, 0.5, 2);
+    in.l = noiseSamples (n, 0.5, 1);
+    in.r = noiseSamples (n, 0.5, 2);
 
     auto fresh = std::make_unique<TypeParam>();
-    const auto expected = render (*fresh, in, 64);
+    const auto expected = render (*fresh, in.l, in.r, in.x, in.y, 64);
 
     // Dirty every field: other controls, other rate, a long stretch of loud input.
     auto reused = std::make_unique<TypeParam>();
     reused->reset (96000.0, 512);
     Signals other (n, 0.2, 0.3);
-    other.l = noise (n, 1.0, 3);
-    other.r = noise (n, 1.0, 4);
-    render (*reused, other, 512);
+    other.l = noiseSamples (n, 1.0, 3);
+    other.r = noiseSamples (n, 1.0, 4);
+    render (*reused, other.l, other.r, other.x, other.y, 512);
 
     reused->reset (44100.0, 37);
-    const auto again = render (*reused, in, 37);
+    const auto again = render (*reused, in.l, in.r, in.x, in.y, 37);
 
     for (int i = 0; i < n; ++i)
     {
@@ -154,11 +116,11 @@ TEST (Verb, WithYAtZeroTheInputPassesUnchanged)
         SCOPED_TRACE (x);
         const int n = 20000;
         Signals in (n, x, 0.0);
-        in.l = noise (n, 0.9, 11);
-        in.r = noise (n, 0.9, 12);
+        in.l = noiseSamples (n, 0.9, 11);
+        in.r = noiseSamples (n, 0.9, 12);
 
         auto verb = std::make_unique<VerbState>();
-        const auto out = render (*verb, in);
+        const auto out = render (*verb, in.l, in.r, in.x, in.y);
         EXPECT_EQ (out.l, in.l);
         EXPECT_EQ (out.r, in.r);
     }
@@ -189,11 +151,11 @@ TEST (Verb, DecayFactorFollowsXAndSetsTheTail)
         Signals in (n, c.x, 1.0);
         in.l[(size_t) settle] = 1.0;
 
-        const auto out = render (*verb, in);
+        const auto out = render (*verb, in.l, in.r, in.x, in.y);
         EXPECT_NEAR (std::min (verb->decay, 1.0), c.decay, 1e-9);
 
-        const auto tail = std::max (maxAbs (out.l, settle + 44100, n), maxAbs (out.r, settle + 44100, n));
-        EXPECT_GT (maxAbs (out.l, settle, settle + 22050), 1e-2);
+        const auto tail = std::max (peak (out.l, settle + 44100, n), peak (out.r, settle + 44100, n));
+        EXPECT_GT (peak (out.l, settle, settle + 22050), 1e-2);
         EXPECT_GE (tail, c.tailMin);
         EXPECT_LE (tail, c.tailMax);
     }
@@ -223,7 +185,7 @@ TEST (Verb, OnlyThePredelayFollowsTheSampleRate)
         in.l[(size_t) settle] = 1.0;
         in.r[(size_t) settle] = 1.0;
 
-        const auto out = render (*verb, in);
+        const auto out = render (*verb, in.l, in.r, in.x, in.y);
         EXPECT_EQ (firstAbove (out.l, settle + 1, 1e-9), settle + c.predelay + 266);
         EXPECT_EQ (firstAbove (out.r, settle + 1, 1e-9), settle + c.predelay + 353);
     }
@@ -303,12 +265,12 @@ TEST (Vowel, XPicksTheVowelAndYSetsQAndDrive)
                 in.l[(size_t) i] = amplitude * std::sin (2.0 * 3.14159265358979323846 * hz * i / sampleRate);
 
             auto vowel = std::make_unique<VowelState>();
-            const auto out = render (*vowel, in);
+            const auto out = render (*vowel, in.l, in.r, in.x, in.y);
 
             const auto expected =
                 c.drive * amplitude * vowelGain (VowelState::formantHz[c.vowel - 1], c.resonance, hz, sampleRate);
             EXPECT_NEAR (sineAmplitude (out.l, settle, hz, sampleRate), expected, expected * 2e-3);
-            EXPECT_EQ (maxAbs (out.r, 0, n), 0.0) << "the right channel has its own filters";
+            EXPECT_EQ (peak (out.r, 0, n), 0.0) << "the right channel has its own filters";
         }
     }
 }
@@ -317,14 +279,14 @@ TEST (Vowel, LoudInputSaturatesWithoutDrySignal)
 {
     const int n = 44100;
     Signals in (n, 0.0, 1.0);
-    in.l = noise (n, 20.0, 5);
+    in.l = noiseSamples (n, 20.0, 5);
     in.r = std::vector<double> ((size_t) n, 0.5); // DC: rejected by every band-pass
 
     auto vowel = std::make_unique<VowelState>();
-    const auto out = render (*vowel, in);
-    EXPECT_LE (maxAbs (out.l, 0, n), 1.0);
-    EXPECT_GT (maxAbs (out.l, 0, n), 0.99);
-    EXPECT_LT (maxAbs (out.r, n - 4410, n), 1e-6);
+    const auto out = render (*vowel, in.l, in.r, in.x, in.y);
+    EXPECT_LE (peak (out.l, 0, n), 1.0);
+    EXPECT_GT (peak (out.l, 0, n), 0.99);
+    EXPECT_LT (peak (out.r, n - 4410, n), 1e-6);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -333,8 +295,8 @@ TEST (Vowel, LoudInputSaturatesWithoutDrySignal)
 TEST (Spectre, BothOutputsAreAlwaysTheSame)
 {
     const int n = 30000;
-    const auto a = noise (n, 0.8, 21);
-    const auto b = noise (n, 0.8, 22);
+    const auto a = noiseSamples (n, 0.8, 21);
+    const auto b = noiseSamples (n, 0.8, 22);
     const std::vector<double> silent ((size_t) n, 0.0);
 
     struct Case
@@ -351,9 +313,9 @@ TEST (Spectre, BothOutputsAreAlwaysTheSame)
         in.l = c.l;
         in.r = c.r;
         auto spectre = std::make_unique<ResynthState>();
-        const auto out = render (*spectre, in);
+        const auto out = render (*spectre, in.l, in.r, in.x, in.y);
         EXPECT_EQ (out.l, out.r);
-        EXPECT_GT (maxAbs (out.l, 0, n), 1e-3);
+        EXPECT_GT (peak (out.l, 0, n), 1e-3);
     }
 }
 
@@ -384,7 +346,7 @@ TEST (Spectre, TapsAreSpacedByYAndLimitedTo50000Samples)
         Signals in (n, 1.0, c.y);
         in.l[(size_t) settle] = 1.0;
 
-        const auto out = render (*spectre, in);
+        const auto out = render (*spectre, in.l, in.r, in.x, in.y);
         EXPECT_EQ (firstAbove (out.l, 0, 1e-9), settle + c.spacing);
 
         if (c.separateBursts)
@@ -394,7 +356,7 @@ TEST (Spectre, TapsAreSpacedByYAndLimitedTo50000Samples)
                 const auto onset = settle + k * c.spacing;
                 // The spacing glide stalls a few ulps short of its target, so a tap leaks ~1e-11
                 // one sample early; the burst itself starts over two orders of magnitude higher.
-                EXPECT_LT (maxAbs (out.l, onset - 2000, onset), 1e-9) << "before tap " << k;
+                EXPECT_LT (peak (out.l, onset - 2000, onset), 1e-9) << "before tap " << k;
                 EXPECT_GT (std::fabs (out.l[(size_t) onset]), 1e-7) << "tap " << k;
             }
         }

@@ -1,7 +1,9 @@
 // TRANSIENT: onset detection on the mono peak envelope, the silent onset sample, the
 // (1 − i/l)² window that follows it, and restarting the window on a new onset.
 
-#include "effects/Transient.h"
+#include "effects/modules/Transient.h"
+
+#include "EffectRig.h"
 
 #include <gtest/gtest.h>
 
@@ -15,34 +17,7 @@
 namespace
 {
 using namespace Braidmix::dsp;
-
-using Signal = std::function<double (int)>;
-
-struct Output
-{
-    std::vector<double> l, r;
-};
-
-Output renderTransient (TransientState& state, int n, const Signal& l, const Signal& r, double x, double y)
-{
-    constexpr int block = 64;
-    Output out { std::vector<double> ((size_t) n), std::vector<double> ((size_t) n) };
-    std::vector<double> bl (block), br (block), bx (block, x), by (block, y);
-
-    for (int start = 0; start < n; start += block)
-    {
-        const auto count = std::min (block, n - start);
-        for (int i = 0; i < count; ++i)
-        {
-            bl[(size_t) i] = l (start + i);
-            br[(size_t) i] = r (start + i);
-        }
-        double* const inputs[4] = { bl.data(), br.data(), bx.data(), by.data() };
-        double* const outputs[2] = { out.l.data() + start, out.r.data() + start };
-        EXPECT_EQ (0, state.perform (inputs, outputs, count));
-    }
-    return out;
-}
+using namespace effect_rig;
 
 /** 0 before `at`, `level` from `at` on. */
 Signal step (int at, double level)
@@ -50,7 +25,7 @@ Signal step (int at, double level)
     return [=] (int i) { return i >= at ? level : 0.0; };
 }
 
-bool anyOutput (const Output& out)
+bool anyOutput (const Stereo& out)
 {
     const auto nonZero = [] (double v) { return v != 0.0; };
     return std::any_of (out.l.begin(), out.l.end(), nonZero) || std::any_of (out.r.begin(), out.r.end(), nonZero);
@@ -96,7 +71,7 @@ TEST_P (TransientWindowTest, OnsetIsSilentThenTheWindowFallsToZero)
     // Left 0.8 and right 1.2: the mono level is 1, a rise well above the -6 dB threshold of Y = 0.
     const auto onset = 100;
     const auto n = onset + (int) c.length + 3000;
-    const auto out = renderTransient (*state, n, step (onset, 0.8), step (onset, 1.2), c.x, 0.0);
+    const auto out = render (*state, n, step (onset, 0.8), step (onset, 1.2), constant (c.x), constant (0.0));
 
     for (int i = 0; i < onset; ++i)
         ASSERT_EQ (0.0, out.l[(size_t) i]);
@@ -134,7 +109,7 @@ TEST (TransientTest, OnsetThresholdFollowsYOnTheMonoLevel)
     {
         SCOPED_TRACE (testing::Message() << "Y " << c.y << " L " << c.left << " R " << c.right);
         auto state = std::make_unique<TransientState>();
-        const auto out = renderTransient (*state, 2000, step (50, c.left), step (50, c.right), 0.0, c.y);
+        const auto out = render (*state, 2000, step (50, c.left), step (50, c.right), constant (0.0), constant (c.y));
         EXPECT_EQ (c.triggers, anyOutput (out));
     }
 }
@@ -148,7 +123,7 @@ TEST (TransientTest, SilenceAndSlowFadeInsNeverTrigger)
     {
         auto state = std::make_unique<TransientState>();
         // Y = 1: the most sensitive threshold, about 0.02 per sample.
-        EXPECT_FALSE (anyOutput (renderTransient (*state, 20000, input, input, 0.0, 1.0)));
+        EXPECT_FALSE (anyOutput (render (*state, 20000, input, input, constant (0.0), constant (1.0))));
     }
 }
 
@@ -161,7 +136,7 @@ TEST (TransientTest, NewOnsetRestartsTheWindow)
         auto state = std::make_unique<TransientState>();
         // Y = 1 (threshold about 0.02): 0 → 0.25 at sample 10, then 0.25 → 1 at `second`.
         const Signal input = [second] (int i) { return i >= second ? 1.0 : (i >= 10 ? 0.25 : 0.0); };
-        const auto out = renderTransient (*state, second + 3000, input, input, 0.0, 1.0);
+        const auto out = render (*state, second + 3000, input, input, constant (0.0), constant (1.0));
 
         EXPECT_EQ (0.0, out.l[10]);
         const auto firstEnd = std::min (second, 10 + 1 + 882);
@@ -191,7 +166,7 @@ TEST (TransientTest, ReleaseDecidesWhetherARepeatedHitCounts)
         state->reset (c.sampleRate, 64);
         const auto second = 200 + (int) (c.sampleRate * 0.001 * c.gapMs);
         const Signal hits = [second] (int i) { return (i >= 100 && i < 200) || i >= second ? 1.0 : 0.0; };
-        const auto out = renderTransient (*state, second + 100, hits, hits, 0.0, 0.0);
+        const auto out = render (*state, second + 100, hits, hits, constant (0.0), constant (0.0));
 
         EXPECT_EQ (0.0, out.l[(size_t) second]);
         EXPECT_EQ (c.triggers ? 1.0 : 0.0, out.l[(size_t) second + 1]);
@@ -204,7 +179,7 @@ TEST (TransientTest, ConsecutiveRisingSamplesTriggerOnce)
 {
     auto state = std::make_unique<TransientState>();
     const Signal input = [] (int i) { return i < 100 ? 0.0 : (i == 100 ? 0.6 : 1.2); };
-    const auto out = renderTransient (*state, 2000, input, input, 0.0, 0.0);
+    const auto out = render (*state, 2000, input, input, constant (0.0), constant (0.0));
     expectWindow (out.l, 100, 882.0, 1.2, 500);
 }
 
@@ -221,11 +196,11 @@ TEST (TransientTest, NullChannelFailsUntilResetAndResetClearsTheDetector)
 
     // A held level leaves the envelope up; after a reset the same step must trigger again.
     state->reset (44100.0, 64);
-    const auto first = renderTransient (*state, 3000, step (20, 1.0), step (20, 1.0), 0.3, 0.0);
-    renderTransient (*state, 500, step (0, 1.0), step (0, 1.0), 0.9, 0.7);
+    const auto first = render (*state, 3000, step (20, 1.0), step (20, 1.0), constant (0.3), constant (0.0));
+    render (*state, 500, step (0, 1.0), step (0, 1.0), constant (0.9), constant (0.7));
     state->reset (96000.0, 64);
     state->reset (44100.0, 64);
-    const auto again = renderTransient (*state, 3000, step (20, 1.0), step (20, 1.0), 0.3, 0.0);
+    const auto again = render (*state, 3000, step (20, 1.0), step (20, 1.0), constant (0.3), constant (0.0));
     EXPECT_TRUE (anyOutput (first));
     EXPECT_EQ (first.l, again.l);
 }

@@ -7,39 +7,46 @@
 namespace Braidmix::dsp
 {
 
-void DspDelay::reset (int requestedSize)
+void DspDelay::allocate (int requestedSize)
 {
-    if (! created)
+    created = true;
+    maxDelay = requestedSize;
+
+    const auto wanted = requestedSize > 2 ? requestedSize : 2;
+    long long pow2 = 2;
+    while (pow2 < wanted)
+        pow2 <<= 1;
+    // No cap at the data limit here: a longer request must fail below rather than leave a
+    // ring shorter than maxDelay, whose reads would wrap onto recent samples.
+    size = pow2 > INT_MAX ? INT_MAX : static_cast<int> (pow2);
+
+    data.resize (size);
+    readIndex = writeIndex = 0;
+    wrapped = false;
+    if (data.frames != size)
     {
-        created = true;
-        maxDelay = requestedSize;
-
-        const auto wanted = requestedSize > 2 ? requestedSize : 2;
-        long long pow2 = 2;
-        while (pow2 < wanted)
-            pow2 <<= 1;
-        // No cap at the data limit here: a longer request must fail below rather than leave a
-        // ring shorter than maxDelay, whose reads would wrap onto recent samples.
-        size = pow2 > INT_MAX ? INT_MAX : static_cast<int> (pow2);
-
-        data.resize (size);
-        if (data.frames != size)
-        {
-            std::fputs ("delay memory size error\n", stderr);
-            memory = nullptr;
-            readIndex = writeIndex = 0;
-            return;
-        }
-
-        memory = data.samples;
-        readIndex = writeIndex = 0;
-        wrapMask = size - 1;
+        std::fputs ("delay memory size error\n", stderr);
+        memory = nullptr;
         return;
     }
 
+    memory = data.samples;
+    wrapMask = size - 1;
+}
+
+void DspDelay::reset (int requestedSize)
+{
+    if (created)
+        clear();
+    else
+        allocate (requestedSize);
+}
+
+void DspDelay::clear() noexcept
+{
     // Writes only ever land at the read position, which starts at 0 after a clear and walks up:
     // until the ring wraps, nothing past it holds a sample. Clearing just that part keeps the
-    // pages of a long, little-used line uncommitted, and a reset of an idle line costs nothing.
+    // pages of a long, little-used line uncommitted, and a clear of an idle line costs nothing.
     if (memory != nullptr)
     {
         const auto used = wrapped ? size : readIndex + 1;

@@ -1,15 +1,12 @@
 #pragma once
 
-// The shape every effect module shares: a plain state record that starts with a common header,
-// a reset() that puts every field back to its initial value, and a perform() that runs a block
-// one sample at a time in double precision.
-//
-// A module derives from DspState (or TempoDspState for the three tempo-following effects) and
-// provides
-//     MyState();                                   // allocate tables/delays, then reset (44100, 64)
-//     void reset (double sampleRate, int vectorSize);   // call resetCommon() first
-//     int perform (double* const inputs[4], double* const outputs[2], int n);
-// where perform() begins with `if (! beginBlock (inputs, outputs, n)) return error;`.
+// The record every effect module starts with: a common header, the module's working copies and
+// its status, and the first steps of the block protocol. What a module adds to it (construction,
+// reset, perform, the tempo) is the DspModule concept, which the wrapper checks. A module's
+// reset() calls resetCommon() first, and its perform() begins with
+// `if (! beginBlock (inputs, outputs, n)) return error;`.
+
+#include "StereoBlock.h"
 
 #include <cstdint>
 

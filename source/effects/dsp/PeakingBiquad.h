@@ -4,11 +4,13 @@
 // frequency, bandwidth and gain, and the biquad histories. Both channels follow the same
 // targets from the same start, so they stay equal; each still glides on its own.
 
-#include "ControlMemo.h"
+#include "Glide.h"
+#include "Memo.h"
 #include "DspMath.h"
 #include "SvfStep.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace Braidmix::dsp
 {
@@ -37,30 +39,6 @@ inline PeakingCoefficients peakingCoefficients (double frequency, double q, doub
     c.a2 = (1.0 - Ainv * alpha) * a0inv;
     return c;
 }
-
-/** The coefficients of the last (frequency, q, gain), so sin, cos and sqrt run only when a
-    smoothed value moved. One cache serves both channels: their smoothed values are always
-    equal, so the second channel finds the set the first one just made. The sample rate is
-    fixed between resets, and reset() forgets the inputs. */
-struct PeakingCoefficientCache
-{
-    double frequency = notYetComputed, q = notYetComputed, gain = notYetComputed;
-    PeakingCoefficients coefficients;
-
-    void reset() noexcept { frequency = q = gain = notYetComputed; }
-
-    const PeakingCoefficients& get (double f, double qs, double gs, double sampleRate) noexcept
-    {
-        if (f != frequency || qs != q || gs != gain)
-        {
-            coefficients = peakingCoefficients (f, qs, gs, sampleRate);
-            frequency = f;
-            q = qs;
-            gain = gs;
-        }
-        return coefficients;
-    }
-};
 
 struct PeakingBiquad
 {
@@ -107,11 +85,21 @@ inline double peakingQ (double q) noexcept
     the last X and Y, and the target each glide rests at (see slideUntilResting). */
 struct PeakingControls
 {
-    double x = notYetComputed, y = notYetComputed;
-    double frequency = 0.0, q = 0.0, gain = 0.0;
+    struct QAndGain
+    {
+        double q = 0.0, gain = 0.0;
+    };
+
+    Memo<double> frequency;
+    Memo<QAndGain> qAndGain;
     double frequencyResting = notYetComputed, qResting = notYetComputed, gainResting = notYetComputed;
 
-    void reset() noexcept { x = y = frequencyResting = qResting = gainResting = notYetComputed; }
+    void reset() noexcept
+    {
+        frequency.forget();
+        qAndGain.forget();
+        frequencyResting = qResting = gainResting = notYetComputed;
+    }
 };
 
 /** The per-sample loop of both equalisers, after the block protocol: targets, 60 ms glides,
@@ -120,12 +108,13 @@ struct PeakingControls
 
     The right channel's smoothed values follow the same targets from the same start as the left
     ones and so always equal them: the glides run once and the right channel's copy is brought
-    up to date at the end of the block. */
+    up to date at the end of the block. The coefficients are remembered for the last smoothed
+    (frequency, q, gain), so sin, cos and sqrt run only when one of them moved. */
 template <typename QAndGainFromY>
 void runPeakingEqualiser (PeakingBiquad& left,
                           PeakingBiquad& right,
                           PeakingControls& controls,
-                          PeakingCoefficientCache& coefficients,
+                          Memo<PeakingCoefficients, 3>& coefficients,
                           double* const inputs[4],
                           double* const outputs[2],
                           int n,
@@ -141,38 +130,33 @@ void runPeakingEqualiser (PeakingBiquad& left,
     auto filterR = right;
     auto goals = controls;
     auto cache = coefficients;
-    const auto* inL = inputs[0];
-    const auto* inR = inputs[1];
-    const auto* inX = inputs[2];
-    const auto* inY = inputs[3];
-    auto* outL = outputs[0];
-    auto* outR = outputs[1];
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     for (int i = 0; i < n; ++i)
     {
         const auto X = inX[i];
         const auto Y = inY[i];
 
-        if (X != goals.x)
+        const auto frequencyGoal = goals.frequency (
+            X, [upper] (double x) { return clampControl (fixNan (std::pow (x, 2.0)) * 17920.0 + 80.0, 60.0, upper); });
+        const auto& qAndGain = goals.qAndGain (Y,
+                                               [&] (double y)
+                                               {
+                                                   PeakingControls::QAndGain v;
+                                                   qAndGainFromY (y, v.q, v.gain);
+                                                   return v;
+                                               });
+
+        if (frequencyGoal != goals.frequencyResting || qAndGain.q != goals.qResting || qAndGain.gain != goals.gainResting)
         {
-            goals.frequency = clampControl (fixNan (std::pow (X, 2.0)) * 17920.0 + 80.0, 60.0, upper);
-            goals.x = X;
-        }
-        if (Y != goals.y)
-        {
-            qAndGainFromY (Y, goals.q, goals.gain);
-            goals.y = Y;
+            slideUntilResting (filterL.frequency, frequencyGoal, c60, goals.frequencyResting);
+            slideUntilResting (filterL.q, qAndGain.q, c60, goals.qResting);
+            slideUntilResting (filterL.gain, qAndGain.gain, c60, goals.gainResting);
+            cache.update ({ filterL.frequency, filterL.q, filterL.gain },
+                          [&] { return peakingCoefficients (filterL.frequency, filterL.q, filterL.gain, sampleRate); });
         }
 
-        if (goals.frequency != goals.frequencyResting || goals.q != goals.qResting || goals.gain != goals.gainResting)
-        {
-            slideUntilResting (filterL.frequency, goals.frequency, c60, goals.frequencyResting);
-            slideUntilResting (filterL.q, goals.q, c60, goals.qResting);
-            slideUntilResting (filterL.gain, goals.gain, c60, goals.gainResting);
-            cache.get (filterL.frequency, filterL.q, filterL.gain, sampleRate);
-        }
-
-        const auto& k = cache.coefficients;
+        const auto& k = cache.value();
         outL[i] = std::tanh (filterL.filter (inL[i], k));
         outR[i] = std::tanh (filterR.filter (inR[i], k));
     }
@@ -184,6 +168,38 @@ void runPeakingEqualiser (PeakingBiquad& left,
     right = filterR;
     controls = goals;
     coefficients = cache;
+}
+
+/** The definition runPeakingEqualiser matches bit for bit: each channel glides its own smoothed
+    values and computes its own coefficients, every sample, with nothing remembered. */
+template <typename QAndGainFromY>
+void runPeakingEqualiserReference (PeakingBiquad& left,
+                                   PeakingBiquad& right,
+                                   double* const inputs[4],
+                                   double* const outputs[2],
+                                   int n,
+                                   double sampleRate,
+                                   QAndGainFromY qAndGainFromY) noexcept
+{
+    const auto c60 = slideCoefficient (sampleRate, 60.0);
+    const auto upper = filterUpperFrequency (sampleRate);
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto frequency = clampControl (fixNan (std::pow (inX[i], 2.0)) * 17920.0 + 80.0, 60.0, upper);
+        double q, gain;
+        qAndGainFromY (inY[i], q, gain);
+
+        for (auto [filter, in, out] : { std::tuple { &left, inL, outL }, std::tuple { &right, inR, outR } })
+        {
+            slide (filter->frequency, frequency, c60);
+            slide (filter->q, q, c60);
+            slide (filter->gain, gain, c60);
+            const auto k = peakingCoefficients (filter->frequency, filter->q, filter->gain, sampleRate);
+            out[i] = std::tanh (filter->filter (in[i], k));
+        }
+    }
 }
 
 } // namespace Braidmix::dsp

@@ -6,10 +6,10 @@
 // shrinking) or lowers (phase rising) the pitch. Each tap is faded by sin(π × its phase), which is
 // 0 where the tap jumps from one end of the window to the other, so the jumps are never heard.
 
+#include "BitEquality.h"
 #include "DspDelay.h"
 #include "DspMath.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -41,7 +41,7 @@ struct PitchShiftFades
     /** The fades for this phase, from the cache when the phase has the same bits as last time. */
     void update (double newPhase) noexcept
     {
-        if (std::bit_cast<std::uint64_t> (newPhase) != std::bit_cast<std::uint64_t> (phase))
+        if (! sameBits (newPhase, phase))
             compute (newPhase);
     }
 
@@ -98,8 +98,7 @@ inline double pitchShiftRead (const DspDelay& line, const PitchShiftReads& reads
 inline void pitchShiftReadPair (const DspDelay& lineA, const PitchShiftReads& readsA, const DspDelay& lineB,
     const PitchShiftReads& readsB, double& outA, double& outB) noexcept
 {
-    if (std::bit_cast<std::uint64_t> (readsA.delay1) != std::bit_cast<std::uint64_t> (readsB.delay1)
-        || std::bit_cast<std::uint64_t> (readsA.delay2) != std::bit_cast<std::uint64_t> (readsB.delay2))
+    if (! sameBits (readsA.delay1, readsB.delay1) || ! sameBits (readsA.delay2, readsB.delay2))
     {
         outA = pitchShiftRead (lineA, readsA);
         outB = pitchShiftRead (lineB, readsB);

@@ -4,7 +4,8 @@
 // trapezoidal SVF whose band integrator runs through tanh, so loud input and high resonance
 // saturate instead of blowing up.
 
-#include "ControlMemo.h"
+#include "Glide.h"
+#include "Memo.h"
 #include "DspMath.h"
 
 #include <cmath>
@@ -52,43 +53,23 @@ inline SvfCoefficients svfCoefficients (double w, double y, double sampleRate, d
     return c;
 }
 
-/** The coefficient set of the last (cutoff, resonance) pair. The glides come to rest and then
-    hold still, and tan and pow of an unchanged pair would only give the same doubles again. The
-    sample rate is fixed between resets, and reset() forgets the pair. */
-struct SvfCoefficientCache
-{
-    double cutoff = notYetComputed;
-    double resonance = notYetComputed;
-    SvfCoefficients coefficients;
-
-    void reset() noexcept { cutoff = resonance = notYetComputed; }
-
-    const SvfCoefficients& get (double w, double y, double sampleRate, double upper) noexcept
-    {
-        if (w != cutoff || y != resonance)
-        {
-            coefficients = svfCoefficients (w, y, sampleRate, upper);
-            cutoff = w;
-            resonance = y;
-        }
-        return coefficients;
-    }
-};
-
 /** What the filters remember so that settled controls cost no library calls: the glide targets of
     the last X and Y, the target each glide rests at (see slideUntilResting) and the coefficients
-    of the last smoothed pair. */
+    of the last smoothed (cutoff, resonance) pair. The glides come to rest and then hold still,
+    and tan and pow of an unchanged pair would only give the same doubles again; the sample rate
+    is fixed between resets, and reset() forgets everything. */
 struct SvfControls
 {
-    double x = notYetComputed, y = notYetComputed;
-    double cutoffGoal = 0.0, resonanceGoal = 0.0;
+    Memo<double> cutoffGoal, resonanceGoal;
     double cutoffResting = notYetComputed, resonanceResting = notYetComputed;
-    SvfCoefficientCache cache;
+    Memo<SvfCoefficients, 2> coefficients;
 
     void reset() noexcept
     {
-        x = y = cutoffResting = resonanceResting = notYetComputed;
-        cache.reset();
+        cutoffResting = resonanceResting = notYetComputed;
+        cutoffGoal.forget();
+        resonanceGoal.forget();
+        coefficients.forget();
     }
 
     /** One sample's control update: glides cutoff (toward 100 + 10900 X², 120 ms) and resonance
@@ -103,24 +84,17 @@ struct SvfControls
                                    double upper,
                                    ResonanceCurve resonanceCurve) noexcept
     {
-        if (X != x)
+        // X² spreads the 100 Hz .. 11 kHz sweep evenly by ear.
+        const auto cutoffTarget = cutoffGoal (X, [] (double x) { return fixNan (std::pow (x, 2.0)) * 10900.0 + 100.0; });
+        const auto resonanceTarget = resonanceGoal (Y, resonanceCurve);
+        if (cutoffTarget != cutoffResting || resonanceTarget != resonanceResting)
         {
-            // X² spreads the 100 Hz .. 11 kHz sweep evenly by ear.
-            cutoffGoal = fixNan (std::pow (X, 2.0)) * 10900.0 + 100.0;
-            x = X;
+            slideUntilResting (cutoff, cutoffTarget, c120, cutoffResting);
+            slideUntilResting (resonance, resonanceTarget, c120, resonanceResting);
+            coefficients.update ({ cutoff, resonance },
+                                 [&] { return svfCoefficients (cutoff, resonance, sampleRate, upper); });
         }
-        if (Y != y)
-        {
-            resonanceGoal = resonanceCurve (Y);
-            y = Y;
-        }
-        if (cutoffGoal != cutoffResting || resonanceGoal != resonanceResting)
-        {
-            slideUntilResting (cutoff, cutoffGoal, c120, cutoffResting);
-            slideUntilResting (resonance, resonanceGoal, c120, resonanceResting);
-            cache.get (cutoff, resonance, sampleRate, upper);
-        }
-        return cache.coefficients;
+        return coefficients.value();
     }
 };
 

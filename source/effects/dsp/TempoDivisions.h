@@ -5,8 +5,8 @@
 // up per sample.
 
 #include "DspMath.h"
+#include "Memo.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -37,19 +37,10 @@ struct TempoDivisions
 
     /** Delay length in milliseconds for the control value x at the last update's tempo. The index
         is kept with the x it came from, so a settled X costs no rounding. */
-    double millisecondsFor (double x) noexcept
-    {
-        if (std::bit_cast<std::uint64_t> (x) != std::bit_cast<std::uint64_t> (lastX))
-        {
-            lastX = x;
-            lastIndex = indexFor (x);
-        }
-        return ms[lastIndex];
-    }
+    double millisecondsFor (double x) noexcept { return ms[index (x, indexFor)]; }
 
     double ms[12] = {};
-    double lastX = 0.0; // lastIndex is always indexFor (lastX)
-    int lastIndex = indexFor (0.0);
+    Memo<int> index; // indexFor (x) of the last x
 };
 
 } // namespace Braidmix::dsp

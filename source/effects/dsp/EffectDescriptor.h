@@ -1,0 +1,22 @@
+#pragma once
+
+namespace Braidmix::dsp
+{
+
+/**
+    What an effect is to the user, kept with its module as `static constexpr EffectDescriptor
+    descriptor`. The effect table and the catalogue are built from these; nothing else restates
+    them. Texts are shown exactly as written here.
+*/
+struct EffectDescriptor
+{
+    const char* displayName; // in the picker and on the effect blocks
+    bool followsTempo;       // the module's own followsTempo, never a second flag
+    const char* x;           // what X does
+    const char* y;           // what Y does
+    const char* description; // the picker's text about the effect
+    int column;              // picker column: also the effect's category and colour
+    int row;                 // picker row within the column
+};
+
+} // namespace Braidmix::dsp

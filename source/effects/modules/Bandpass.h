@@ -1,0 +1,28 @@
+#pragma once
+
+#include "SvfFilter.h"
+#include "effects/dsp/EffectDescriptor.h"
+
+namespace Braidmix::dsp
+{
+
+/** Resonant bandpass filter; X sets the cutoff, Y the resonance. */
+struct BandpassState : SvfFilterState
+{
+    static constexpr EffectDescriptor descriptor {
+        "BPF",
+        followsTempo,
+        "centre frequency, 100 Hz to 11 kHz",
+        "resonance",
+        "A resonant bandpass filter : it emphasizes the frequencies around the cutoff frequency while lowering "
+        "the others.\nThe X axis controls the cutoff frequency while the Y axis controls the resonance.",
+        1,
+        2,
+    };
+
+    BandpassState();
+    void reset (double newSampleRate, int newVectorSize);
+    int perform (double* const inputs[4], double* const outputs[2], int n);
+};
+
+} // namespace Braidmix::dsp

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "MidShaperState.h"
+#include "effects/dsp/EffectDescriptor.h"
+
+namespace Braidmix::dsp
+{
+
+/** Sine foldover of the mid signal: X drives the sine (1 to 40) so louder input folds over
+    more often, Y crossfades from the dry stereo input to the folded mono signal. */
+struct FoldState : MidShaperState
+{
+    static constexpr EffectDescriptor descriptor {
+        "FOLD",
+        followsTempo,
+        "drive into the sine fold, 1 to 40",
+        "dry/wet mix",
+        "A foldover distortion.\nThe X axis controls the drive amount while the Y axis controls the effect "
+        "mix.",
+        4,
+        1,
+    };
+
+    FoldState();
+
+    void reset (double newSampleRate, int newVectorSize);
+    int perform (double* const inputs[4], double* const outputs[2], int n);
+};
+
+} // namespace Braidmix::dsp

@@ -1,0 +1,131 @@
+#include "GainPan.h"
+
+#include "effects/dsp/DspMath.h"
+
+#include <cmath>
+
+namespace Braidmix::dsp
+{
+
+GainPanState::GainPanState()
+{
+    reset (44100.0, 64);
+}
+
+void GainPanState::reset (double newSampleRate, int newVectorSize)
+{
+    resetCommon (newSampleRate, newVectorSize);
+    pan = 0.0;
+    amp = 0.0;
+    gainCurve.forget();
+    panResting = notYetComputed;
+    ampResting = notYetComputed;
+}
+
+int GainPanState::performReference (double* const inputs[4], double* const outputs[2], int n)
+{
+    if (!beginBlock (inputs, outputs, n))
+        return error;
+
+    const auto c60 = slideCoefficient (sr, 60.0);
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
+
+    for (int i = 0; i < n; ++i)
+    {
+        slide (pan, inX[i], c60);
+        slide (amp, inY[i], c60);
+        const auto gain = fixNan (std::pow (amp, 1.5)) * 1.5;
+
+        // Only the side away from the pan is turned down; the centre leaves both at full gain.
+        auto left = inL[i] * gain;
+        if (pan > 0.5)
+            left *= 2.0 * (1.0 - pan);
+
+        auto right = inR[i] * gain;
+        if (pan <= 0.5)
+            right *= 2.0 * pan;
+
+        outL[i] = left;
+        outR[i] = right;
+    }
+
+    return error;
+}
+
+int GainPanState::perform (double* const inputs[4], double* const outputs[2], int n)
+{
+    if (!beginBlock (inputs, outputs, n))
+        return error;
+
+    const auto c60 = slideCoefficient (sr, 60.0);
+
+    const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
+
+    // Local copies: the output stores could otherwise alias the state and force it through memory
+    // on every sample.
+    auto smoothedPan = pan;
+    auto smoothedAmp = amp;
+    auto restingPan = panResting;
+    auto restingAmp = ampResting;
+    auto curve = gainCurve;
+
+    // Once both glides rest and the whole block holds X and Y at their resting targets, every
+    // sample's slides would be skipped and the gains stay fixed: the block is then a plain scaling
+    // of the input, which the compiler can run several samples at a time.
+    // A glide that moves has a NaN resting target, which no X or Y equals. The scan has no early
+    // exit so that it too runs several samples at a time.
+    auto blockAtRest = true;
+    for (int i = 0; i < n; ++i)
+        blockAtRest &= (inX[i] == restingPan) & (inY[i] == restingAmp);
+
+    if (blockAtRest)
+    {
+        const auto gain = curve (smoothedAmp, [] (double a) { return fixNan (std::pow (a, 1.5)) * 1.5; });
+        const auto turnLeftDown = smoothedPan > 0.5;
+        const auto turnRightDown = smoothedPan <= 0.5;
+        const auto leftFactor = 2.0 * (1.0 - smoothedPan);
+        const auto rightFactor = 2.0 * smoothedPan;
+
+        for (int i = 0; i < n; ++i)
+        {
+            auto left = inL[i] * gain;
+            if (turnLeftDown)
+                left *= leftFactor;
+            auto right = inR[i] * gain;
+            if (turnRightDown)
+                right *= rightFactor;
+            outL[i] = left;
+            outR[i] = right;
+        }
+        n = 0; // nothing left for the sample-by-sample loop below
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        slideUntilResting (smoothedPan, inX[i], c60, restingPan);
+        slideUntilResting (smoothedAmp, inY[i], c60, restingAmp);
+        const auto gain = curve (smoothedAmp, [] (double a) { return fixNan (std::pow (a, 1.5)) * 1.5; });
+
+        // Only the side away from the pan is turned down; the centre leaves both at full gain.
+        auto left = inL[i] * gain;
+        if (smoothedPan > 0.5)
+            left *= 2.0 * (1.0 - smoothedPan);
+
+        auto right = inR[i] * gain;
+        if (smoothedPan <= 0.5)
+            right *= 2.0 * smoothedPan;
+
+        outL[i] = left;
+        outR[i] = right;
+    }
+
+    pan = smoothedPan;
+    amp = smoothedAmp;
+    panResting = restingPan;
+    ampResting = restingAmp;
+    gainCurve = curve;
+
+    return error;
+}
+
+} // namespace Braidmix::dsp

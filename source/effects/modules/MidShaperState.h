@@ -1,0 +1,82 @@
+#pragma once
+
+#include "effects/dsp/Glide.h"
+#include "effects/dsp/Memo.h"
+#include "effects/dsp/DryWet.h"
+#include "effects/dsp/DspMath.h"
+#include "effects/dsp/DspState.h"
+#include "effects/dsp/MidShaper.h"
+
+namespace Braidmix::dsp
+{
+
+/** The common shape of SATURATE and FOLD: an odd curve on the mono mid signal, its drive set by
+    X through a curve and glided, crossfaded with the dry stereo input by the glided Y. The two
+    effects differ only in their glide times, drive curve and shaper. */
+struct MidShaperState : DspState
+{
+    double mix = 0.0;   // smoothed Y
+    double drive = 0.0; // smoothed drive
+
+    // Settled controls cost nothing: the drive curve remembers its last X, and the glides stop
+    // stepping once they rest (see slideUntilResting).
+    Memo<double> driveTarget;
+    double mixResting = notYetComputed, driveResting = notYetComputed;
+
+protected:
+    void resetShaper (double newSampleRate, int newVectorSize)
+    {
+        resetCommon (newSampleRate, newVectorSize);
+        mix = 0.0;
+        drive = 0.0;
+        driveTarget.forget();
+        mixResting = notYetComputed;
+        driveResting = notYetComputed;
+    }
+
+    template <typename DriveCurve, typename Shape>
+    int performShaper (double* const inputs[4], double* const outputs[2], int n, double mixGlideMs,
+                       double driveGlideMs, DriveCurve driveCurve, Shape shape)
+    {
+        if (! beginBlock (inputs, outputs, n))
+            return error;
+
+        const auto mixCoefficient = slideCoefficient (sr, mixGlideMs);
+        const auto driveCoefficient = slideCoefficient (sr, driveGlideMs);
+
+        const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
+
+        // Local copies: the output stores could otherwise alias the state and force it through
+        // memory on every sample.
+        auto smoothedMix = mix;
+        auto smoothedDrive = drive;
+        auto target = driveTarget;
+        auto restingMix = mixResting;
+        auto restingDrive = driveResting;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto l = inL[i];
+            const auto r = inR[i];
+
+            slideUntilResting (smoothedMix, inY[i], mixCoefficient, restingMix);
+            const auto mid = midSignal (l, r);
+            const auto goal = target (inX[i], driveCurve);
+            slideUntilResting (smoothedDrive, goal, driveCoefficient, restingDrive);
+            const auto a = shapeOdd (mid, smoothedDrive, shape);
+
+            outL[i] = dryWet (l, a, smoothedMix);
+            outR[i] = dryWet (r, a, smoothedMix);
+        }
+
+        mix = smoothedMix;
+        drive = smoothedDrive;
+        driveTarget = target;
+        mixResting = restingMix;
+        driveResting = restingDrive;
+
+        return error;
+    }
+};
+
+} // namespace Braidmix::dsp

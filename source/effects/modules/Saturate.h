@@ -1,0 +1,30 @@
+#pragma once
+
+#include "MidShaperState.h"
+#include "effects/dsp/EffectDescriptor.h"
+
+namespace Braidmix::dsp
+{
+
+/** Soft clipping of the mid signal: X drives a tanh curve (1 to 20), Y crossfades from the
+    dry stereo input to the saturated mono signal. */
+struct SaturateState : MidShaperState
+{
+    static constexpr EffectDescriptor descriptor {
+        "SATURATE",
+        followsTempo,
+        "drive into tanh, 1 to 20",
+        "dry/wet mix",
+        "A regular saturation effect.\nThe X axis controls the drive amount while the Y axis controls the "
+        "effect mix.",
+        4,
+        0,
+    };
+
+    SaturateState();
+
+    void reset (double newSampleRate, int newVectorSize);
+    int perform (double* const inputs[4], double* const outputs[2], int n);
+};
+
+} // namespace Braidmix::dsp
