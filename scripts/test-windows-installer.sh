@@ -24,7 +24,7 @@ version=$(sed -n 's/^project(Braidmix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 installer=$root/out/Braidmix-$version-Windows-x64-Setup.exe
 win_host=$out/windows/tests/wine/BraidmixWineSmoke_artefacts/Release/braidmix_wine_smoke.exe
 reference=$out/reference-linux.f32
-linux_render=$out/linux/tools/braidmix-render
+linux_render=$root/build/tools/braidmix-render
 stage=$out/installer-stage # what scripts/package-windows.sh packed
 state=$root/tests/wine/smoke-state.xml
 for f in "$installer" "$win_host" "$reference" "$linux_render" "$stage/app/Braidmix.exe"; do

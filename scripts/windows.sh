@@ -6,8 +6,8 @@
 #
 # Installs what it needs from Debian (MinGW-w64, Wine, Xvfb, ...), builds libpng and libjpeg for
 # Windows from Debian's sources once (kept outside the checkout, in ~/.cache/braidmix, so that
-# every clone and CI run reuses them), builds into build-win/linux and build-win/windows (ccache,
-# incremental), and runs the smoke test in a fresh Wine prefix. braidmix-render is built for both
+# every clone and CI run reuses them), builds the Linux side into build/ (the main build folder)
+# and the Windows side into build-win/windows (ccache, incremental), and runs the smoke test in a fresh Wine prefix. braidmix-render is built for both
 # systems too: scripts/test-windows-installer.sh compares their renders. The last
 # line is "N passed, N failed"; the exit status is non-zero when anything failed.
 # Build logs go to build-win/logs; the editor's screenshot to build-win/screenshots/editor-wine.png.
@@ -99,13 +99,13 @@ EOF
 fi
 
 # ---------------------------------------------------------------------------------------------
-# Builds. The Linux one gives the reference render from the Linux VST3, through the same host.
-common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBRAIDMIX_BUILD_TESTS=OFF -DBRAIDMIX_BUILD_BENCHMARKS=OFF
-        -DBRAIDMIX_BUILD_TOOLS=ON -DBRAIDMIX_BUILD_SMOKE_HOST=ON)
-
-say "building the Linux VST3, braidmix-render and smoke host (build-win/linux)"
-logged linux-configure cmake -S . -B "$out/linux" "${common[@]}"
-logged linux-build cmake --build "$out/linux" --parallel "$jobs" --target Braidmix_VST3 BraidmixWineSmoke braidmix-render
+# Builds. The Linux one gives the reference render from the Linux VST3, through the same host. It
+# is the main build folder (scripts/build.sh), so that after the test suite (in CI) only the smoke
+# host is left to compile; on its own this builds just the three targets it needs there.
+say "building the Linux VST3, braidmix-render and smoke host (build)"
+linux=$root/build
+logged linux-configure cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRAIDMIX_BUILD_SMOKE_HOST=ON
+logged linux-build cmake --build "$linux" --parallel "$jobs" --target Braidmix_VST3 BraidmixWineSmoke braidmix-render
 
 say "cross-building the Windows VST3, standalone app, braidmix-render and smoke host (build-win/windows)"
 # The toolchain turns the libraries' folder into compiler flags at the first configure only.
@@ -113,14 +113,15 @@ if [ -f "$out/windows/CMakeCache.txt" ] \
     && ! grep -qxF "CMAKE_CXX_FLAGS:STRING=-isystem $deps/include" "$out/windows/CMakeCache.txt"; then
     rm -rf "$out/windows"
 fi
-logged windows-configure cmake -S . -B "$out/windows" "${common[@]}" \
+logged windows-configure cmake -S . -B "$out/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DBRAIDMIX_BUILD_TESTS=OFF -DBRAIDMIX_BUILD_BENCHMARKS=OFF -DBRAIDMIX_BUILD_SMOKE_HOST=ON \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
     -DBRAIDMIX_MINGW_DEPS_PREFIX="$deps"
 logged windows-build cmake --build "$out/windows" --parallel "$jobs" \
     --target Braidmix_VST3 Braidmix_Standalone BraidmixWineSmoke braidmix-render
 
-linux_vst3=$out/linux/Braidmix_artefacts/Release/VST3/Braidmix.vst3
-linux_host=$out/linux/tests/wine/BraidmixWineSmoke_artefacts/Release/braidmix_wine_smoke
+linux_vst3=$linux/Braidmix_artefacts/Release/VST3/Braidmix.vst3
+linux_host=$linux/tests/wine/BraidmixWineSmoke_artefacts/Release/braidmix_wine_smoke
 win_bundle=$out/windows/Braidmix_artefacts/Release/VST3/Braidmix.vst3
 win_dll=$win_bundle/Contents/x86_64-win/Braidmix.vst3
 win_app=$out/windows/Braidmix_artefacts/Release/Standalone/Braidmix.exe
