@@ -25,17 +25,17 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
         auto* yParameter = parameters.getParameter (processor.yControlIds[n]);
         jassert (xParameter != nullptr && yParameter != nullptr);
 
-        xAttachments[slot] = std::make_unique<juce::ParameterAttachment> (
-            *xParameter, [&block] (float value) { block.padX = juce::jlimit (0.0f, 1.0f, value); });
-        yAttachments[slot] = std::make_unique<juce::ParameterAttachment> (
-            *yParameter, [&block] (float value) { block.padY = juce::jlimit (0.0f, 1.0f, value); });
+        xAttachments[slot] = std::make_unique<juce::ParameterAttachment> (*xParameter,
+            [&block] (float value) { block.setPadPosition (juce::jlimit (0.0f, 1.0f, value), block.padY); });
+        yAttachments[slot] = std::make_unique<juce::ParameterAttachment> (*yParameter,
+            [&block] (float value) { block.setPadPosition (block.padX, juce::jlimit (0.0f, 1.0f, value)); });
 
         typeValues[slot] = parameters.getRawParameterValue (processor.effectTypeIds[n]);
         typeParameters[slot] = parameters.getParameter (processor.effectTypeIds[n]);
 
-        for (auto* broadcaster :
-            {&block.padPressed, &block.padDragged, &block.padReleased, &block.dropped, &block.xStepsChanged,
-                &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX, &block.clearCcY})
+        for (auto* broadcaster : {&block.padPressed, &block.padDragged, &block.padReleased, &block.dropped,
+                 &block.xStepsChanged, &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX,
+                 &block.clearCcY, &block.padReset, &block.editStarted, &block.editEnded})
             broadcaster->addChangeListener (this);
 
         for (size_t step = 0; step < (size_t) EffectBlockComponent::numSteps; ++step)
@@ -104,9 +104,9 @@ EffectChainController::~EffectChainController()
     for (size_t slot = 0; slot < (size_t) numSlots; ++slot)
     {
         auto& block = *view.blocks[slot];
-        for (auto* broadcaster :
-            {&block.padPressed, &block.padDragged, &block.padReleased, &block.dropped, &block.xStepsChanged,
-                &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX, &block.clearCcY})
+        for (auto* broadcaster : {&block.padPressed, &block.padDragged, &block.padReleased, &block.dropped,
+                 &block.xStepsChanged, &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX,
+                 &block.clearCcY, &block.padReset, &block.editStarted, &block.editEnded})
             broadcaster->removeChangeListener (this);
 
         for (auto& tab : view.metas[slot]->tabButtons)
@@ -127,8 +127,12 @@ void EffectChainController::changeListenerCallback (juce::ChangeBroadcaster* sou
 
         if (source == &block.padPressed)
         {
+            // The press itself sets X and Y, so a click without movement is heard where the dot
+            // is drawn.
             xAttachments[slot]->beginGesture();
             yAttachments[slot]->beginGesture();
+            xAttachments[slot]->setValueAsPartOfGesture (block.padX);
+            yAttachments[slot]->setValueAsPartOfGesture (block.padY);
         }
         else if (source == &block.padDragged)
         {
@@ -146,14 +150,20 @@ void EffectChainController::changeListenerCallback (juce::ChangeBroadcaster* sou
             yStepsDirty.set (slot);
         else if (source == &block.dropped)
             handleDrop (i);
+        else if (source == &block.padReset)
+            resetPad (i);
+        else if (source == &block.editStarted)
+            beginEdit();
+        else if (source == &block.editEnded)
+            endEdit();
         else if (source == &block.mapCcToX)
-            processor.ccMapper.mapLastControllerTo (processor.xControlIds[i]);
+            learnController (i, true, false);
         else if (source == &block.mapCcToY)
-            processor.ccMapper.mapLastControllerTo (processor.yControlIds[i]);
+            learnController (i, false, false);
         else if (source == &block.clearCcX)
-            processor.ccMapper.clearMapping (processor.xControlIds[i]);
+            learnController (i, true, true);
         else if (source == &block.clearCcY)
-            processor.ccMapper.clearMapping (processor.yControlIds[i]);
+            learnController (i, false, true);
         else
             continue;
 
@@ -179,11 +189,93 @@ void EffectChainController::buttonClicked (juce::Button* button)
             }
         }
 
-        if (button == &block.xControls.randomButton)
-            return randomiseXSteps ((int) slot);
-        if (button == &block.yControls.randomButton)
-            return randomiseYSteps ((int) slot);
+        if (button == &block.xControls.randomButton || button == &block.yControls.randomButton)
+        {
+            beginEdit();
+            if (button == &block.xControls.randomButton)
+                randomiseXSteps ((int) slot);
+            else
+                randomiseYSteps ((int) slot);
+            endEdit();
+            return;
+        }
     }
+}
+
+void EffectChainController::beginEdit() const
+{
+    if (onEditStarted != nullptr)
+        onEditStarted();
+}
+
+void EffectChainController::endEdit() const
+{
+    if (onEditEnded != nullptr)
+        onEditEnded();
+}
+
+void EffectChainController::resetPad (int slot)
+{
+    // Both axes in one gesture, so the host and the undo history see one move.
+    const auto index = (size_t) slot;
+    beginEdit();
+    xAttachments[index]->beginGesture();
+    yAttachments[index]->beginGesture();
+    for (auto* attachment : {xAttachments[index].get(), yAttachments[index].get()})
+    {
+        const auto* parameter = processor.parameters.getParameter (
+            attachment == xAttachments[index].get() ? processor.xControlIds[slot] : processor.yControlIds[slot]);
+        attachment->setValueAsPartOfGesture (parameter->convertFrom0to1 (parameter->getDefaultValue()));
+    }
+    xAttachments[index]->endGesture();
+    yAttachments[index]->endGesture();
+    endEdit();
+}
+
+void EffectChainController::learnController (int slot, bool isX, bool clear)
+{
+    const auto& id = isX ? processor.xControlIds[slot] : processor.yControlIds[slot];
+    auto& mapper = processor.ccMapper;
+    auto& block = *view.blocks[(size_t) slot];
+    const juce::String axis (isX ? "X" : "Y");
+
+    if (clear)
+    {
+        mapper.clearMapping (id);
+        block.showNotice (axis + ": CC MAPPING CLEARED", juce::Time::getMillisecondCounter());
+    }
+    else
+    {
+        mapper.mapLastControllerTo (id);
+        const auto controller = mapper.getMappedController (id);
+        // Before any controller has moved, the mapping holds -1 and matches nothing: say so.
+        block.showNotice (controller >= 0 ? axis + " LEARNED CC " + juce::String (controller)
+                                          : juce::String ("MOVE A CONTROLLER FIRST"),
+            juce::Time::getMillisecondCounter());
+    }
+
+    block.mappedControllers = {mapper.getMappedController (processor.xControlIds[slot]),
+        mapper.getMappedController (processor.yControlIds[slot])};
+}
+
+void EffectChainController::setSteps (
+    int slot, const std::array<float, 16>& xSteps, const std::array<float, 16>& ySteps)
+{
+    auto& block = *view.blocks[(size_t) slot];
+    if (block.xSteps != xSteps || block.ySteps != ySteps)
+    {
+        block.xSteps = xSteps;
+        block.ySteps = ySteps;
+        xStepsDirty.set ((size_t) slot);
+        yStepsDirty.set ((size_t) slot);
+        block.repaint();
+    }
+}
+
+void EffectChainController::setViewMode (int slot, int mode)
+{
+    view.blocks[(size_t) slot]->viewMode = mode;
+    processor.viewModes[(size_t) slot] = mode;
 }
 
 void EffectChainController::randomiseXSteps (int slot)
@@ -227,7 +319,9 @@ void EffectChainController::handleDrop (int target)
     if (description.isInt())
     {
         // A tile from the picker: its effect type goes into this slot.
+        beginEdit();
         setAsGesture (typeParameters[(size_t) target], typeRange.convertTo0to1 ((float) (int) description));
+        endEdit();
     }
     else if (description.isString() && description.toString() == EffectBlockComponent::slotDragDescription)
     {
@@ -236,7 +330,11 @@ void EffectChainController::handleDrop (int target)
             if (view.blocks[(size_t) source].get() == block.droppedSource)
             {
                 if (source != target)
+                {
+                    beginEdit();
                     moveSlot (source, target);
+                    endEdit();
+                }
                 return;
             }
         }
@@ -361,6 +459,10 @@ void EffectChainController::update()
         const auto type = juce::roundToInt (typeValues[slot]->load());
         const auto accent = catalogue->colourOf (type);
         block.accentColour = accent;
+        block.axisWords = effectAxisWords[(size_t) type];
+        block.mappedControllers = {processor.ccMapper.getMappedController (processor.xControlIds[i]),
+            processor.ccMapper.getMappedController (processor.yControlIds[i])};
+        block.expireNotice (juce::Time::getMillisecondCounter());
 
         colourSequenceControls (block.xControls, accent);
         colourSequenceControls (block.yControls, accent);

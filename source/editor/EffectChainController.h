@@ -8,6 +8,7 @@
 
 #include <array>
 #include <bitset>
+#include <functional>
 #include <memory>
 
 namespace Braidmix
@@ -40,6 +41,15 @@ public:
     bool isXStepsDirty (int slot) const { return xStepsDirty[(size_t) slot]; }
     bool isYStepsDirty (int slot) const { return yStepsDirty[(size_t) slot]; }
 
+    /** Replaces a slot's steps as shown in its block; written to the processor at the next update. */
+    void setSteps (int slot, const std::array<float, 16>& xSteps, const std::array<float, 16>& ySteps);
+    /** Sets a slot's view mode in its block and in the processor. */
+    void setViewMode (int slot, int mode);
+
+    /** Called around every edit the user makes in the chain (a pad or step gesture, a drop, a slot
+        move, RND); an edit may nest inside another. Both empty by default. */
+    std::function<void()> onEditStarted, onEditEnded;
+
 private:
     static constexpr int numSlots = EffectChainView::numColumns;
 
@@ -55,6 +65,10 @@ private:
     };
 
     int slotOfBroadcaster (juce::ChangeBroadcaster* source) const;
+    void resetPad (int slot);
+    void learnController (int slot, bool isX, bool clear);
+    void beginEdit() const;
+    void endEdit() const;
     void handleDrop (int target);
     void moveSlot (int from, int to);
     SlotSnapshot takeSnapshot (int slot) const;
