@@ -56,14 +56,18 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
         auto bindSequence = [&] (SequenceControls& controls, size_t first, const juce::String& divisionsId,
                                 const juce::String& stepsId, const juce::String& directionId)
         {
-            if (parameters.getParameter (divisionsId) != nullptr)
-                sequenceAttachments[slot][first] =
-                    std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-                        parameters, divisionsId, controls.knobs[0]);
-            if (parameters.getParameter (stepsId) != nullptr)
-                sequenceAttachments[slot][first + 1] =
-                    std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-                        parameters, stepsId, controls.knobs[1]);
+            const juce::String knobIds[] = {divisionsId, stepsId};
+            for (size_t k = 0; k < 2; ++k)
+            {
+                if (auto* parameter = parameters.getParameter (knobIds[k]))
+                {
+                    sequenceAttachments[slot][first + k] =
+                        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+                            parameters, knobIds[k], controls.knobs[k]);
+                    controls.knobs[k].setDoubleClickReturnValue (
+                        true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
+                }
+            }
 
             auto* direction = parameters.getParameter (directionId);
             directionBinders[slot][first / 2] = std::make_unique<CyclingButtonParameterBinder> (
