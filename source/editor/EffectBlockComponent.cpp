@@ -51,6 +51,11 @@ EffectBlockComponent::EffectBlockComponent()
             addChildComponent (controls->knobs[k]);
         }
 
+        controls->knobs[0].setTooltip ("Rate: the length of a step (1/16 is a sixteenth note); double-click for "
+                                        "the default");
+        controls->knobs[1].setTooltip ("Length: the steps in use; double-click for the default");
+        controls->directionButton.setTooltip ("Play direction: forward, backward or random; click to change");
+        controls->randomButton.setTooltip ("Fill all 16 steps with random values");
         addChildComponent (controls->directionButton);
         addChildComponent (controls->randomButton);
     }

@@ -66,6 +66,9 @@ FooterView::FooterView (juce::AudioVisualiserComponent& outputScope)
     setUpKnob (inKnob, "IN", false);
     setUpKnob (outKnob, "OUT", false);
     setUpKnob (mixKnob, "MIX", true);
+    inKnob.slider.setTooltip ("Input gain; double-click for 0 dB");
+    outKnob.slider.setTooltip ("Output gain; double-click for 0 dB");
+    mixKnob.slider.setTooltip ("Dry/wet mix; double-click for 100 % wet");
 
     addAndMakeVisible (*scope);
     const auto wave = palette->colour (4);
