@@ -135,7 +135,9 @@ void RandomizerController::updateSlotColours()
         auto& button = view.slotButtons[n];
         button.setColour (juce::TextButton::buttonColourId, palette->colour (16));
         button.setColour (juce::TextButton::buttonOnColourId, colour);
-        button.setColour (juce::TextButton::textColourOffId, colour);
+        // A locked slot's number in the effect's colour would reach only 3.5:1 on the dark face
+        // for the red column; the common grey of unlit texts reads at about 8:1.
+        button.setColour (juce::TextButton::textColourOffId, palette->colour (2));
         button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff000000));
     }
 }

@@ -9,6 +9,26 @@ namespace
     constexpr int slotStripHeight = 22;
 } // namespace
 
+void SlotLockButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown)
+{
+    auto& look = getLookAndFeel();
+
+    if (getToggleState())
+    {
+        const auto bounds = getLocalBounds();
+        g.setColour (juce::Colour (0xff000000));
+        g.fillRect (bounds);
+        g.setColour (findColour (buttonOnColourId));
+        g.fillRect (bounds.reduced (1));
+    }
+    else
+    {
+        look.drawButtonBackground (g, *this, findColour (buttonColourId), isHighlighted, isDown);
+    }
+
+    look.drawButtonText (g, *this, isHighlighted, isDown);
+}
+
 RandomizerView::RandomizerView()
 {
     static const char* const groupTexts[] = {"XY", "FX", "SEQ", "ALL"};
