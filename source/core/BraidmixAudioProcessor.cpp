@@ -373,6 +373,8 @@ void BraidmixAudioProcessor::applyMidiPreset (int index) noexcept
 
     if (preset.hasMetadata)
         presetName.setFixed (&preset.presetName);
+
+    stateGeneration.fetch_add (1);
 }
 
 //==============================================================================
@@ -452,6 +454,8 @@ void BraidmixAudioProcessor::applyStateXml (const juce::XmlElement& xml, bool wi
     if (withViewModes)
         if (StateDocument::readViewModes (tree[StateDocument::viewModesKey], viewModes))
             viewModesChanged.store (true);
+
+    stateGeneration.fetch_add (1);
 }
 
 void BraidmixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -519,7 +523,9 @@ bool BraidmixAudioProcessor::savePreset (const juce::String& name)
 
     // The stored name equals the list name, which previous/next find the current preset by.
     presetName.set (name);
-    return PresetLibrary::writeDocument (*createStateXml (false, false), presetFileFor (name));
+    const auto written = PresetLibrary::writeDocument (*createStateXml (false, false), presetFileFor (name));
+    stateGeneration.fetch_add (1);
+    return written;
 }
 
 bool BraidmixAudioProcessor::saveUserDefault()
@@ -527,6 +533,7 @@ bool BraidmixAudioProcessor::saveUserDefault()
     suspendProcessing (true);
     presetName.set (PresetLibrary::userDefaultFile().getFileNameWithoutExtension());
     const auto written = PresetLibrary::writeDocument (*createStateXml (false, false), PresetLibrary::userDefaultFile());
+    stateGeneration.fetch_add (1);
     suspendProcessing (false);
     return written;
 }

@@ -127,6 +127,9 @@ public:
     std::array<std::atomic<int>, numSlots> xCurrentStep {}, yCurrentStep {};
 
     SharedPresetName presetName { "INIT" };
+    /** Advances whenever the whole state is replaced (a preset, the host, a program change) or
+        stored as a preset: the editor takes the sound at that moment as the preset's own. */
+    std::atomic<juce::uint32> stateGeneration { 0 };
     std::atomic<bool> pendingProgramChange { false };
     std::atomic<int> pendingProgramNumber { -1 };
     juce::StringArray midiPresetNames; // fixed at construction

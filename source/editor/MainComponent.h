@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConfigMenuController.h"
+#include "EditHistory.h"
 #include "EffectChainController.h"
 #include "EffectChainView.h"
 #include "EffectPickerView.h"
@@ -40,6 +41,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** Ctrl+Z and Ctrl+Shift+Z: undo and redo of the editor's own edits. */
+    bool keyPressed (const juce::KeyPress&) override;
 
     /** One period of the timer's work, callable without waiting for the timer. */
     void timerCallback() override;
@@ -58,10 +61,23 @@ public:
     FooterAttachments footerAttachments;
     RandomizerController randomizerController;
     ConfigMenuController configMenuController;
+    EditHistory history;
 
     qrv::QVLook& getLook() const noexcept { return *lookAndFeel; }
 
+    /** Whether the sound differs from the preset last loaded or saved (the name shows a "*"). */
+    bool isModified() const noexcept { return modified; }
+    static constexpr const char* modifiedMark = " *";
+
 private:
+    void updatePresetName();
+
+    // The sound as the last loaded or saved preset left it, and the processor's state generation
+    // it was taken at.
+    SoundState presetSound;
+    juce::uint32 presetGeneration = 0;
+    bool modified = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };
 

@@ -88,16 +88,25 @@ void RandomizerController::randomizeAll()
     randomizeSequences();
 }
 
+void RandomizerController::asOneEdit (const std::function<void()>& randomization)
+{
+    if (onEditStarted != nullptr)
+        onEditStarted();
+    randomization();
+    if (onEditEnded != nullptr)
+        onEditEnded();
+}
+
 void RandomizerController::buttonClicked (juce::Button* button)
 {
     if (button == &view.groupButtons[0])
-        randomizeGroup (xyGroup);
+        asOneEdit ([this] { randomizeGroup (xyGroup); });
     else if (button == &view.groupButtons[1])
-        randomizeGroup (fxGroup);
+        asOneEdit ([this] { randomizeGroup (fxGroup); });
     else if (button == &view.groupButtons[2])
-        randomizeSequences();
+        asOneEdit ([this] { randomizeSequences(); });
     else if (button == &view.groupButtons[3])
-        randomizeAll();
+        asOneEdit ([this] { randomizeAll(); });
 
     for (size_t n = 0; n < view.slotButtons.size(); ++n)
         if (button == &view.slotButtons[n])
@@ -107,7 +116,7 @@ void RandomizerController::buttonClicked (juce::Button* button)
 void RandomizerController::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == &ccMapper)
-        randomizeAll();
+        asOneEdit ([this] { randomizeAll(); });
 }
 
 void RandomizerController::loadSlotLocks()

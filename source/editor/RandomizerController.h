@@ -8,6 +8,7 @@
 
 #include <array>
 #include <bitset>
+#include <functional>
 #include <vector>
 
 namespace Braidmix
@@ -34,6 +35,9 @@ public:
     ~RandomizerController() override;
 
     void buttonClicked (juce::Button*) override;
+
+    /** Called around every randomization (a click or the MIDI trigger); empty by default. */
+    std::function<void()> onEditStarted, onEditEnded;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     void randomizeGroup (int group);
@@ -47,6 +51,8 @@ public:
     bool isSlotLocked (int slot) const { return slotLocks[(size_t) slot]; }
 
 private:
+    void asOneEdit (const std::function<void()>& randomization);
+
     struct Entry
     {
         juce::RangedAudioParameter* parameter;
