@@ -151,6 +151,19 @@ int main (int argc, char** argv)
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
+    // The floor: a bare window of the same size. JUCE's Linux window keeps a frame timer running
+    // (the display's refresh rate, 100 Hz where the display reports none, as Xvfb does), which no
+    // editor can avoid.
+    Phase bare;
+    {
+        juce::Component window;
+        window.setSize (980, 600);
+        window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        window.setVisible (true);
+        runMessageLoop (1.0);
+        bare = measure (seconds, nullptr);
+    }
+
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
@@ -171,13 +184,15 @@ int main (int argc, char** argv)
     std::printf ("| Editor open, preset \"%s\" | CPU of the process | of which audio | editor and the rest |\n",
         presetName.toRawUTF8());
     std::printf ("|---|---|---|---|\n");
+    std::printf ("| bare window, no editor (%.1f s) | %.2f %% of a core | - | %.2f %% |\n", bare.wall,
+        bare.percentOfCore(), bare.editorPercent());
     std::printf ("| audio stopped (%.1f s) | %.2f %% of a core | - | %.2f %% |\n", stopped.wall, stopped.percentOfCore(),
         stopped.editorPercent());
     std::printf ("| audio running, static preset (%.1f s) | %.2f %% of a core | %.2f %% | %.2f %% |\n", running.wall,
         running.percentOfCore(), 100.0 * running.audioCpu / running.wall, running.editorPercent());
-    std::printf ("{\"stopped_percent\": %.3f, \"running_percent\": %.3f, \"running_audio_percent\": %.3f, "
+    std::printf ("{\"bare_window_percent\": %.3f, \"stopped_percent\": %.3f, \"running_percent\": %.3f, \"running_audio_percent\": %.3f, "
                  "\"running_editor_percent\": %.3f}\n",
-        stopped.percentOfCore(), running.percentOfCore(), 100.0 * running.audioCpu / running.wall,
+        bare.percentOfCore(), stopped.percentOfCore(), running.percentOfCore(), 100.0 * running.audioCpu / running.wall,
         running.editorPercent());
     return 0;
 }

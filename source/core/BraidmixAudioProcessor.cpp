@@ -328,6 +328,7 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
     }
 
     outputVisualiser.pushBuffer (buffer);
+    processedBlocks.fetch_add (1, std::memory_order_relaxed);
 }
 
 void BraidmixAudioProcessor::handleProgramChange (int program)

@@ -312,6 +312,8 @@ void EffectBlockComponent::pointerDown (juce::ModifierKeys mods, juce::Point<flo
     else if (mods.isRightButtonDown())
     {
         rightClicked = true;
+        if (beforeContextMenu != nullptr)
+            beforeContextMenu();
         showContextMenu();
     }
     else if (mods.isLeftButtonDown())

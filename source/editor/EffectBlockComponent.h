@@ -95,6 +95,8 @@ public:
 
     /** Controllers learned for X and Y (-1: none), listed in the context menu. */
     std::array<int, 2> mappedControllers{-1, -1};
+    /** Called just before the context menu is built, to bring mappedControllers up to date. */
+    std::function<void()> beforeContextMenu;
     /** The context menu as it would open now (tests read it; showContextMenu shows it). */
     juce::PopupMenu createContextMenu() const;
 

@@ -89,6 +89,8 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
         block.yControls.randomButton.addListener (this);
 
         block.viewMode = processor.viewModes[slot];
+        // A map loaded from a file or the host state shows the next time the menu opens.
+        block.beforeContextMenu = [this, n] { showMappedControllers (n); };
 
         xSequenceActiveValues[slot] = parameters.getRawParameterValue (processor.xSequenceActiveIds[n]);
         ySequenceActiveValues[slot] = parameters.getRawParameterValue (processor.ySequenceActiveIds[n]);
@@ -187,8 +189,7 @@ void EffectChainController::buttonClicked (juce::Button* button)
             if (button == meta.tabButtons[mode].get())
             {
                 // The tabs and the sequence controls follow at the next update.
-                block.viewMode = (int) mode;
-                processor.viewModes[slot] = (int) mode;
+                setViewMode ((int) slot, (int) mode);
                 return;
             }
         }
@@ -258,8 +259,14 @@ void EffectChainController::learnController (int slot, bool isX, bool clear)
             juce::Time::getMillisecondCounter());
     }
 
-    block.mappedControllers = {mapper.getMappedController (processor.xControlIds[slot]),
-        mapper.getMappedController (processor.yControlIds[slot])};
+    showMappedControllers (slot);
+}
+
+void EffectChainController::showMappedControllers (int slot)
+{
+    auto& mapper = processor.ccMapper;
+    view.blocks[(size_t) slot]->mappedControllers = {
+        mapper.getMappedController (processor.xControlIds[slot]), mapper.getMappedController (processor.yControlIds[slot])};
 }
 
 void EffectChainController::setSteps (
@@ -278,22 +285,29 @@ void EffectChainController::setSteps (
 
 void EffectChainController::setViewMode (int slot, int mode)
 {
-    view.blocks[(size_t) slot]->viewMode = mode;
+    auto& block = *view.blocks[(size_t) slot];
+    if (block.viewMode != mode)
+        block.repaint();
+    block.viewMode = mode;
     processor.viewModes[(size_t) slot] = mode;
 }
 
 void EffectChainController::randomiseXSteps (int slot)
 {
-    for (auto& value : view.blocks[(size_t) slot]->xSteps)
+    auto& block = *view.blocks[(size_t) slot];
+    for (auto& value : block.xSteps)
         value = random.nextFloat();
     xStepsDirty.set ((size_t) slot);
+    block.repaint();
 }
 
 void EffectChainController::randomiseYSteps (int slot)
 {
-    for (auto& value : view.blocks[(size_t) slot]->ySteps)
+    auto& block = *view.blocks[(size_t) slot];
+    for (auto& value : block.ySteps)
         value = random.nextFloat();
     yStepsDirty.set ((size_t) slot);
+    block.repaint();
 }
 
 //==============================================================================
@@ -390,6 +404,7 @@ void EffectChainController::applySnapshot (int slot, const SlotSnapshot& snapsho
     xStepsDirty.set (index);
     yStepsDirty.set (index);
     block.viewMode = snapshot.viewMode;
+    block.repaint();
 }
 
 void EffectChainController::moveSlot (int from, int to)
@@ -447,6 +462,10 @@ void EffectChainController::update()
         auto& block = *view.blocks[slot];
         auto& meta = *view.metas[slot];
 
+        // Only what changed is drawn again: an idle editor repaints nothing.
+        const auto shownBefore = BlockPicture::of (block);
+        const auto metaAccentBefore = meta.accentColour;
+
         if (viewModesChanged)
             block.viewMode = processor.viewModes[slot];
 
@@ -464,12 +483,16 @@ void EffectChainController::update()
         const auto accent = catalogue->colourOf (type);
         block.accentColour = accent;
         block.axisWords = effectAxisWords[(size_t) type];
-        block.mappedControllers = {processor.ccMapper.getMappedController (processor.xControlIds[i]),
-            processor.ccMapper.getMappedController (processor.yControlIds[i])};
         block.expireNotice (juce::Time::getMillisecondCounter());
 
-        colourSequenceControls (block.xControls, accent);
-        colourSequenceControls (block.yControls, accent);
+        // Setting a colour looks its property name up in a string pool: only when it changes.
+        const auto recolour = !colouredAccents[slot].has_value() || *colouredAccents[slot] != accent;
+        colouredAccents[slot] = accent;
+        if (recolour)
+        {
+            colourSequenceControls (block.xControls, accent);
+            colourSequenceControls (block.yControls, accent);
+        }
 
         block.xPlayStep = processor.xCurrentStep[slot].load();
         block.yPlayStep = processor.yCurrentStep[slot].load();
@@ -478,17 +501,25 @@ void EffectChainController::update()
 
         meta.nameLabel.setText (catalogue->entries[(size_t) type].name, juce::dontSendNotification);
         meta.accentColour = accent;
-        for (auto& toggle : meta.toggles)
+        if (recolour)
         {
-            toggle->setColours (palette->colour (2), palette->colour (2), accent);
-            toggle->setOnColours (accent, accent, palette->colour (2));
+            for (auto& toggle : meta.toggles)
+            {
+                toggle->setColours (palette->colour (2), palette->colour (2), accent);
+                toggle->setOnColours (accent, accent, palette->colour (2));
+            }
+            for (auto& label : meta.tabLabels)
+                label->setColour (juce::Label::backgroundColourId, palette->colour (0));
+            meta.colourTabTexts();
         }
-        for (auto& label : meta.tabLabels)
-            label->setColour (juce::Label::backgroundColourId, palette->colour (0));
-        meta.colourTabTexts();
-        meta.nameLabel.setColour (juce::Label::backgroundColourId,
-            meta.toggles[bypassToggle]->getToggleState() ? palette->colour (2) : accent);
-        meta.repaint();
+        const auto nameBackground = meta.toggles[bypassToggle]->getToggleState() ? palette->colour (2) : accent;
+        const auto nameChanged = !nameBackgrounds[slot].has_value() || *nameBackgrounds[slot] != nameBackground;
+        nameBackgrounds[slot] = nameBackground;
+        if (nameChanged)
+            meta.nameLabel.setColour (juce::Label::backgroundColourId, nameBackground);
+        // The toggles and the tab bars take the accent without repainting themselves.
+        if (meta.accentColour != metaAccentBefore || nameChanged)
+            meta.repaint();
 
         auto showSequenceTexts = [&] (SequenceControls& controls, int& length, const juce::String& directionId)
         {
@@ -512,6 +543,7 @@ void EffectChainController::update()
             }
             xStepsDirty.reset (slot);
             yStepsDirty.reset (slot);
+            block.repaint();
         }
         else
         {
@@ -528,9 +560,33 @@ void EffectChainController::update()
                 yStepsDirty.reset (slot);
             }
         }
-    }
 
-    view.repaint();
+        if (BlockPicture::of (block).drawsDifferentlyFrom (shownBefore))
+            block.repaint();
+    }
+}
+
+EffectChainController::BlockPicture EffectChainController::BlockPicture::of (const EffectBlockComponent& b)
+{
+    return {b.viewMode, b.accentColour, b.xPlayStep, b.yPlayStep, b.xSequenceOn, b.ySequenceOn, b.xLength, b.yLength};
+}
+
+bool EffectChainController::BlockPicture::drawsDifferentlyFrom (const BlockPicture& o) const
+{
+    if (viewMode != o.viewMode || accent != o.accent || xOn != o.xOn || yOn != o.yOn)
+        return true;
+
+    // A play position shows only while its sequence runs: as the ring on the pad, or as the
+    // highlighted bar in its own sequence view, which also shows the length.
+    const auto xMoved = xOn && xPlayStep != o.xPlayStep;
+    const auto yMoved = yOn && yPlayStep != o.yPlayStep;
+    switch (viewMode)
+    {
+        case 0: return xMoved || yMoved;
+        case 1: return xMoved || xLength != o.xLength;
+        case 2: return yMoved || yLength != o.yLength;
+        default: return false;
+    }
 }
 
 } // namespace Braidmix

@@ -9,6 +9,7 @@
 #include <array>
 #include <bitset>
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace Braidmix
@@ -64,9 +65,23 @@ private:
         int viewMode = 0;
     };
 
+    /** What the periodic update changes in a block's picture. */
+    struct BlockPicture
+    {
+        int viewMode;
+        juce::Colour accent;
+        int xPlayStep, yPlayStep;
+        bool xOn, yOn;
+        int xLength, yLength;
+
+        static BlockPicture of (const EffectBlockComponent&);
+        bool drawsDifferentlyFrom (const BlockPicture& before) const;
+    };
+
     int slotOfBroadcaster (juce::ChangeBroadcaster* source) const;
     void resetPad (int slot);
     void learnController (int slot, bool isX, bool clear);
+    void showMappedControllers (int slot);
     void beginEdit() const;
     void endEdit() const;
     void handleDrop (int target);
@@ -91,6 +106,8 @@ private:
         sequenceAttachments;
     std::array<std::array<std::unique_ptr<CyclingButtonParameterBinder>, 2>, numSlots> directionBinders;
     std::array<std::array<std::unique_ptr<ValueDisplayBinding>, 4>, numSlots> valueDisplays;
+    // The colours the update last gave each slot's controls and name.
+    std::array<std::optional<juce::Colour>, numSlots> colouredAccents, nameBackgrounds;
     juce::Random random;
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
     juce::SharedResourcePointer<ColourPalette> palette;

@@ -38,6 +38,9 @@ MainComponent::MainComponent (BraidmixAudioProcessor& p)
     presetSound = SoundState::of (processor);
     updatePresetName();
 
+    lastProcessedBlocks = processor.processedBlocks.load();
+    footer.getScope().setRepaintRate (scopeFrameRateHz);
+
     startTimer (timerPeriodMs);
 }
 
@@ -78,6 +81,23 @@ void MainComponent::timerCallback()
     chainController.update();
     updatePresetName();
     randomizerController.updateSlotColours();
+    updateScope();
+}
+
+void MainComponent::updateScope()
+{
+    // The scope redraws itself at its frame rate whether or not anything arrives: let it run only
+    // while blocks are processed, and draw its last picture once when they stop.
+    const auto blocks = processor.processedBlocks.load();
+    const auto moving = blocks != lastProcessedBlocks;
+    lastProcessedBlocks = blocks;
+
+    if (moving != scopeMoving)
+    {
+        scopeMoving = moving;
+        footer.getScope().setRepaintRate (moving ? scopeFrameRateHz : 0);
+        footer.getScope().repaint();
+    }
 }
 
 void MainComponent::updatePresetName()

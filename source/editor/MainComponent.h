@@ -30,6 +30,8 @@ public:
     static constexpr int designWidth = 980;
     static constexpr int designHeight = 600;
     static constexpr int timerPeriodMs = 50;
+    /** The scope's frame rate while audio runs; it stands still while no audio is processed. */
+    static constexpr int scopeFrameRateHz = 60;
 
     static constexpr int headerHeight = 60;
     static constexpr int pickerHeight = 196;
@@ -71,12 +73,16 @@ public:
 
 private:
     void updatePresetName();
+    void updateScope();
 
     // The sound as the last loaded or saved preset left it, and the processor's state generation
     // it was taken at.
     SoundState presetSound;
     juce::uint32 presetGeneration = 0;
     bool modified = false;
+
+    juce::uint32 lastProcessedBlocks = 0;
+    bool scopeMoving = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

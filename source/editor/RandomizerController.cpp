@@ -139,6 +139,9 @@ void RandomizerController::updateSlotColours()
     for (size_t n = 0; n < 6; ++n)
     {
         const auto type = juce::roundToInt (effectTypeValues[n]->load());
+        if (type == colouredTypes[n])
+            continue; // colours are set only when they change: setting one costs a string lookup
+        colouredTypes[n] = type;
         const auto colour = catalogue->colourOf (type);
 
         auto& button = view.slotButtons[n];

@@ -69,6 +69,7 @@ private:
     qrv::CCMapper& ccMapper;
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
     juce::SharedResourcePointer<ColourPalette> palette;
+    std::array<int, 6> colouredTypes{-1, -1, -1, -1, -1, -1}; // the type each slot button is coloured for
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RandomizerController)
 };

@@ -199,12 +199,14 @@ TEST_F (ChainFixture, RightClickMenuRelaysMidiLearnAndLeavesTheDot)
     runPendingMessages();
     EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_3"), -1);
 
-    // The notice goes after its time; a mapping loaded from a file shows in the menu after an update.
+    // The notice goes after its time; a mapping made elsewhere (a map file, the host state) shows
+    // the next time the menu opens.
     pad.expireNotice (juce::Time::getMillisecondCounter() + Braidmix::EffectBlockComponent::noticeDurationMs);
     EXPECT_TRUE (pad.getNotice().isEmpty());
     processor.ccMapper.mapLastControllerTo ("y_ctl_3");
-    controller.update();
-    EXPECT_EQ (pad.mappedControllers[1], 21);
+    items.clear();
+    pad.pointerDown (rightButton, {50.0f, 50.0f});
+    EXPECT_TRUE (items.contains ("11 Y: CC 21"));
 }
 
 TEST_F (ChainFixture, LearningBeforeAnyControllerMovedSaysSo)
