@@ -223,15 +223,17 @@ void EffectChainController::resetPad (int slot)
 {
     // Both axes in one gesture, so the host and the undo history see one move.
     const auto index = (size_t) slot;
+    auto defaultOf = [this] (const juce::String& id)
+    {
+        const auto* parameter = processor.parameters.getParameter (id);
+        return parameter->convertFrom0to1 (parameter->getDefaultValue());
+    };
+
     beginEdit();
     xAttachments[index]->beginGesture();
     yAttachments[index]->beginGesture();
-    for (auto* attachment : {xAttachments[index].get(), yAttachments[index].get()})
-    {
-        const auto* parameter = processor.parameters.getParameter (
-            attachment == xAttachments[index].get() ? processor.xControlIds[slot] : processor.yControlIds[slot]);
-        attachment->setValueAsPartOfGesture (parameter->convertFrom0to1 (parameter->getDefaultValue()));
-    }
+    xAttachments[index]->setValueAsPartOfGesture (defaultOf (processor.xControlIds[slot]));
+    yAttachments[index]->setValueAsPartOfGesture (defaultOf (processor.yControlIds[slot]));
     xAttachments[index]->endGesture();
     yAttachments[index]->endGesture();
     endEdit();

@@ -35,7 +35,7 @@ MainComponent::MainComponent (BraidmixAudioProcessor& p)
     setWantsKeyboardFocus (true);
 
     presetGeneration = processor.stateGeneration.load();
-    presetSound = SoundState::of (processor);
+    presetSound = lastSound = SoundState::of (processor);
     updatePresetName();
 
     lastProcessedBlocks = processor.processedBlocks.load();
@@ -106,12 +106,14 @@ void MainComponent::updatePresetName()
     const auto sound = SoundState::of (processor);
     if (const auto generation = processor.stateGeneration.load(); generation != presetGeneration)
     {
-        // A load or a save: what plays now is the preset. Edits before a load cannot be undone
-        // into the new preset.
+        // A load or a save: what plays now is the preset. A load that changed the sound ends the
+        // undo history, whose steps belong to the sound before it; a save keeps it.
         presetGeneration = generation;
         presetSound = sound;
-        history.clear();
+        if (!(sound == lastSound))
+            history.clear();
     }
+    lastSound = sound;
 
     modified = !(sound == presetSound);
     header.presetLabel.setText (processor.presetName.get() + (modified ? modifiedMark : ""), juce::sendNotification);

@@ -77,7 +77,7 @@ private:
 
     // The sound as the last loaded or saved preset left it, and the processor's state generation
     // it was taken at.
-    SoundState presetSound;
+    SoundState presetSound, lastSound; // lastSound: as the previous timer tick saw it
     juce::uint32 presetGeneration = 0;
     bool modified = false;
 

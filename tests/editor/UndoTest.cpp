@@ -72,6 +72,24 @@ TEST_F (UndoTest, PadDragIsOneStepAndReachesTheHostAsGestures)
     EXPECT_FALSE (press (juce::KeyPress ('z', juce::ModifierKeys(), 0)));
 }
 
+// Saving a preset keeps the history; loading one that changes the sound ends it.
+TEST_F (UndoTest, SavingKeepsTheHistoryAndLoadingEndsIt)
+{
+    block (0).pointerDown (leftButton, {80.0f, 80.0f});
+    block (0).pointerUp (leftButton, {80.0f, 80.0f});
+    main().timerCallback();
+    ASSERT_TRUE (PresetLibrary::presetFolder().createDirectory()); // the fixture starts without one
+    ASSERT_TRUE (processor.savePreset ("Kept"));
+    main().timerCallback();
+    EXPECT_TRUE (main().history.canUndo());
+
+    setParameter (processor, "x_ctl_0", 0.9f);
+    main().timerCallback();
+    processor.loadPresetFile (processor.presetFileFor ("Kept"));
+    main().timerCallback();
+    EXPECT_FALSE (main().history.canUndo());
+}
+
 TEST_F (UndoTest, StepDrawingIsOneStepFromPressToRelease)
 {
     auto& b = block (1);
