@@ -313,6 +313,7 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
     }
 
     outputVisualiser.pushBuffer (buffer);
+    processedBlocks.fetch_add (1, std::memory_order_relaxed);
 }
 
 void BraidmixAudioProcessor::handleProgramChange (int program)
@@ -356,6 +357,8 @@ void BraidmixAudioProcessor::applyMidiPreset (const MidiPresetBank::Program& pro
 
     if (preset.hasMetadata)
         presetName.setFixed (program.presetName);
+
+    stateGeneration.fetch_add (1);
 }
 
 //==============================================================================
@@ -435,6 +438,8 @@ void BraidmixAudioProcessor::applyStateXml (const juce::XmlElement& xml, bool wi
     if (withViewModes)
         if (StateDocument::readViewModes (tree[StateDocument::viewModesKey], viewModes))
             viewModesChanged.store (true);
+
+    stateGeneration.fetch_add (1);
 }
 
 void BraidmixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -493,7 +498,9 @@ bool BraidmixAudioProcessor::savePreset (const juce::String& name)
 
     // The stored name equals the list name, which previous/next find the current preset by.
     presetName.set (name);
-    return PresetLibrary::writeDocument (*createStateXml (false, false), presetFileFor (name));
+    const auto written = PresetLibrary::writeDocument (*createStateXml (false, false), presetFileFor (name));
+    stateGeneration.fetch_add (1);
+    return written;
 }
 
 bool BraidmixAudioProcessor::saveUserDefault()
@@ -501,6 +508,7 @@ bool BraidmixAudioProcessor::saveUserDefault()
     suspendProcessing (true);
     presetName.set (PresetLibrary::userDefaultFile().getFileNameWithoutExtension());
     const auto written = PresetLibrary::writeDocument (*createStateXml (false, false), PresetLibrary::userDefaultFile());
+    stateGeneration.fetch_add (1);
     suspendProcessing (false);
     return written;
 }

@@ -133,6 +133,11 @@ private:
 
 public:
     SharedPresetName presetName { "INIT" };
+    /** Advances whenever the whole state is replaced (a preset, the host, a program change) or
+        stored as a preset: the editor takes the sound at that moment as the preset's own. */
+    std::atomic<juce::uint32> stateGeneration { 0 };
+    /** Counts processed blocks, so the editor can tell whether audio runs (and the scope moves). */
+    std::atomic<juce::uint32> processedBlocks { 0 };
     std::atomic<bool> pendingProgramChange { false };
     std::atomic<int> pendingProgramNumber { -1 };
     /** Message thread: the files of the MIDI preset folder as last scanned, in program order. */

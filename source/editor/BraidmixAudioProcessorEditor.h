@@ -24,10 +24,14 @@ public:
     void resized() override;
 
     MainComponent& getMainComponent() noexcept { return mainComponent; }
+    juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
+    static constexpr int tooltipDelayMs = 700;
 
 private:
     BraidmixAudioProcessor& processor;
     MainComponent mainComponent;
+    // A child of the scaled content, so tips grow and shrink with the window.
+    juce::TooltipWindow tooltipWindow{&mainComponent, tooltipDelayMs};
 
 public:
     const int designWidth = MainComponent::designWidth;

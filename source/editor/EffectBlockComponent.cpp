@@ -10,8 +10,17 @@ namespace
         mapToX = 1,
         mapToY,
         clearX,
-        clearY
+        clearY,
+        xMappingInfo = 10, // disabled lines that show the learned controllers
+        yMappingInfo
     };
+
+    juce::String mappingText (const char* axis, int controller)
+    {
+        return juce::String (axis) + (controller >= 0 ? ": CC " + juce::String (controller) : ": NO CC MAPPED");
+    }
+
+    constexpr float overlayFontHeight = 11.0f;
 
     /** Height of a step bar at pointer height y: 1 at the bar's top edge, 0 at its bottom. */
     float stepValueAt (juce::Rectangle<int> r, float y)
@@ -42,6 +51,11 @@ EffectBlockComponent::EffectBlockComponent()
             addChildComponent (controls->knobs[k]);
         }
 
+        controls->knobs[0].setTooltip ("Rate: the length of a step (1/16 is a sixteenth note); double-click for "
+                                        "the default");
+        controls->knobs[1].setTooltip ("Length: the steps in use; double-click for the default");
+        controls->directionButton.setTooltip ("Play direction: forward, backward or random; click to change");
+        controls->randomButton.setTooltip ("Fill all 16 steps with random values");
         addChildComponent (controls->directionButton);
         addChildComponent (controls->randomButton);
     }
@@ -122,6 +136,9 @@ void EffectBlockComponent::paint (juce::Graphics& g)
         paintSteps (g);
     else
         paintPad (g, inner);
+
+    if (notice.isNotEmpty())
+        paintNotice (g, inner);
 }
 
 void EffectBlockComponent::paintPad (juce::Graphics& g, juce::Rectangle<float> inner)
@@ -159,6 +176,48 @@ void EffectBlockComponent::paintPad (juce::Graphics& g, juce::Rectangle<float> i
 
     g.setColour (accentColour);
     g.fillEllipse (dot.x - diameter * 0.5f, dot.y - diameter * 0.5f, diameter, diameter);
+
+    if (padGesture)
+        paintReadout (g, inner, dot);
+}
+
+juce::StringArray EffectBlockComponent::readoutLines() const
+{
+    return {juce::String (axisWords.x) + " " + juce::String (juce::jlimit (0.0f, 1.0f, padX), 2),
+        juce::String (axisWords.y) + " " + juce::String (juce::jlimit (0.0f, 1.0f, padY), 2)};
+}
+
+void EffectBlockComponent::paintReadout (juce::Graphics& g, juce::Rectangle<float> inner, juce::Point<float> dot)
+{
+    // Two short lines in a dark box, in the half of the pad the dot is not in.
+    const auto lines = readoutLines();
+    const juce::Font font (overlayFontHeight);
+    const auto lineHeight = overlayFontHeight + 2.0f;
+    auto area = inner.reduced (4.0f);
+    const auto boxHeight = 2.0f * lineHeight + 4.0f;
+    auto box = dot.y > inner.getCentreY() ? area.removeFromTop (boxHeight) : area.removeFromBottom (boxHeight);
+    box = box.withWidth (juce::jmin (box.getWidth(),
+        8.0f + (float) juce::jmax (font.getStringWidth (lines[0]), font.getStringWidth (lines[1]))));
+
+    g.setColour (juce::Colour (0xff000000).withAlpha (0.7f));
+    g.fillRect (box);
+    g.setFont (font);
+    g.setColour (accentColour);
+    auto text = box.reduced (4.0f, 2.0f);
+    for (const auto& line : lines)
+        g.drawText (line, text.removeFromTop (lineHeight), juce::Justification::centredLeft, false);
+}
+
+void EffectBlockComponent::paintNotice (juce::Graphics& g, juce::Rectangle<float> inner)
+{
+    const juce::Font font (overlayFontHeight);
+    const auto box = inner.withSizeKeepingCentre (inner.getWidth() - 8.0f, overlayFontHeight + 10.0f);
+    g.setColour (palette->colour (0).withAlpha ((juce::uint8) 0xe6));
+    g.fillRect (box);
+    g.setColour (accentColour);
+    g.drawRect (box, 1.0f);
+    g.setFont (font);
+    g.drawText (notice, box, juce::Justification::centred, false);
 }
 
 void EffectBlockComponent::paintSteps (juce::Graphics& g)
@@ -226,6 +285,19 @@ void EffectBlockComponent::mouseUp (const juce::MouseEvent& e)
     pointerUp (e.mods, pointerPosition());
 }
 
+void EffectBlockComponent::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    pointerDoubleClick (e.mods);
+}
+
+juce::String EffectBlockComponent::getTooltip()
+{
+    if (viewMode == 0)
+        return "Drag to play X and Y; double-click for the defaults. Ctrl-drag moves the slot; "
+               "right-click for MIDI learn.";
+    return "Draw the steps with the mouse. Ctrl-drag moves the slot; right-click for MIDI learn.";
+}
+
 void EffectBlockComponent::pointerDown (juce::ModifierKeys mods, juce::Point<float> pointer)
 {
     // The menu is asynchronous, so the release of a right click may never reach this block; a new
@@ -240,12 +312,21 @@ void EffectBlockComponent::pointerDown (juce::ModifierKeys mods, juce::Point<flo
     else if (mods.isRightButtonDown())
     {
         rightClicked = true;
+        if (beforeContextMenu != nullptr)
+            beforeContextMenu();
         showContextMenu();
     }
-    else if (mods.isLeftButtonDown() && viewMode == 0)
+    else if (mods.isLeftButtonDown())
     {
-        setPadFrom (pointer);
-        padPressed.sendSynchronousChangeMessage();
+        editGesture = true;
+        editStarted.sendSynchronousChangeMessage();
+
+        if (viewMode == 0)
+        {
+            padGesture = true;
+            setPadFrom (pointer);
+            padPressed.sendSynchronousChangeMessage();
+        }
     }
 }
 
@@ -271,6 +352,12 @@ void EffectBlockComponent::pointerDrag (
     }
 }
 
+void EffectBlockComponent::pointerDoubleClick (juce::ModifierKeys mods)
+{
+    if (viewMode == 0 && mods.isLeftButtonDown() && !mods.isCommandDown())
+        padReset.sendSynchronousChangeMessage();
+}
+
 void EffectBlockComponent::pointerUp (juce::ModifierKeys mods, juce::Point<float> pointer)
 {
     if (ctrlDragging || rightClicked)
@@ -285,7 +372,15 @@ void EffectBlockComponent::pointerUp (juce::ModifierKeys mods, juce::Point<float
     else if (mods.isLeftButtonDown())
     {
         setPadFrom (pointer);
+        padGesture = false;
+        repaint();
         padReleased.sendSynchronousChangeMessage();
+    }
+
+    if (editGesture)
+    {
+        editGesture = false;
+        editEnded.sendSynchronousChangeMessage();
     }
 }
 
@@ -295,6 +390,34 @@ void EffectBlockComponent::setPadFrom (juce::Point<float> pointer)
     // 0..1, which the parameter clamps.
     padX = pointer.x / (float) padBounds.getWidth();
     padY = 1.0f - pointer.y / (float) padBounds.getHeight();
+    repaint();
+}
+
+void EffectBlockComponent::setPadPosition (float x, float y)
+{
+    if (juce::approximatelyEqual (x, padX) && juce::approximatelyEqual (y, padY))
+        return;
+
+    padX = x;
+    padY = y;
+    if (viewMode == 0)
+        repaint();
+}
+
+void EffectBlockComponent::showNotice (const juce::String& text, juce::uint32 nowMs)
+{
+    notice = text;
+    noticeEnd = nowMs + noticeDurationMs;
+    repaint();
+}
+
+void EffectBlockComponent::expireNotice (juce::uint32 nowMs)
+{
+    if (notice.isNotEmpty() && nowMs >= noticeEnd)
+    {
+        notice.clear();
+        repaint();
+    }
 }
 
 void EffectBlockComponent::editStep (juce::Point<float> pointer, bool dragging, juce::Point<float> eventPosition)
@@ -340,13 +463,22 @@ void EffectBlockComponent::editStep (juce::Point<float> pointer, bool dragging, 
     changed.sendSynchronousChangeMessage();
 }
 
-void EffectBlockComponent::showContextMenu()
+juce::PopupMenu EffectBlockComponent::createContextMenu() const
 {
     juce::PopupMenu menu;
     menu.addItem (mapToX, "MAP LAST MOVED CC TO X");
     menu.addItem (mapToY, "MAP LAST MOVED CC TO Y");
     menu.addItem (clearX, "CLEAR X CC MAPPING");
     menu.addItem (clearY, "CLEAR Y CC MAPPING");
+    menu.addSeparator();
+    menu.addItem (xMappingInfo, mappingText ("X", mappedControllers[0]), false);
+    menu.addItem (yMappingInfo, mappingText ("Y", mappedControllers[1]), false);
+    return menu;
+}
+
+void EffectBlockComponent::showContextMenu()
+{
+    auto menu = createContextMenu();
 
     if (showMenu != nullptr)
     {
@@ -354,7 +486,8 @@ void EffectBlockComponent::showContextMenu()
         return;
     }
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
+    // The block as target scales the menu with the editor; the area puts it at the pointer.
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
         [safeThis = juce::Component::SafePointer<EffectBlockComponent> (this)] (int result)
         {
             if (safeThis != nullptr)

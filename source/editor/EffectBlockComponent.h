@@ -2,6 +2,7 @@
 
 #include "ColourPalette.h"
 #include "SequenceControls.h"
+#include "effects/EffectAxisWords.h"
 #include "effects/EffectCatalogue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,8 +20,11 @@ namespace Braidmix
 
     The mouse overrides read the pointer and hand it to the pointer*() functions, which tests call
     directly with positions of their choice.
+
+    Everything that changes the picture repaints the block at once: the pad follows the pointer
+    without waiting for the editor's timer.
 */
-class EffectBlockComponent final : public juce::Component, public juce::DragAndDropTarget
+class EffectBlockComponent final : public juce::Component, public juce::DragAndDropTarget, public juce::TooltipClient
 {
 public:
     static constexpr int numSteps = 16;
@@ -35,6 +39,8 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    juce::String getTooltip() override;
 
     bool isInterestedInDragSource (const SourceDetails&) override;
     void itemDragEnter (const SourceDetails&) override;
@@ -47,6 +53,8 @@ public:
     void pointerDown (juce::ModifierKeys mods, juce::Point<float> pointer);
     void pointerDrag (juce::ModifierKeys mods, juce::Point<float> eventPosition, juce::Point<float> pointer);
     void pointerUp (juce::ModifierKeys mods, juce::Point<float> pointer);
+    /** A left double-click on the pad asks for X and Y back at their defaults (padReset). */
+    void pointerDoubleClick (juce::ModifierKeys mods);
 
     /** The context menu's choice (1 to 4); anything else, such as a dismissed menu, does nothing. */
     void handleMenuChoice (int itemId);
@@ -58,6 +66,11 @@ public:
     //==============================================================================
     juce::ChangeBroadcaster padPressed, padDragged, padReleased, dropped, xStepsChanged, yStepsChanged, mapCcToX,
         mapCcToY, clearCcX, clearCcY;
+    /** A double-click on the pad: X and Y return to their defaults (sent synchronously). */
+    juce::ChangeBroadcaster padReset;
+    /** A left-button press that may edit the pad or the steps, and its release: the bounds of one
+        undoable edit (sent synchronously, around the press's own events). */
+    juce::ChangeBroadcaster editStarted, editEnded;
 
     int viewMode = 0; // 0 pad, 1 X sequence, 2 Y sequence
     float padX = 0.0f, padY = 0.0f;
@@ -70,6 +83,29 @@ public:
     int xPlayStep = 0, yPlayStep = 0;
     bool xSequenceOn = false, ySequenceOn = false;
     int xLength = numSteps, yLength = numSteps;
+
+    /** The pad's position as the parameters hold it; repaints when it moves. */
+    void setPadPosition (float x, float y);
+
+    /** The current effect's words for X and Y, shown by the readout while the pad is dragged. */
+    EffectAxisWords axisWords{"X", "Y"};
+    bool isShowingReadout() const noexcept { return padGesture; }
+    /** The readout's two lines, such as "CUTOFF 0.62" and "RESONANCE 0.30". */
+    juce::StringArray readoutLines() const;
+
+    /** Controllers learned for X and Y (-1: none), listed in the context menu. */
+    std::array<int, 2> mappedControllers{-1, -1};
+    /** Called just before the context menu is built, to bring mappedControllers up to date. */
+    std::function<void()> beforeContextMenu;
+    /** The context menu as it would open now (tests read it; showContextMenu shows it). */
+    juce::PopupMenu createContextMenu() const;
+
+    /** A short message drawn over the block (MIDI learn's confirmation) until expireNotice passes
+        its end time. */
+    void showNotice (const juce::String& text, juce::uint32 nowMs);
+    void expireNotice (juce::uint32 nowMs);
+    const juce::String& getNotice() const noexcept { return notice; }
+    static constexpr juce::uint32 noticeDurationMs = 1500;
 
     //==============================================================================
     juce::Rectangle<int> getPadBounds() const noexcept { return padBounds; }
@@ -86,6 +122,10 @@ private:
     std::array<juce::Rectangle<int>, numSteps> stepRects;
     bool ctrlDragging = false;
     bool rightClicked = false;
+    bool padGesture = false;  // between a pad press and its release
+    bool editGesture = false; // between editStarted and editEnded
+    juce::String notice;
+    juce::uint32 noticeEnd = 0;
     bool dragHover = false;
     juce::Colour hoverColour;
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
@@ -97,6 +137,8 @@ private:
     void showContextMenu();
     void paintPad (juce::Graphics&, juce::Rectangle<float> inner);
     void paintSteps (juce::Graphics&);
+    void paintReadout (juce::Graphics&, juce::Rectangle<float> inner, juce::Point<float> dot);
+    void paintNotice (juce::Graphics&, juce::Rectangle<float> inner);
     void layoutSequence();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectBlockComponent)

@@ -14,6 +14,10 @@ EffectBlockMetaComponent::EffectBlockMetaComponent()
     circle.addEllipse (0.0f, 0.0f, 10.0f, 10.0f);
 
     static const char* const tabTexts[] = {"PAD", "X SEQ", "Y SEQ"};
+    static const char* const tabTips[] = {"Show the X/Y pad", "Show and draw the X step sequence",
+        "Show and draw the Y step sequence"};
+    static const char* const toggleTips[] = {"Click the name to bypass the slot (the name turns grey)",
+        "Switch the X step sequence on or off", "Switch the Y step sequence on or off"};
     const auto grey = palette->colour (2);
 
     for (size_t k = 0; k < 3; ++k)
@@ -23,6 +27,7 @@ EffectBlockMetaComponent::EffectBlockMetaComponent()
         toggle->setShape (circle, false, true, false);
         toggle->shouldUseOnColours (true);
         toggle->setClickingTogglesState (true);
+        toggle->setTooltip (toggleTips[k]);
         addAndMakeVisible (*toggle);
 
         auto& label = tabLabels[k];
@@ -36,6 +41,7 @@ EffectBlockMetaComponent::EffectBlockMetaComponent()
         button = std::make_unique<juce::TextButton>();
         button->setLookAndFeel (&transparentLook.get());
         button->setAlpha (0.0f);
+        button->setTooltip (tabTips[k]);
         addAndMakeVisible (*button);
     }
 

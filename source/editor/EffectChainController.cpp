@@ -25,17 +25,17 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
         auto* yParameter = parameters.getParameter (processor.yControlIds[n]);
         jassert (xParameter != nullptr && yParameter != nullptr);
 
-        xAttachments[slot] = std::make_unique<juce::ParameterAttachment> (
-            *xParameter, [&block] (float value) { block.padX = juce::jlimit (0.0f, 1.0f, value); });
-        yAttachments[slot] = std::make_unique<juce::ParameterAttachment> (
-            *yParameter, [&block] (float value) { block.padY = juce::jlimit (0.0f, 1.0f, value); });
+        xAttachments[slot] = std::make_unique<juce::ParameterAttachment> (*xParameter,
+            [&block] (float value) { block.setPadPosition (juce::jlimit (0.0f, 1.0f, value), block.padY); });
+        yAttachments[slot] = std::make_unique<juce::ParameterAttachment> (*yParameter,
+            [&block] (float value) { block.setPadPosition (block.padX, juce::jlimit (0.0f, 1.0f, value)); });
 
         typeValues[slot] = parameters.getRawParameterValue (processor.effectTypeIds[n]);
         typeParameters[slot] = parameters.getParameter (processor.effectTypeIds[n]);
 
-        for (auto* broadcaster :
-            {&block.padPressed, &block.padDragged, &block.padReleased, &block.dropped, &block.xStepsChanged,
-                &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX, &block.clearCcY})
+        for (auto* broadcaster : {&block.padPressed, &block.padDragged, &block.padReleased, &block.dropped,
+                 &block.xStepsChanged, &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX,
+                 &block.clearCcY, &block.padReset, &block.editStarted, &block.editEnded})
             broadcaster->addChangeListener (this);
 
         for (size_t step = 0; step < (size_t) EffectBlockComponent::numSteps; ++step)
@@ -56,14 +56,18 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
         auto bindSequence = [&] (SequenceControls& controls, size_t first, const juce::String& divisionsId,
                                 const juce::String& stepsId, const juce::String& directionId)
         {
-            if (parameters.getParameter (divisionsId) != nullptr)
-                sequenceAttachments[slot][first] =
-                    std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-                        parameters, divisionsId, controls.knobs[0]);
-            if (parameters.getParameter (stepsId) != nullptr)
-                sequenceAttachments[slot][first + 1] =
-                    std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-                        parameters, stepsId, controls.knobs[1]);
+            const juce::String knobIds[] = {divisionsId, stepsId};
+            for (size_t k = 0; k < 2; ++k)
+            {
+                if (auto* parameter = parameters.getParameter (knobIds[k]))
+                {
+                    sequenceAttachments[slot][first + k] =
+                        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+                            parameters, knobIds[k], controls.knobs[k]);
+                    controls.knobs[k].setDoubleClickReturnValue (
+                        true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
+                }
+            }
 
             auto* direction = parameters.getParameter (directionId);
             directionBinders[slot][first / 2] = std::make_unique<CyclingButtonParameterBinder> (
@@ -85,6 +89,8 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
         block.yControls.randomButton.addListener (this);
 
         block.viewMode = processor.viewModes[slot];
+        // A map loaded from a file or the host state shows the next time the menu opens.
+        block.beforeContextMenu = [this, n] { showMappedControllers (n); };
 
         xSequenceActiveValues[slot] = parameters.getRawParameterValue (processor.xSequenceActiveIds[n]);
         ySequenceActiveValues[slot] = parameters.getRawParameterValue (processor.ySequenceActiveIds[n]);
@@ -104,9 +110,9 @@ EffectChainController::~EffectChainController()
     for (size_t slot = 0; slot < (size_t) numSlots; ++slot)
     {
         auto& block = *view.blocks[slot];
-        for (auto* broadcaster :
-            {&block.padPressed, &block.padDragged, &block.padReleased, &block.dropped, &block.xStepsChanged,
-                &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX, &block.clearCcY})
+        for (auto* broadcaster : {&block.padPressed, &block.padDragged, &block.padReleased, &block.dropped,
+                 &block.xStepsChanged, &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX,
+                 &block.clearCcY, &block.padReset, &block.editStarted, &block.editEnded})
             broadcaster->removeChangeListener (this);
 
         for (auto& tab : view.metas[slot]->tabButtons)
@@ -127,8 +133,12 @@ void EffectChainController::changeListenerCallback (juce::ChangeBroadcaster* sou
 
         if (source == &block.padPressed)
         {
+            // The press itself sets X and Y, so a click without movement is heard where the dot
+            // is drawn.
             xAttachments[slot]->beginGesture();
             yAttachments[slot]->beginGesture();
+            xAttachments[slot]->setValueAsPartOfGesture (block.padX);
+            yAttachments[slot]->setValueAsPartOfGesture (block.padY);
         }
         else if (source == &block.padDragged)
         {
@@ -146,14 +156,20 @@ void EffectChainController::changeListenerCallback (juce::ChangeBroadcaster* sou
             yStepsDirty.set (slot);
         else if (source == &block.dropped)
             handleDrop (i);
+        else if (source == &block.padReset)
+            resetPad (i);
+        else if (source == &block.editStarted)
+            beginEdit();
+        else if (source == &block.editEnded)
+            endEdit();
         else if (source == &block.mapCcToX)
-            processor.ccMapper.mapLastControllerTo (processor.xControlIds[i]);
+            learnController (i, true, false);
         else if (source == &block.mapCcToY)
-            processor.ccMapper.mapLastControllerTo (processor.yControlIds[i]);
+            learnController (i, false, false);
         else if (source == &block.clearCcX)
-            processor.ccMapper.clearMapping (processor.xControlIds[i]);
+            learnController (i, true, true);
         else if (source == &block.clearCcY)
-            processor.ccMapper.clearMapping (processor.yControlIds[i]);
+            learnController (i, false, true);
         else
             continue;
 
@@ -173,31 +189,127 @@ void EffectChainController::buttonClicked (juce::Button* button)
             if (button == meta.tabButtons[mode].get())
             {
                 // The tabs and the sequence controls follow at the next update.
-                block.viewMode = (int) mode;
-                processor.viewModes[slot] = (int) mode;
+                setViewMode ((int) slot, (int) mode);
                 return;
             }
         }
 
-        if (button == &block.xControls.randomButton)
-            return randomiseXSteps ((int) slot);
-        if (button == &block.yControls.randomButton)
-            return randomiseYSteps ((int) slot);
+        if (button == &block.xControls.randomButton || button == &block.yControls.randomButton)
+        {
+            beginEdit();
+            if (button == &block.xControls.randomButton)
+                randomiseXSteps ((int) slot);
+            else
+                randomiseYSteps ((int) slot);
+            endEdit();
+            return;
+        }
     }
+}
+
+void EffectChainController::beginEdit() const
+{
+    if (onEditStarted != nullptr)
+        onEditStarted();
+}
+
+void EffectChainController::endEdit() const
+{
+    if (onEditEnded != nullptr)
+        onEditEnded();
+}
+
+void EffectChainController::resetPad (int slot)
+{
+    // Both axes in one gesture, so the host and the undo history see one move.
+    const auto index = (size_t) slot;
+    auto defaultOf = [this] (const juce::String& id)
+    {
+        const auto* parameter = processor.parameters.getParameter (id);
+        return parameter->convertFrom0to1 (parameter->getDefaultValue());
+    };
+
+    beginEdit();
+    xAttachments[index]->beginGesture();
+    yAttachments[index]->beginGesture();
+    xAttachments[index]->setValueAsPartOfGesture (defaultOf (processor.xControlIds[slot]));
+    yAttachments[index]->setValueAsPartOfGesture (defaultOf (processor.yControlIds[slot]));
+    xAttachments[index]->endGesture();
+    yAttachments[index]->endGesture();
+    endEdit();
+}
+
+void EffectChainController::learnController (int slot, bool isX, bool clear)
+{
+    const auto& id = isX ? processor.xControlIds[slot] : processor.yControlIds[slot];
+    auto& mapper = processor.ccMapper;
+    auto& block = *view.blocks[(size_t) slot];
+    const juce::String axis (isX ? "X" : "Y");
+
+    if (clear)
+    {
+        mapper.clearMapping (id);
+        block.showNotice (axis + ": CC MAPPING CLEARED", juce::Time::getMillisecondCounter());
+    }
+    else
+    {
+        mapper.mapLastControllerTo (id);
+        const auto controller = mapper.getMappedController (id);
+        // Before any controller has moved, the mapping holds -1 and matches nothing: say so.
+        block.showNotice (controller >= 0 ? axis + " LEARNED CC " + juce::String (controller)
+                                          : juce::String ("MOVE A CONTROLLER FIRST"),
+            juce::Time::getMillisecondCounter());
+    }
+
+    showMappedControllers (slot);
+}
+
+void EffectChainController::showMappedControllers (int slot)
+{
+    auto& mapper = processor.ccMapper;
+    view.blocks[(size_t) slot]->mappedControllers = {
+        mapper.getMappedController (processor.xControlIds[slot]), mapper.getMappedController (processor.yControlIds[slot])};
+}
+
+void EffectChainController::setSteps (
+    int slot, const std::array<float, 16>& xSteps, const std::array<float, 16>& ySteps)
+{
+    auto& block = *view.blocks[(size_t) slot];
+    if (block.xSteps != xSteps || block.ySteps != ySteps)
+    {
+        block.xSteps = xSteps;
+        block.ySteps = ySteps;
+        xStepsDirty.set ((size_t) slot);
+        yStepsDirty.set ((size_t) slot);
+        block.repaint();
+    }
+}
+
+void EffectChainController::setViewMode (int slot, int mode)
+{
+    auto& block = *view.blocks[(size_t) slot];
+    if (block.viewMode != mode)
+        block.repaint();
+    block.viewMode = mode;
+    processor.viewModes[(size_t) slot] = mode;
 }
 
 void EffectChainController::randomiseXSteps (int slot)
 {
-    for (auto& value : view.blocks[(size_t) slot]->xSteps)
+    auto& block = *view.blocks[(size_t) slot];
+    for (auto& value : block.xSteps)
         value = random.nextFloat();
     xStepsDirty.set ((size_t) slot);
+    block.repaint();
 }
 
 void EffectChainController::randomiseYSteps (int slot)
 {
-    for (auto& value : view.blocks[(size_t) slot]->ySteps)
+    auto& block = *view.blocks[(size_t) slot];
+    for (auto& value : block.ySteps)
         value = random.nextFloat();
     yStepsDirty.set ((size_t) slot);
+    block.repaint();
 }
 
 //==============================================================================
@@ -227,7 +339,9 @@ void EffectChainController::handleDrop (int target)
     if (description.isInt())
     {
         // A tile from the picker: its effect type goes into this slot.
+        beginEdit();
         setAsGesture (typeParameters[(size_t) target], typeRange.convertTo0to1 ((float) (int) description));
+        endEdit();
     }
     else if (description.isString() && description.toString() == EffectBlockComponent::slotDragDescription)
     {
@@ -236,7 +350,11 @@ void EffectChainController::handleDrop (int target)
             if (view.blocks[(size_t) source].get() == block.droppedSource)
             {
                 if (source != target)
+                {
+                    beginEdit();
                     moveSlot (source, target);
+                    endEdit();
+                }
                 return;
             }
         }
@@ -288,6 +406,7 @@ void EffectChainController::applySnapshot (int slot, const SlotSnapshot& snapsho
     xStepsDirty.set (index);
     yStepsDirty.set (index);
     block.viewMode = snapshot.viewMode;
+    block.repaint();
 }
 
 void EffectChainController::moveSlot (int from, int to)
@@ -345,6 +464,10 @@ void EffectChainController::update()
         auto& block = *view.blocks[slot];
         auto& meta = *view.metas[slot];
 
+        // Only what changed is drawn again: an idle editor repaints nothing.
+        const auto shownBefore = BlockPicture::of (block);
+        const auto metaAccentBefore = meta.accentColour;
+
         if (viewModesChanged)
             block.viewMode = processor.viewModes[slot];
 
@@ -361,9 +484,17 @@ void EffectChainController::update()
         const auto type = juce::roundToInt (typeValues[slot]->load());
         const auto accent = catalogue->colourOf (type);
         block.accentColour = accent;
+        block.axisWords = effectAxisWords[(size_t) type];
+        block.expireNotice (juce::Time::getMillisecondCounter());
 
-        colourSequenceControls (block.xControls, accent);
-        colourSequenceControls (block.yControls, accent);
+        // Setting a colour looks its property name up in a string pool: only when it changes.
+        const auto recolour = !colouredAccents[slot].has_value() || *colouredAccents[slot] != accent;
+        colouredAccents[slot] = accent;
+        if (recolour)
+        {
+            colourSequenceControls (block.xControls, accent);
+            colourSequenceControls (block.yControls, accent);
+        }
 
         block.xPlayStep = processor.xCurrentStep[slot].load();
         block.yPlayStep = processor.yCurrentStep[slot].load();
@@ -372,17 +503,25 @@ void EffectChainController::update()
 
         meta.nameLabel.setText (catalogue->entries[(size_t) type].name, juce::dontSendNotification);
         meta.accentColour = accent;
-        for (auto& toggle : meta.toggles)
+        if (recolour)
         {
-            toggle->setColours (palette->colour (2), palette->colour (2), accent);
-            toggle->setOnColours (accent, accent, palette->colour (2));
+            for (auto& toggle : meta.toggles)
+            {
+                toggle->setColours (palette->colour (2), palette->colour (2), accent);
+                toggle->setOnColours (accent, accent, palette->colour (2));
+            }
+            for (auto& label : meta.tabLabels)
+                label->setColour (juce::Label::backgroundColourId, palette->colour (0));
+            meta.colourTabTexts();
         }
-        for (auto& label : meta.tabLabels)
-            label->setColour (juce::Label::backgroundColourId, palette->colour (0));
-        meta.colourTabTexts();
-        meta.nameLabel.setColour (juce::Label::backgroundColourId,
-            meta.toggles[bypassToggle]->getToggleState() ? palette->colour (2) : accent);
-        meta.repaint();
+        const auto nameBackground = meta.toggles[bypassToggle]->getToggleState() ? palette->colour (2) : accent;
+        const auto nameChanged = !nameBackgrounds[slot].has_value() || *nameBackgrounds[slot] != nameBackground;
+        nameBackgrounds[slot] = nameBackground;
+        if (nameChanged)
+            meta.nameLabel.setColour (juce::Label::backgroundColourId, nameBackground);
+        // The toggles and the tab bars take the accent without repainting themselves.
+        if (meta.accentColour != metaAccentBefore || nameChanged)
+            meta.repaint();
 
         auto showSequenceTexts = [&] (SequenceControls& controls, int& length, const juce::String& directionId)
         {
@@ -406,6 +545,7 @@ void EffectChainController::update()
             }
             xStepsDirty.reset (slot);
             yStepsDirty.reset (slot);
+            block.repaint();
         }
         else
         {
@@ -422,9 +562,33 @@ void EffectChainController::update()
                 yStepsDirty.reset (slot);
             }
         }
-    }
 
-    view.repaint();
+        if (BlockPicture::of (block).drawsDifferentlyFrom (shownBefore))
+            block.repaint();
+    }
+}
+
+EffectChainController::BlockPicture EffectChainController::BlockPicture::of (const EffectBlockComponent& b)
+{
+    return {b.viewMode, b.accentColour, b.xPlayStep, b.yPlayStep, b.xSequenceOn, b.ySequenceOn, b.xLength, b.yLength};
+}
+
+bool EffectChainController::BlockPicture::drawsDifferentlyFrom (const BlockPicture& o) const
+{
+    if (viewMode != o.viewMode || accent != o.accent || xOn != o.xOn || yOn != o.yOn)
+        return true;
+
+    // A play position shows only while its sequence runs: as the ring on the pad, or as the
+    // highlighted bar in its own sequence view, which also shows the length.
+    const auto xMoved = xOn && xPlayStep != o.xPlayStep;
+    const auto yMoved = yOn && yPlayStep != o.yPlayStep;
+    switch (viewMode)
+    {
+        case 0: return xMoved || yMoved;
+        case 1: return xMoved || xLength != o.xLength;
+        case 2: return yMoved || yLength != o.yLength;
+        default: return false;
+    }
 }
 
 } // namespace Braidmix

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <bitset>
+#include <functional>
+#include <optional>
 #include <memory>
 
 namespace Braidmix
@@ -40,6 +42,15 @@ public:
     bool isXStepsDirty (int slot) const { return xStepsDirty[(size_t) slot]; }
     bool isYStepsDirty (int slot) const { return yStepsDirty[(size_t) slot]; }
 
+    /** Replaces a slot's steps as shown in its block; written to the processor at the next update. */
+    void setSteps (int slot, const std::array<float, 16>& xSteps, const std::array<float, 16>& ySteps);
+    /** Sets a slot's view mode in its block and in the processor. */
+    void setViewMode (int slot, int mode);
+
+    /** Called around every edit the user makes in the chain (a pad or step gesture, a drop, a slot
+        move, RND); an edit may nest inside another. Both empty by default. */
+    std::function<void()> onEditStarted, onEditEnded;
+
 private:
     static constexpr int numSlots = EffectChainView::numColumns;
 
@@ -54,7 +65,25 @@ private:
         int viewMode = 0;
     };
 
+    /** What the periodic update changes in a block's picture. */
+    struct BlockPicture
+    {
+        int viewMode;
+        juce::Colour accent;
+        int xPlayStep, yPlayStep;
+        bool xOn, yOn;
+        int xLength, yLength;
+
+        static BlockPicture of (const EffectBlockComponent&);
+        bool drawsDifferentlyFrom (const BlockPicture& before) const;
+    };
+
     int slotOfBroadcaster (juce::ChangeBroadcaster* source) const;
+    void resetPad (int slot);
+    void learnController (int slot, bool isX, bool clear);
+    void showMappedControllers (int slot);
+    void beginEdit() const;
+    void endEdit() const;
     void handleDrop (int target);
     void moveSlot (int from, int to);
     SlotSnapshot takeSnapshot (int slot) const;
@@ -77,6 +106,8 @@ private:
         sequenceAttachments;
     std::array<std::array<std::unique_ptr<CyclingButtonParameterBinder>, 2>, numSlots> directionBinders;
     std::array<std::array<std::unique_ptr<ValueDisplayBinding>, 4>, numSlots> valueDisplays;
+    // The colours the update last gave each slot's controls and name.
+    std::array<std::optional<juce::Colour>, numSlots> colouredAccents, nameBackgrounds;
     juce::Random random;
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
     juce::SharedResourcePointer<ColourPalette> palette;

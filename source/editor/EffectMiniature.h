@@ -8,7 +8,7 @@ namespace Braidmix
 {
 
 /** One effect tile of the picker: drag it onto a block, right-click it for its description. */
-class EffectMiniature final : public juce::Component
+class EffectMiniature final : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     EffectMiniature();

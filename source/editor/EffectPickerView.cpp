@@ -21,6 +21,7 @@ EffectPickerView::EffectPickerView()
             tile->setType (type);
             tile->broadcaster.addChangeListener (this);
             tile->descriptionEnabled = true;
+            tile->setTooltip ("Drag onto a slot; right-click for a description");
             addAndMakeVisible (*tile);
         }
     }

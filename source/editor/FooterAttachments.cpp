@@ -8,10 +8,13 @@ namespace
     std::unique_ptr<FooterAttachments::Attachment> attach (
         juce::AudioProcessorValueTreeState& parameters, const juce::String& id, juce::Slider& slider)
     {
-        if (parameters.getParameter (id) == nullptr)
+        auto* parameter = parameters.getParameter (id);
+        if (parameter == nullptr)
             return nullptr;
 
-        return std::make_unique<FooterAttachments::Attachment> (parameters, id, slider);
+        auto attachment = std::make_unique<FooterAttachments::Attachment> (parameters, id, slider);
+        slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
+        return attachment;
     }
 } // namespace
 

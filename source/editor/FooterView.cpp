@@ -11,12 +11,64 @@ namespace
     constexpr int frameWidth = 2; // scope frame and the separator line along the top
 } // namespace
 
+void ValueShowingKnob::setPointerOver (bool isOver)
+{
+    pointerOver = isOver;
+    notify();
+}
+
+void ValueShowingKnob::mouseEnter (const juce::MouseEvent& e)
+{
+    juce::Slider::mouseEnter (e);
+    setPointerOver (true);
+}
+
+void ValueShowingKnob::mouseExit (const juce::MouseEvent& e)
+{
+    juce::Slider::mouseExit (e);
+    setPointerOver (false);
+}
+
+void ValueShowingKnob::startedDragging()
+{
+    dragging = true;
+    notify();
+}
+
+void ValueShowingKnob::stoppedDragging()
+{
+    dragging = false;
+    notify();
+}
+
+void ValueShowingKnob::valueChanged()
+{
+    if (isShowingValue())
+        notify();
+}
+
+void ValueShowingKnob::notify()
+{
+    if (onShownValueChanged != nullptr)
+        onShownValueChanged();
+}
+
+void FooterKnob::showCaptionOrValue()
+{
+    // The attachment gives the slider its parameter's text ("-6.02 dB", "75.00 %").
+    caption.setText (slider.isShowingValue() ? slider.getTextFromValue (slider.getValue()) : captionText,
+        juce::dontSendNotification);
+}
+
 FooterView::FooterView (juce::AudioVisualiserComponent& outputScope)
     : scope (&outputScope)
 {
     setUpKnob (inKnob, "IN", false);
     setUpKnob (outKnob, "OUT", false);
     setUpKnob (mixKnob, "MIX", true);
+    inKnob.slider.setTooltip ("Input gain; double-click for 0 dB");
+    outKnob.slider.setTooltip ("Output gain; double-click for 0 dB");
+    mixKnob.slider.setTooltip ("Dry/wet mix; double-click for 100 % wet");
 
     addAndMakeVisible (*scope);
     const auto wave = palette->colour (4);
@@ -44,7 +96,9 @@ void FooterView::setUpKnob (FooterKnob& knob, const juce::String& captionText, b
         knob.slider.setLookAndFeel (&knob.bipolarLook.get());
 
     addAndMakeVisible (knob.caption);
+    knob.captionText = captionText;
     knob.caption.setText (captionText, juce::dontSendNotification);
+    knob.slider.onShownValueChanged = [&knob] { knob.showCaptionOrValue(); };
     knob.caption.setJustificationType (juce::Justification::centred);
     knob.caption.setFont (juce::Font (12.0f));
     knob.caption.setColour (juce::Label::textColourId, palette->colour (2));

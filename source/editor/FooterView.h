@@ -6,15 +6,45 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <functional>
+
 namespace Braidmix
 {
+
+/**
+    A knob that knows when its value should be read: while the pointer is over it or drags it.
+    Its owner shows the value (in the parameter's own text) in place of the caption meanwhile.
+*/
+class ValueShowingKnob final : public juce::Slider
+{
+public:
+    /** Called whenever what the caption should show changes. */
+    std::function<void()> onShownValueChanged;
+
+    bool isShowingValue() const noexcept { return pointerOver || dragging; }
+    void setPointerOver (bool isOver);
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void startedDragging() override;
+    void stoppedDragging() override;
+    void valueChanged() override;
+
+private:
+    void notify();
+    bool pointerOver = false, dragging = false;
+};
 
 /** A footer knob and its caption below it. Only the mix knob draws with the bipolar look. */
 struct FooterKnob
 {
-    juce::Slider slider;
+    ValueShowingKnob slider;
     juce::Label caption;
+    juce::String captionText;
     juce::SharedResourcePointer<qrv::QVBipolarLook> bipolarLook;
+
+    /** The caption, or the value's text while the knob is hovered or dragged. */
+    void showCaptionOrValue();
 };
 
 /**

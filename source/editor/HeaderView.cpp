@@ -58,8 +58,13 @@ HeaderView::HeaderView()
 
         const auto disk = svg (BinaryData::DiskIco_svg, BinaryData::DiskIco_svgSize);
         saveButton = makeButton ("save", juce::DrawableButton::ImageFitted, disk.get(), nullptr);
-        saveButton->setTooltip ("Save preset");
+        saveButton->setTooltip ("Save the current sound as a preset");
     }
+
+    prevButton->setTooltip ("Previous preset");
+    nextButton->setTooltip ("Next preset");
+    configButton->setTooltip ("Reset, user default, MIDI maps and folders");
+    presetButton.setTooltip ("Choose a preset");
 
     for (auto* b : {prevButton.get(), nextButton.get(), configButton.get(), saveButton.get()})
         addAndMakeVisible (b);

@@ -11,6 +11,7 @@ MainComponent::MainComponent (BraidmixAudioProcessor& p)
     , footerAttachments (p.parameters, footer)
     , randomizerController (p, chainController, footer.randomizerView)
     , configMenuController (p, *header.configButton)
+    , history (p, chainView, chainController)
 {
     // Menus, tooltips and bubbles open as their own windows: they find the look as the default.
     juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel.get());
@@ -22,12 +23,32 @@ MainComponent::MainComponent (BraidmixAudioProcessor& p)
     addAndMakeVisible (footer);
 
     randomizerController.loadSlotLocks();
+
+    chainController.onEditStarted = randomizerController.onEditStarted = [this] { history.beginEdit(); };
+    chainController.onEditEnded = randomizerController.onEditEnded = [this] { history.endEdit(); };
+    for (auto* knob : {&footer.inKnob.slider, &footer.outKnob.slider, &footer.mixKnob.slider})
+        history.watchKnob (*knob);
+    for (auto& block : chainView.blocks)
+        for (auto* controls : {&block->xControls, &block->yControls})
+            for (auto& knob : controls->knobs)
+                history.watchKnob (knob);
+    setWantsKeyboardFocus (true);
+
+    presetGeneration = processor.stateGeneration.load();
+    presetSound = lastSound = SoundState::of (processor);
+    updatePresetName();
+
+    lastProcessedBlocks = processor.processedBlocks.load();
+    footer.getScope().setRepaintRate (scopeFrameRateHz);
+
     startTimer (timerPeriodMs);
 }
 
 MainComponent::~MainComponent()
 {
     stopTimer();
+    chainController.onEditStarted = chainController.onEditEnded = nullptr;
+    randomizerController.onEditStarted = randomizerController.onEditEnded = nullptr;
     randomizerController.storeSlotLocks();
     setLookAndFeel (nullptr);
 
@@ -58,8 +79,49 @@ void MainComponent::timerCallback()
 {
     processor.applyPendingProgramChange();
     chainController.update();
-    header.presetLabel.setText (processor.presetName.get(), juce::sendNotification);
+    updatePresetName();
     randomizerController.updateSlotColours();
+    updateScope();
+}
+
+void MainComponent::updateScope()
+{
+    // The scope redraws itself at its frame rate whether or not anything arrives: let it run only
+    // while blocks are processed, and draw its last picture once when they stop.
+    const auto blocks = processor.processedBlocks.load();
+    const auto moving = blocks != lastProcessedBlocks;
+    lastProcessedBlocks = blocks;
+
+    if (moving != scopeMoving)
+    {
+        scopeMoving = moving;
+        footer.getScope().setRepaintRate (moving ? scopeFrameRateHz : 0);
+        footer.getScope().repaint();
+    }
+}
+
+void MainComponent::updatePresetName()
+{
+    // After the chain's update, so that step edits are in the processor's rows.
+    const auto sound = SoundState::of (processor);
+    if (const auto generation = processor.stateGeneration.load(); generation != presetGeneration)
+    {
+        // A load or a save: what plays now is the preset. A load that changed the sound ends the
+        // undo history, whose steps belong to the sound before it; a save keeps it.
+        presetGeneration = generation;
+        presetSound = sound;
+        if (!(sound == lastSound))
+            history.clear();
+    }
+    lastSound = sound;
+
+    modified = !(sound == presetSound);
+    header.presetLabel.setText (processor.presetName.get() + (modified ? modifiedMark : ""), juce::sendNotification);
+}
+
+bool MainComponent::keyPressed (const juce::KeyPress& key)
+{
+    return history.handleKey (key);
 }
 
 } // namespace Braidmix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConfigMenuController.h"
+#include "EditHistory.h"
 #include "EffectChainController.h"
 #include "EffectChainView.h"
 #include "EffectPickerView.h"
@@ -29,6 +30,8 @@ public:
     static constexpr int designWidth = 980;
     static constexpr int designHeight = 600;
     static constexpr int timerPeriodMs = 50;
+    /** The scope's frame rate while audio runs; it stands still while no audio is processed. */
+    static constexpr int scopeFrameRateHz = 60;
 
     static constexpr int headerHeight = 60;
     static constexpr int pickerHeight = 196;
@@ -40,6 +43,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** Ctrl+Z and Ctrl+Shift+Z: undo and redo of the editor's own edits. */
+    bool keyPressed (const juce::KeyPress&) override;
 
     /** One period of the timer's work, callable without waiting for the timer. */
     void timerCallback() override;
@@ -58,10 +63,27 @@ public:
     FooterAttachments footerAttachments;
     RandomizerController randomizerController;
     ConfigMenuController configMenuController;
+    EditHistory history;
 
     qrv::QVLook& getLook() const noexcept { return *lookAndFeel; }
 
+    /** Whether the sound differs from the preset last loaded or saved (the name shows a "*"). */
+    bool isModified() const noexcept { return modified; }
+    static constexpr const char* modifiedMark = " *";
+
 private:
+    void updatePresetName();
+    void updateScope();
+
+    // The sound as the last loaded or saved preset left it, and the processor's state generation
+    // it was taken at.
+    SoundState presetSound, lastSound; // lastSound: as the previous timer tick saw it
+    juce::uint32 presetGeneration = 0;
+    bool modified = false;
+
+    juce::uint32 lastProcessedBlocks = 0;
+    bool scopeMoving = true;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };
 

@@ -128,18 +128,45 @@ PresetsController::SaveResult PresetsController::saveCurrentAs (const juce::Stri
 std::unique_ptr<juce::AlertWindow> PresetsController::makeDialog (
     const juce::String& title, const juce::String& message)
 {
-    auto w = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon, &header);
+    // Inside the editor's scaled content when there is one, so the prompt scales with the window
+    // and stays over it; a header on its own (tests) gets a window of its own.
+    auto* content = header.getParentComponent();
+    auto w = std::make_unique<juce::AlertWindow> (
+        title, message, juce::MessageBoxIconType::NoIcon, content != nullptr ? content : &header);
+    if (content != nullptr)
+        content->addChildComponent (*w);
+
     w->setColour (juce::AlertWindow::backgroundColourId, palette->colour (0));
     w->setColour (juce::AlertWindow::textColourId, palette->colour (2));
     w->setColour (juce::AlertWindow::outlineColourId, palette->colour (1));
-    w->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff000000));
-    w->setColour (juce::TextEditor::textColourId, juce::Colours::white);
-    w->setColour (juce::TextEditor::outlineColourId, palette->colour (1));
-    w->setColour (juce::TextEditor::focusedOutlineColourId, palette->colour (3));
-    w->setColour (juce::TextEditor::highlightColourId, palette->colour (3).withAlpha (0.5f));
-    w->setColour (juce::TextButton::buttonColourId, palette->colour (1));
-    w->setColour (juce::TextButton::textColourOffId, palette->colour (2));
     return w;
+}
+
+void PresetsController::styleDialogControls (juce::AlertWindow& w) const
+{
+    // Buttons and text fields look their colours up on themselves, not on the window, so the
+    // window's colours alone would leave the framework's default lilac buttons and white field.
+    for (auto* child : w.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+        {
+            button->setColour (juce::TextButton::buttonColourId, palette->colour (1));
+            button->setColour (juce::TextButton::buttonOnColourId, palette->colour (1));
+            button->setColour (juce::TextButton::textColourOffId, palette->colour (2));
+            button->setColour (juce::TextButton::textColourOnId, palette->colour (3));
+        }
+        else if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+        {
+            field->setColour (juce::TextEditor::backgroundColourId, palette->colour (5));
+            field->setColour (juce::TextEditor::textColourId, palette->colour (2));
+            field->setColour (juce::TextEditor::outlineColourId, palette->colour (1));
+            field->setColour (juce::TextEditor::focusedOutlineColourId, palette->colour (3));
+            field->setColour (juce::TextEditor::highlightColourId, palette->colour (3).withAlpha (0.5f));
+            field->setColour (juce::TextEditor::highlightedTextColourId, palette->colour (2));
+            field->setColour (juce::CaretComponent::caretColourId, palette->colour (2));
+            field->applyColourToAllText (palette->colour (2));
+        }
+    }
 }
 
 void PresetsController::showSaveDialog()
@@ -149,6 +176,7 @@ void PresetsController::showSaveDialog()
     saveDialog->addTextEditor (nameFieldId, processor.presetName.get());
     saveDialog->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     saveDialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    styleDialogControls (*saveDialog);
 
     juce::Component::SafePointer<juce::AlertWindow> safe (saveDialog.get());
     saveDialog->enterModalState (true,
@@ -179,6 +207,7 @@ void PresetsController::showOverwriteConfirmation (const juce::String& name)
     overwriteDialog = makeDialog ("SAVE PRESET", "A preset named \"" + name + "\" exists already. Replace it?");
     overwriteDialog->addButton ("REPLACE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     overwriteDialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    styleDialogControls (*overwriteDialog);
 
     juce::Component::SafePointer<juce::AlertWindow> safe (overwriteDialog.get());
     overwriteDialog->enterModalState (true,

@@ -70,6 +70,7 @@ private:
     void nameEntered (const juce::String& name);
     void showOverwriteConfirmation (const juce::String& name);
     std::unique_ptr<juce::AlertWindow> makeDialog (const juce::String& title, const juce::String& message);
+    void styleDialogControls (juce::AlertWindow&) const;
 
     BraidmixAudioProcessor& processor;
     HeaderView& header;

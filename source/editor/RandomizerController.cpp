@@ -88,16 +88,25 @@ void RandomizerController::randomizeAll()
     randomizeSequences();
 }
 
+void RandomizerController::asOneEdit (const std::function<void()>& randomization)
+{
+    if (onEditStarted != nullptr)
+        onEditStarted();
+    randomization();
+    if (onEditEnded != nullptr)
+        onEditEnded();
+}
+
 void RandomizerController::buttonClicked (juce::Button* button)
 {
     if (button == &view.groupButtons[0])
-        randomizeGroup (xyGroup);
+        asOneEdit ([this] { randomizeGroup (xyGroup); });
     else if (button == &view.groupButtons[1])
-        randomizeGroup (fxGroup);
+        asOneEdit ([this] { randomizeGroup (fxGroup); });
     else if (button == &view.groupButtons[2])
-        randomizeSequences();
+        asOneEdit ([this] { randomizeSequences(); });
     else if (button == &view.groupButtons[3])
-        randomizeAll();
+        asOneEdit ([this] { randomizeAll(); });
 
     for (size_t n = 0; n < view.slotButtons.size(); ++n)
         if (button == &view.slotButtons[n])
@@ -107,7 +116,7 @@ void RandomizerController::buttonClicked (juce::Button* button)
 void RandomizerController::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == &ccMapper)
-        randomizeAll();
+        asOneEdit ([this] { randomizeAll(); });
 }
 
 void RandomizerController::loadSlotLocks()
@@ -130,12 +139,17 @@ void RandomizerController::updateSlotColours()
     for (size_t n = 0; n < 6; ++n)
     {
         const auto type = juce::roundToInt (effectTypeValues[n]->load());
+        if (type == colouredTypes[n])
+            continue; // colours are set only when they change: setting one costs a string lookup
+        colouredTypes[n] = type;
         const auto colour = catalogue->colourOf (type);
 
         auto& button = view.slotButtons[n];
         button.setColour (juce::TextButton::buttonColourId, palette->colour (16));
         button.setColour (juce::TextButton::buttonOnColourId, colour);
-        button.setColour (juce::TextButton::textColourOffId, colour);
+        // A locked slot's number in the effect's colour would reach only 3.5:1 on the dark face
+        // for the red column; the common grey of unlit texts reads at about 8:1.
+        button.setColour (juce::TextButton::textColourOffId, palette->colour (2));
         button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff000000));
     }
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <bitset>
+#include <functional>
 #include <vector>
 
 namespace Braidmix
@@ -34,6 +35,9 @@ public:
     ~RandomizerController() override;
 
     void buttonClicked (juce::Button*) override;
+
+    /** Called around every randomization (a click or the MIDI trigger); empty by default. */
+    std::function<void()> onEditStarted, onEditEnded;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     void randomizeGroup (int group);
@@ -47,6 +51,8 @@ public:
     bool isSlotLocked (int slot) const { return slotLocks[(size_t) slot]; }
 
 private:
+    void asOneEdit (const std::function<void()>& randomization);
+
     struct Entry
     {
         juce::RangedAudioParameter* parameter;
@@ -63,6 +69,7 @@ private:
     qrv::CCMapper& ccMapper;
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
     juce::SharedResourcePointer<ColourPalette> palette;
+    std::array<int, 6> colouredTypes{-1, -1, -1, -1, -1, -1}; // the type each slot button is coloured for
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RandomizerController)
 };

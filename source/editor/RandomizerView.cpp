@@ -9,15 +9,39 @@ namespace
     constexpr int slotStripHeight = 22;
 } // namespace
 
+void SlotLockButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown)
+{
+    auto& look = getLookAndFeel();
+
+    if (getToggleState())
+    {
+        const auto bounds = getLocalBounds();
+        g.setColour (juce::Colour (0xff000000));
+        g.fillRect (bounds);
+        g.setColour (findColour (buttonOnColourId));
+        g.fillRect (bounds.reduced (1));
+    }
+    else
+    {
+        look.drawButtonBackground (g, *this, findColour (buttonColourId), isHighlighted, isDown);
+    }
+
+    look.drawButtonText (g, *this, isHighlighted, isDown);
+}
+
 RandomizerView::RandomizerView()
 {
     static const char* const groupTexts[] = {"XY", "FX", "SEQ", "ALL"};
+    static const char* const groupTips[] = {"New random X and Y in the unlocked slots",
+        "New random effects in the unlocked slots", "New random sequences (settings and steps) in the unlocked slots",
+        "New random effects, X/Y and sequences in the unlocked slots"};
 
     for (size_t k = 0; k < groupButtons.size(); ++k)
     {
         auto& button = groupButtons[k];
         addAndMakeVisible (button);
         button.setButtonText (groupTexts[k]);
+        button.setTooltip (groupTips[k]);
         button.setColour (juce::TextButton::buttonColourId, palette->colour (16));
         button.setColour (juce::TextButton::buttonOnColourId, palette->colour (16));
         button.setColour (juce::TextButton::textColourOffId, palette->colour (2));
@@ -30,6 +54,8 @@ RandomizerView::RandomizerView()
         addAndMakeVisible (button);
         button.setButtonText (juce::String ((int) n + 1));
         button.setClickingTogglesState (true);
+        button.setTooltip ("Slot " + juce::String ((int) n + 1)
+                           + ": lit, the randomizer may change it; dark, it is locked. Click to switch.");
         button.setColour (juce::TextButton::buttonColourId, palette->colour (16));
         button.setColour (juce::TextButton::buttonOnColourId, palette->colour (16));
         button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff000000));

@@ -55,3 +55,17 @@ protected:
 };
 
 } // namespace braidmix_test
+
+namespace braidmix_test
+{
+/** A mouse event on a component, as the main pointer would deliver it there. */
+inline juce::MouseEvent mouseEventOn (juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods,
+    int numberOfClicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &c, &c, now, position, now, numberOfClicks, false);
+}
+} // namespace braidmix_test

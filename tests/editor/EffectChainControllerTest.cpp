@@ -116,20 +116,22 @@ TEST_F (ChainFixture, PadDragSetsXAndYInsideOneGesture)
     pad.pointerUp (leftButton, {200.0f, 200.0f});
 
     const std::vector<juce::String> expected{"begin x_ctl_2", "begin y_ctl_2", "set x_ctl_2", "set y_ctl_2",
-        "set x_ctl_2", "set y_ctl_2", "end x_ctl_2", "end y_ctl_2"};
+        "set x_ctl_2", "set y_ctl_2", "set x_ctl_2", "set y_ctl_2", "end x_ctl_2", "end y_ctl_2"};
     EXPECT_EQ (log.events, expected);
 }
 
-TEST_F (ChainFixture, PadPressWithoutMoveAndCtrlDragSendNoValues)
+TEST_F (ChainFixture, PadClickSetsXAndYInsideOneGestureAndCtrlDragSendsNothing)
 {
     auto& pad = block (1);
     HostLog log (processor);
 
     pad.pointerDown (leftButton, {100.0f, 30.0f});
+    EXPECT_NEAR (value ("x_ctl_1"), 100.0f / 159.0f, 0.001f); // heard where the dot is drawn
+    EXPECT_NEAR (value ("y_ctl_1"), 1.0f - 30.0f / 159.0f, 0.001f);
     pad.pointerUp (leftButton, {100.0f, 30.0f});
-    const std::vector<juce::String> gestureOnly{"begin x_ctl_1", "begin y_ctl_1", "end x_ctl_1", "end y_ctl_1"};
-    EXPECT_EQ (log.events, gestureOnly);
-    EXPECT_NEAR (pad.padX, 100.0f / 159.0f, 1e-6f); // the dot shows the clicked place
+    const std::vector<juce::String> oneGesture{
+        "begin x_ctl_1", "begin y_ctl_1", "set x_ctl_1", "set y_ctl_1", "end x_ctl_1", "end y_ctl_1"};
+    EXPECT_EQ (log.events, oneGesture);
 
     // Ctrl-drag is a slot drag (no container here to start it in), never a pad gesture.
     log.events.clear();
@@ -162,27 +164,103 @@ TEST_F (ChainFixture, RightClickMenuRelaysMidiLearnAndLeavesTheDot)
     pad.pointerUp (rightButton, {70.0f, 70.0f});
     EXPECT_TRUE (log.events.empty());
     EXPECT_EQ (items, juce::StringArray ({"1 MAP LAST MOVED CC TO X", "2 MAP LAST MOVED CC TO Y",
-                          "3 CLEAR X CC MAPPING", "4 CLEAR Y CC MAPPING"}));
+                          "3 CLEAR X CC MAPPING", "4 CLEAR Y CC MAPPING", "0 ", "10 X: NO CC MAPPED",
+                          "11 Y: NO CC MAPPED"}));
 
     // The next left drag moves the dot again.
     pad.pointerDown (leftButton, {50.0f, 50.0f});
     pad.pointerDrag (leftButton, {60.0f, 60.0f}, {60.0f, 60.0f});
     pad.pointerUp (leftButton, {60.0f, 60.0f});
-    EXPECT_EQ (log.count ("set x_ctl_3"), 1);
+    EXPECT_EQ (log.count ("set x_ctl_3"), 2); // the press and the drag
 
+    // Learning confirms itself in the block, and the menu lists the learned controllers.
     pad.handleMenuChoice (1);
+    runPendingMessages();
+    EXPECT_EQ (pad.getNotice(), "X LEARNED CC 21");
     pad.handleMenuChoice (2);
     runPendingMessages();
     EXPECT_EQ (processor.ccMapper.getMappedController ("x_ctl_3"), 21);
     EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_3"), 21);
+    items.clear();
+    pad.pointerDown (rightButton, {50.0f, 50.0f});
+    EXPECT_TRUE (items.contains ("10 X: CC 21"));
+    EXPECT_TRUE (items.contains ("11 Y: CC 21"));
 
     pad.handleMenuChoice (3);
     runPendingMessages();
     EXPECT_EQ (processor.ccMapper.getMappedController ("x_ctl_3"), -1);
     EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_3"), 21);
+    EXPECT_EQ (pad.getNotice(), "X: CC MAPPING CLEARED");
+    items.clear();
+    pad.pointerDown (rightButton, {50.0f, 50.0f});
+    EXPECT_TRUE (items.contains ("10 X: NO CC MAPPED"));
+    EXPECT_TRUE (items.contains ("11 Y: CC 21"));
     pad.handleMenuChoice (4);
     runPendingMessages();
     EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_3"), -1);
+
+    // The notice goes after its time; a mapping made elsewhere (a map file, the host state) shows
+    // the next time the menu opens.
+    pad.expireNotice (juce::Time::getMillisecondCounter() + Braidmix::EffectBlockComponent::noticeDurationMs);
+    EXPECT_TRUE (pad.getNotice().isEmpty());
+    processor.ccMapper.mapLastControllerTo ("y_ctl_3");
+    items.clear();
+    pad.pointerDown (rightButton, {50.0f, 50.0f});
+    EXPECT_TRUE (items.contains ("11 Y: CC 21"));
+}
+
+TEST_F (ChainFixture, LearningBeforeAnyControllerMovedSaysSo)
+{
+    block (0).handleMenuChoice (1);
+    runPendingMessages();
+    EXPECT_EQ (block (0).getNotice(), "MOVE A CONTROLLER FIRST");
+}
+
+TEST_F (ChainFixture, PadDoubleClickReturnsBothAxesToTheirDefaultsAsOneGesture)
+{
+    set ("x_ctl_4", 0.7f);
+    set ("y_ctl_4", 0.3f);
+    HostLog log (processor);
+
+    block (4).pointerDoubleClick (leftButton);
+    EXPECT_EQ (value ("x_ctl_4"), 0.0f);
+    EXPECT_EQ (value ("y_ctl_4"), 0.0f);
+    EXPECT_EQ (block (4).padX, 0.0f);
+    const std::vector<juce::String> oneGesture{
+        "begin x_ctl_4", "begin y_ctl_4", "set x_ctl_4", "set y_ctl_4", "end x_ctl_4", "end y_ctl_4"};
+    EXPECT_EQ (log.events, oneGesture);
+
+    // In a sequence view a double-click edits steps, not the pad.
+    set ("x_ctl_4", 0.7f);
+    block (4).viewMode = 1;
+    block (4).pointerDoubleClick (leftButton);
+    EXPECT_NEAR (value ("x_ctl_4"), 0.7f, 1e-6f);
+}
+
+TEST_F (ChainFixture, PadReadoutNamesTheEffectsAxesWhileDragging)
+{
+    struct Case
+    {
+        int type;
+        const char *x, *y;
+    };
+    for (const auto& c : {Case{9, "CUTOFF", "RESONANCE"}, Case{2, "TIME", "FEEDBACK"}, Case{15, "DECAY", "MIX"},
+             Case{0, "X", "Y"}})
+    {
+        set ("fx_type_ctl_5", (float) c.type);
+        controller.update();
+        auto& pad = block (5);
+        EXPECT_FALSE (pad.isShowingReadout());
+
+        pad.pointerDown (leftButton, {159.0f * 0.25f, 159.0f * 0.25f});
+        EXPECT_TRUE (pad.isShowingReadout());
+        const auto lines = pad.readoutLines();
+        ASSERT_EQ (lines.size(), 2);
+        EXPECT_EQ (lines[0], juce::String (c.x) + " 0.25");
+        EXPECT_EQ (lines[1], juce::String (c.y) + " 0.75");
+        pad.pointerUp (leftButton, {159.0f * 0.25f, 159.0f * 0.25f});
+        EXPECT_FALSE (pad.isShowingReadout());
+    }
 }
 
 TEST_F (ChainFixture, DroppingATileSetsTheSlotTypeAsOneGesture)

@@ -1,5 +1,6 @@
 // The footer: knob looks and attachments, the scope's place and ownership.
 
+#include "ChainTestSupport.h"
 #include "EditorTestSupport.h"
 
 using namespace Braidmix;
@@ -67,4 +68,51 @@ TEST_F (EditorTest, FooterCentresTheScopeAndReleasesIt)
         }
     }
     EXPECT_EQ (p.outputVisualiser.getParentComponent(), nullptr);
+}
+
+// While hovered or turned a footer knob shows its parameter's own text in place of its caption;
+// a double-click on any knob (footer or sequence) returns it to its default as one host gesture.
+TEST_F (EditorTest, KnobsShowTheirValueWhileSetAndReturnToTheirDefaultOnDoubleClick)
+{
+    BraidmixAudioProcessor p;
+    auto editor = openEditor (p);
+    auto& main = editor->getMainComponent();
+    auto& footer = main.footer;
+
+    const struct
+    {
+        FooterKnob* knob;
+        const char* id;
+        float value;
+        const char* text;
+    } cases[] = {{&footer.inKnob, "Input_Amp", -6.02f, "-6.02 dB"}, {&footer.outKnob, "Output_Amp", 3.0f, "+3.00 dB"},
+        {&footer.mixKnob, "Dry_Wet", 75.0f, "75.00 %"}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto* param = p.parameters.getParameter (c.id);
+        param->setValueNotifyingHost (param->convertTo0to1 (c.value));
+        braidmix_test::pumpMessages();
+
+        c.knob->slider.setPointerOver (true);
+        EXPECT_EQ (c.knob->caption.getText(), c.text);
+        c.knob->slider.setPointerOver (false);
+        EXPECT_EQ (c.knob->caption.getText(), c.knob->captionText);
+
+        braidmix_test::HostLog log (p);
+        c.knob->slider.mouseDoubleClick (
+            braidmix_test::mouseEventOn (c.knob->slider, {20.0f, 20.0f}, juce::ModifierKeys::leftButtonModifier, 2));
+        EXPECT_FLOAT_EQ (param->getValue(), param->getDefaultValue());
+        const std::vector<juce::String> oneGesture{
+            juce::String ("begin ") + c.id, juce::String ("set ") + c.id, juce::String ("end ") + c.id};
+        EXPECT_EQ (log.events, oneGesture);
+    }
+
+    auto& rate = main.chainView.blocks[0]->xControls.knobs[0];
+    auto* divisions = p.parameters.getParameter ("x_seq_divisions_0");
+    divisions->setValueNotifyingHost (1.0f);
+    braidmix_test::pumpMessages();
+    rate.mouseDoubleClick (braidmix_test::mouseEventOn (rate, {10.0f, 10.0f}, juce::ModifierKeys::leftButtonModifier, 2));
+    EXPECT_FLOAT_EQ (divisions->getValue(), divisions->getDefaultValue());
 }

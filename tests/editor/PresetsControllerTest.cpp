@@ -265,3 +265,43 @@ TEST_F (PresetBarTest, ClosingWithThePromptOpenIsSafe)
     pumpMessages();
     EXPECT_FALSE (PresetLibrary::presetFolder().getChildFile ("INIT.brxp").exists());
 }
+
+// The name carries a "*" while the sound differs from the preset last loaded or saved: after a
+// parameter or a step edit, not after a change that is undone by hand, and never right after a
+// load or a save.
+TEST_F (EditorTest, PresetNameMarksASoundThatDiffersFromThePreset)
+{
+    BraidmixAudioProcessor p;
+    writePreset (p, "Alpha");
+    auto editor = openEditor (p);
+    auto& main = editor->getMainComponent();
+    auto& label = main.header.presetLabel;
+    auto tick = [&] { main.timerCallback(); };
+
+    main.presetsController.loadNext();
+    tick();
+    EXPECT_EQ (label.getText(), "Alpha");
+
+    braidmix_test::setParameter (p, "y_ctl_3", 0.6f);
+    tick();
+    EXPECT_EQ (label.getText(), "Alpha *");
+    braidmix_test::setParameter (p, "y_ctl_3", 0.0f);
+    tick();
+    EXPECT_EQ (label.getText(), "Alpha") << "back to the preset's sound";
+
+    main.chainView.blocks[2]->xSteps[7] = 0.25f;
+    main.chainView.blocks[2]->xStepsChanged.sendSynchronousChangeMessage();
+    tick();
+    EXPECT_EQ (label.getText(), "Alpha *");
+
+    main.presetsController.loadNext(); // the same, only preset: a load clears the mark
+    tick();
+    EXPECT_EQ (label.getText(), "Alpha");
+
+    braidmix_test::setParameter (p, "Dry_Wet", 50.0f);
+    tick();
+    EXPECT_TRUE (main.isModified());
+    ASSERT_EQ (main.presetsController.saveCurrentAs ("Beta", false), PresetsController::SaveResult::saved);
+    tick();
+    EXPECT_EQ (label.getText(), "Beta");
+}

@@ -2,6 +2,7 @@
 
 #include "ChainTestSupport.h"
 #include "editor/RandomizerController.h"
+#include "editor/QVLook.h"
 #include "editor/RandomizerView.h"
 
 #include <memory>
@@ -225,7 +226,68 @@ TEST_F (RandomizerTest, SlotButtonsTakeTheColourOfTheirEffect)
 
     EXPECT_EQ (
         randomizerView->slotButtons[2].findColour (juce::TextButton::buttonOnColourId), catalogue->colourOf (17));
-    EXPECT_EQ (randomizerView->slotButtons[2].findColour (juce::TextButton::textColourOffId), catalogue->colourOf (17));
+    // Locked, the number is grey on the dark face (the effect colour would be too dim there).
+    EXPECT_EQ (randomizerView->slotButtons[2].findColour (juce::TextButton::textColourOffId),
+        juce::Colour (0xffbdbdbd));
     EXPECT_EQ (randomizerView->slotButtons[4].findColour (juce::TextButton::buttonOnColourId), catalogue->colourOf (9));
     EXPECT_NE (catalogue->colourOf (17), catalogue->colourOf (9));
+}
+
+// Read from the drawn pixels: every slot button, lit or locked and for every effect colour, shows
+// its number at a contrast of at least 4.5:1, and a lit (unlocked) button is the brighter one.
+TEST_F (RandomizerTest, SlotButtonNumbersAreLegibleAndLitMeansUnlocked)
+{
+    juce::SharedResourcePointer<Braidmix::EffectCatalogue> catalogue;
+    juce::SharedResourcePointer<qrv::QVLook> look;
+    randomizerView->setLookAndFeel (&look.get());
+    randomizerView->setBounds (0, 0, 245, 88);
+
+    auto luminance = [] (juce::Colour c)
+    {
+        auto channel = [] (juce::uint8 v)
+        {
+            const auto s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+    };
+    auto contrast = [&] (juce::Colour a, juce::Colour b)
+    {
+        const auto la = luminance (a), lb = luminance (b);
+        return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+    };
+
+    constexpr float scale = 4.0f; // glyph strokes several pixels wide, so their cores are solid
+    for (size_t column = 0; column < catalogue->grid.size(); ++column)
+    {
+        SCOPED_TRACE ("column " + juce::String ((int) column));
+        for (int n = 0; n < 6; ++n)
+        {
+            set (processor.effectTypeIds[n], (float) catalogue->grid[column][0]);
+            randomizerView->slotButtons[(size_t) n].setToggleState (n % 2 == 0, juce::dontSendNotification);
+        }
+        randomizer->updateSlotColours();
+
+        const auto image = randomizerView->createComponentSnapshot (randomizerView->getLocalBounds(), true, scale);
+        double litBackground = 0.0, lockedBackground = 1.0;
+
+        for (int n = 0; n < 6; ++n)
+        {
+            const auto area = (randomizerView->slotButtons[(size_t) n].getBounds().toFloat() * scale).toNearestInt();
+            const auto background = image.getPixelAt (area.getX() + (int) (3 * scale), area.getY() + (int) (3 * scale));
+            double best = 1.0;
+            for (int y = area.getY() + (int) (2 * scale); y < area.getBottom() - (int) (2 * scale); ++y)
+                for (int x = area.getX() + (int) (2 * scale); x < area.getRight() - (int) (2 * scale); ++x)
+                    best = juce::jmax (best, contrast (background, image.getPixelAt (x, y)));
+
+            EXPECT_GE (best, 4.5) << "slot " << n + 1 << (n % 2 == 0 ? " lit" : " locked");
+            if (n % 2 == 0)
+                litBackground = juce::jmax (litBackground, luminance (background));
+            else
+                lockedBackground = juce::jmin (lockedBackground, luminance (background));
+        }
+
+        EXPECT_GT (litBackground, 4.0 * lockedBackground) << "an unlocked slot is the lit one";
+    }
+    randomizerView->setLookAndFeel (nullptr);
 }

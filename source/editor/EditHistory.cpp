@@ -1,0 +1,163 @@
+#include "EditHistory.h"
+
+namespace Braidmix
+{
+
+SoundState SoundState::of (BraidmixAudioProcessor& p)
+{
+    SoundState s;
+    for (auto* parameter : p.getParameters())
+        s.parameters.push_back (parameter->getValue());
+    for (size_t slot = 0; slot < s.xSteps.size(); ++slot)
+        for (size_t step = 0; step < s.xSteps[slot].size(); ++step)
+        {
+            s.xSteps[slot][step] = p.xStepValues[slot][step].load();
+            s.ySteps[slot][step] = p.yStepValues[slot][step].load();
+        }
+    return s;
+}
+
+//==============================================================================
+/** One recorded edit: the state before and after it. */
+class EditHistory::Step final : public juce::UndoableAction
+{
+public:
+    Step (EditHistory& h, State b, State a)
+        : history (h)
+        , beforeEdit (std::move (b))
+        , afterEdit (std::move (a))
+    {
+    }
+
+    bool perform() override
+    {
+        // The first perform is the edit itself, which has already happened.
+        if (std::exchange (firstPerform, false))
+            return true;
+        history.apply (afterEdit, beforeEdit);
+        return true;
+    }
+
+    bool undo() override
+    {
+        history.apply (beforeEdit, afterEdit);
+        return true;
+    }
+
+private:
+    EditHistory& history;
+    const State beforeEdit, afterEdit;
+    bool firstPerform = true;
+};
+
+//==============================================================================
+EditHistory::EditHistory (BraidmixAudioProcessor& p, EffectChainView& v, EffectChainController& c)
+    : processor (p)
+    , view (v)
+    , chainController (c)
+{
+}
+
+EditHistory::~EditHistory()
+{
+    for (auto* knob : knobs)
+        knob->removeListener (this);
+}
+
+void EditHistory::watchKnob (juce::Slider& knob)
+{
+    knob.addListener (this);
+    knobs.push_back (&knob);
+}
+
+EditHistory::State EditHistory::capture() const
+{
+    // Steps from the blocks: an edit there reaches the processor only at the chain's next update.
+    State s;
+    s.sound = SoundState::of (processor);
+    for (size_t slot = 0; slot < view.blocks.size(); ++slot)
+    {
+        const auto& block = *view.blocks[slot];
+        s.sound.xSteps[slot] = block.xSteps;
+        s.sound.ySteps[slot] = block.ySteps;
+        s.viewModes[slot] = block.viewMode;
+    }
+    return s;
+}
+
+void EditHistory::apply (const State& target, const State& other)
+{
+    // Only what the edit itself changed: automation or MIDI that moved other values since stays.
+    const auto& parameters = processor.getParameters();
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const auto index = (size_t) i;
+        const auto value = target.sound.parameters[index];
+        if (value != other.sound.parameters[index] && parameters[i]->getValue() != value)
+        {
+            parameters[i]->beginChangeGesture();
+            parameters[i]->setValueNotifyingHost (value);
+            parameters[i]->endChangeGesture();
+        }
+    }
+
+    for (size_t slot = 0; slot < view.blocks.size(); ++slot)
+    {
+        const auto& xSteps = target.sound.xSteps[slot];
+        const auto& ySteps = target.sound.ySteps[slot];
+        if (xSteps != other.sound.xSteps[slot] || ySteps != other.sound.ySteps[slot])
+            chainController.setSteps ((int) slot, xSteps, ySteps);
+        if (target.viewModes[slot] != other.viewModes[slot])
+            chainController.setViewMode ((int) slot, target.viewModes[slot]);
+    }
+}
+
+void EditHistory::beginEdit()
+{
+    if (depth++ == 0)
+        before = capture();
+}
+
+void EditHistory::endEdit()
+{
+    if (depth == 0 || --depth > 0)
+        return;
+
+    auto after = capture();
+    if (after == before)
+        return; // a click that changed nothing is no step
+
+    undoManager.beginNewTransaction();
+    undoManager.perform (new Step (*this, std::move (before), std::move (after)));
+}
+
+bool EditHistory::undo()
+{
+    return depth == 0 && undoManager.undo();
+}
+
+bool EditHistory::redo()
+{
+    return depth == 0 && undoManager.redo();
+}
+
+void EditHistory::clear()
+{
+    undoManager.clearUndoHistory();
+}
+
+bool EditHistory::handleKey (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (!mods.isCommandDown() || mods.isAltDown() || juce::CharacterFunctions::toLowerCase (
+                                                          (juce::juce_wchar) key.getKeyCode()) != 'z')
+        return false;
+
+    if (mods.isShiftDown())
+        redo();
+    else
+        undo();
+    return true;
+}
+
+} // namespace Braidmix

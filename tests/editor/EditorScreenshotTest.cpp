@@ -1,0 +1,146 @@
+// Pictures of the editor's feedback for a person to look at, kept in the build's screenshots
+// folder: the pad's readout, a tooltip, the save prompt and the block menu at 1.5 times the design
+// size. The rules the pictures show are checked too: the prompt and the menu scale with the editor,
+// and the prompt draws with the editor's colours.
+
+#include "ChainTestSupport.h"
+#include "EditorTestSupport.h"
+
+using namespace Braidmix;
+using namespace braidmix_test;
+
+namespace
+{
+void savePng (const juce::Image& image, const juce::String& name)
+{
+    const juce::File dir (BRAIDMIX_SCREENSHOT_DIR);
+    dir.createDirectory();
+    const auto file = dir.getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+}
+
+struct ScreenshotTest : EditorTest
+{
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        processor.loadPresetFile (
+            juce::File (BRAIDMIX_SOURCE_DIR).getChildFile ("presets").getChildFile ("Dubbed1.brxp"));
+        editor = openEditor (processor);
+        editor->setSize (1470, 900); // 1.5 times the design size
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        main().timerCallback();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        EditorTest::TearDown();
+    }
+
+    MainComponent& main() { return editor->getMainComponent(); }
+    juce::Image snapshot() { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
+
+    BraidmixAudioProcessor processor;
+    std::unique_ptr<BraidmixAudioProcessorEditor> editor;
+};
+
+/** The newest desktop window that is not the editor: an open menu. */
+juce::Component* newestOtherWindow (juce::Component& editor)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+    {
+        if (auto* c = desktop.getComponent (i); c != &editor && c->isVisible())
+            return c;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST_F (ScreenshotTest, PadReadoutWhileDragging)
+{
+    auto& pad = *main().chainView.blocks[0];
+    pad.pointerDown (leftButton, {50.0f, 40.0f});
+    pad.pointerDrag (leftButton, {60.0f, 50.0f}, {60.0f, 50.0f});
+    ASSERT_TRUE (pad.isShowingReadout());
+    savePng (snapshot(), "feedback_pad_readout.png");
+    pad.pointerUp (leftButton, {60.0f, 50.0f});
+}
+
+TEST_F (ScreenshotTest, TooltipOverTheSaveButton)
+{
+    auto& save = *main().header.saveButton;
+    auto& tip = editor->getTooltipWindow();
+    tip.displayTip (save.localPointToGlobal (save.getLocalBounds().getBottomLeft()), save.getTooltip());
+    ASSERT_TRUE (tip.isVisible());
+    // Drawn inside the scaled content: 1.5 times its own size on screen.
+    EXPECT_NEAR (tip.getScreenBounds().getHeight(), 1.5f * (float) tip.getHeight(), 2.0f);
+    savePng (snapshot(), "feedback_tooltip.png");
+}
+
+TEST_F (ScreenshotTest, SavePromptInTheEditorsLook)
+{
+    auto& m = main();
+    m.presetsController.showSaveDialog();
+    auto* dialog = m.presetsController.getSaveDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getParentComponent(), &m) << "inside the scaled content";
+    EXPECT_FALSE (dialog->isOnDesktop());
+
+    juce::SharedResourcePointer<ColourPalette> palette;
+    int buttons = 0;
+    for (auto* child : dialog->getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+        {
+            ++buttons;
+            EXPECT_EQ (button->findColour (juce::TextButton::buttonColourId), palette->colour (1));
+            EXPECT_EQ (button->findColour (juce::TextButton::textColourOffId), palette->colour (2));
+        }
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+            EXPECT_EQ (field->findColour (juce::TextEditor::backgroundColourId), palette->colour (5));
+    }
+    EXPECT_EQ (buttons, 2);
+
+    const auto image = snapshot();
+    savePng (image, "feedback_save_prompt.png");
+
+    // No framework default survives in the picture: no lilac button face, no white field.
+    const auto area = editor->getLocalArea (dialog, dialog->getLocalBounds());
+    int lilac = 0, white = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            lilac += c == juce::Colour (0xffbbbbff);
+            white += c == juce::Colour (0xffffffff);
+        }
+    EXPECT_EQ (lilac, 0);
+    EXPECT_LT (white, 50);
+}
+
+TEST_F (ScreenshotTest, BlockMenuScalesWithTheEditor)
+{
+    auto& pad = *main().chainView.blocks[1];
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 10), 0);
+    processor.ccMapper.processMidi (midi, processor.parameters);
+    processor.ccMapper.mapLastControllerTo ("x_ctl_1");
+    // Looked at at once: without input focus (a bare X server) an open menu closes at its first
+    // timer tick.
+    pad.pointerDown (rightButton, {60.0f, 60.0f});
+
+    auto* menu = newestOtherWindow (*editor);
+    ASSERT_NE (menu, nullptr);
+    EXPECT_NEAR (menu->getDesktopScaleFactor(), 1.5f, 0.01f);
+
+    const auto scale = menu->getDesktopScaleFactor();
+    savePng (menu->createComponentSnapshot (menu->getLocalBounds(), true, scale), "feedback_block_menu_1.5x.png");
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages (50);
+}

@@ -1,0 +1,64 @@
+// An open editor with nothing changing draws nothing; a change redraws only the block it is in.
+// A see-through probe laid over the whole content is painted with every area that is redrawn.
+
+#include "ChainTestSupport.h"
+#include "EditorTestSupport.h"
+
+using namespace Braidmix;
+using namespace braidmix_test;
+
+namespace
+{
+struct PaintProbe final : juce::Component
+{
+    PaintProbe()
+    {
+        setInterceptsMouseClicks (false, false);
+        setOpaque (false);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        area = area.getUnion (g.getClipBounds());
+    }
+
+    int paints = 0;
+    juce::Rectangle<int> area;
+};
+} // namespace
+
+TEST_F (EditorTest, AnIdleEditorRepaintsNothingAndAPlayingStepOnlyItsBlock)
+{
+    BraidmixAudioProcessor p;
+    setParameter (p, "x_seq_active_2", 1.0f);
+    auto editor = openEditor (p);
+    auto& main = editor->getMainComponent();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    PaintProbe probe;
+    main.addAndMakeVisible (probe);
+    probe.setBounds (main.getLocalBounds());
+
+    auto ticks = [&] (int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            main.timerCallback();
+            pumpMessages (30); // deferred repaints are drawn at the display's next frame
+        }
+    };
+
+    ticks (3); // the first picture
+    probe.paints = 0;
+    probe.area = {};
+    ticks (5);
+    EXPECT_EQ (probe.paints, 0) << "redrawn while nothing changed: " << probe.area.toString();
+
+    p.xCurrentStep[2].store (5);
+    ticks (1);
+    EXPECT_GT (probe.paints, 0);
+    const auto block = main.getLocalArea (main.chainView.blocks[2].get(), main.chainView.blocks[2]->getLocalBounds());
+    EXPECT_TRUE (block.contains (probe.area)) << probe.area.toString() << " outside " << block.toString();
+}

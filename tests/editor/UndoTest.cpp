@@ -1,0 +1,174 @@
+// Undo and redo of the editor's own edits, one step per gesture, with every restored parameter
+// reaching the host as a gesture.
+
+#include "ChainTestSupport.h"
+#include "EditorTestSupport.h"
+
+using namespace Braidmix;
+using namespace braidmix_test;
+
+namespace
+{
+struct UndoTest : EditorTest
+{
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        editor = openEditor (processor);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        EditorTest::TearDown();
+    }
+
+    MainComponent& main() { return editor->getMainComponent(); }
+    EffectBlockComponent& block (int slot) { return *main().chainView.blocks[(size_t) slot]; }
+    float value (const juce::String& id) { return processor.parameters.getRawParameterValue (id)->load(); }
+
+    bool press (const juce::KeyPress& key) { return main().keyPressed (key); }
+    bool undoKey() { return press (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)); }
+    bool redoKey()
+    {
+        return press (juce::KeyPress (
+            'Z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0));
+    }
+
+    BraidmixAudioProcessor processor;
+    std::unique_ptr<BraidmixAudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST_F (UndoTest, PadDragIsOneStepAndReachesTheHostAsGestures)
+{
+    auto& pad = block (2);
+    pad.pointerDown (leftButton, {40.0f, 120.0f});
+    pad.pointerDrag (leftButton, {80.0f, 40.0f}, {80.0f, 40.0f});
+    pad.pointerDrag (leftButton, {100.0f, 20.0f}, {100.0f, 20.0f});
+    pad.pointerUp (leftButton, {100.0f, 20.0f});
+    const auto x = value ("x_ctl_2"), y = value ("y_ctl_2");
+    ASSERT_GT (x, 0.5f);
+
+    HostLog log (processor);
+    EXPECT_TRUE (undoKey());
+    EXPECT_EQ (value ("x_ctl_2"), 0.0f); // back to before the press, not to an intermediate drag
+    EXPECT_EQ (value ("y_ctl_2"), 0.0f);
+    EXPECT_EQ (pad.padX, 0.0f);
+    const std::vector<juce::String> gestures{
+        "begin x_ctl_2", "set x_ctl_2", "end x_ctl_2", "begin y_ctl_2", "set y_ctl_2", "end y_ctl_2"};
+    EXPECT_EQ (log.events, gestures);
+    EXPECT_FALSE (main().history.canUndo());
+
+    EXPECT_TRUE (redoKey());
+    EXPECT_EQ (value ("x_ctl_2"), x);
+    EXPECT_EQ (value ("y_ctl_2"), y);
+
+    // A click that changes nothing makes no step; other keys are left to others.
+    pad.pointerDown (leftButton, {100.0f, 20.0f});
+    pad.pointerUp (leftButton, {100.0f, 20.0f});
+    EXPECT_TRUE (undoKey());
+    EXPECT_EQ (value ("x_ctl_2"), 0.0f);
+    EXPECT_FALSE (press (juce::KeyPress ('z', juce::ModifierKeys(), 0)));
+}
+
+// Saving a preset keeps the history; loading one that changes the sound ends it.
+TEST_F (UndoTest, SavingKeepsTheHistoryAndLoadingEndsIt)
+{
+    block (0).pointerDown (leftButton, {80.0f, 80.0f});
+    block (0).pointerUp (leftButton, {80.0f, 80.0f});
+    main().timerCallback();
+    ASSERT_TRUE (PresetLibrary::presetFolder().createDirectory()); // the fixture starts without one
+    ASSERT_TRUE (processor.savePreset ("Kept"));
+    main().timerCallback();
+    EXPECT_TRUE (main().history.canUndo());
+
+    setParameter (processor, "x_ctl_0", 0.9f);
+    main().timerCallback();
+    processor.loadPresetFile (processor.presetFileFor ("Kept"));
+    main().timerCallback();
+    EXPECT_FALSE (main().history.canUndo());
+}
+
+TEST_F (UndoTest, StepDrawingIsOneStepFromPressToRelease)
+{
+    auto& b = block (1);
+    b.viewMode = 1;
+    const auto r0 = b.getStepRect (0), r3 = b.getStepRect (3);
+    const juce::Point<float> top0 ((float) r0.getCentreX(), (float) r0.getY()),
+        top3 ((float) r3.getCentreX(), (float) r3.getY());
+
+    b.pointerDown (leftButton, top0);
+    b.pointerDrag (leftButton, top0, top0);
+    b.pointerDrag (leftButton, top3, top3);
+    b.pointerUp (leftButton, top3);
+    main().timerCallback();
+    ASSERT_EQ (processor.xStepValues[1][0].load(), 1.0f);
+    ASSERT_EQ (processor.xStepValues[1][3].load(), 1.0f);
+
+    EXPECT_TRUE (undoKey());
+    EXPECT_EQ (b.xSteps[0], 0.0f);
+    EXPECT_EQ (b.xSteps[3], 0.0f);
+    main().timerCallback(); // the restored steps reach the processor like any edit
+    EXPECT_EQ (processor.xStepValues[1][0].load(), 0.0f);
+
+    EXPECT_TRUE (redoKey());
+    main().timerCallback();
+    EXPECT_EQ (processor.xStepValues[1][3].load(), 1.0f);
+}
+
+TEST_F (UndoTest, SlotMoveUndoesAsOneStepWithViewModesAndSteps)
+{
+    setParameter (processor, "fx_type_ctl_0", 9.0f);
+    setParameter (processor, "x_ctl_0", 0.4f);
+    block (0).xSteps[5] = 0.5f;
+    main().chainController.setViewMode (0, 2);
+    main().history.clear();
+
+    block (3).itemDropped ({EffectBlockComponent::slotDragDescription, &block (0), {10, 10}});
+    ASSERT_EQ (value ("fx_type_ctl_3"), 9.0f);
+    ASSERT_EQ (block (3).viewMode, 2);
+
+    EXPECT_TRUE (undoKey());
+    EXPECT_EQ (value ("fx_type_ctl_0"), 9.0f);
+    EXPECT_EQ (value ("fx_type_ctl_3"), 0.0f);
+    EXPECT_NEAR (value ("x_ctl_0"), 0.4f, 1e-6f);
+    EXPECT_EQ (block (0).xSteps[5], 0.5f);
+    EXPECT_EQ (block (0).viewMode, 2);
+    EXPECT_EQ (processor.viewModes[3], 0);
+    EXPECT_FALSE (main().history.canUndo());
+
+    EXPECT_TRUE (redoKey());
+    EXPECT_EQ (value ("fx_type_ctl_3"), 9.0f);
+    EXPECT_EQ (block (3).xSteps[5], 0.5f);
+}
+
+// The other edits, one step each: a tile drop, RND, a randomizer group and a knob turn.
+TEST_F (UndoTest, DropsRandomizerRndAndKnobTurnsAreOneStepEach)
+{
+    auto& m = main();
+    const auto before = SoundState::of (processor);
+
+    block (4).itemDropped ({juce::var (17), nullptr, {10, 10}});
+    clickButton (block (2).yControls.randomButton);
+    clickButton (m.footer.randomizerView.groupButtons[3]); // ALL
+    auto& in = m.footer.inKnob.slider;
+    in.setValue (-12.0, juce::sendNotificationSync); // not a gesture: not an edit of its own
+    in.mouseDoubleClick (mouseEventOn (in, {20.0f, 20.0f}, juce::ModifierKeys::leftButtonModifier, 2));
+    ASSERT_EQ (in.getValue(), 0.0);
+    m.timerCallback();
+
+    int steps = 0;
+    while (m.history.undo())
+        ++steps;
+    m.timerCallback();
+    EXPECT_EQ (steps, 4);
+
+    // Everything is as it was, but for the knob's change outside a gesture.
+    auto after = SoundState::of (processor);
+    const auto inIndex = (size_t) processor.parameters.getParameter ("Input_Amp")->getParameterIndex();
+    EXPECT_NEAR (processor.parameters.getParameter ("Input_Amp")->convertFrom0to1 (after.parameters[inIndex]), -12.0f,
+        0.01f);
+    after.parameters[inIndex] = before.parameters[inIndex];
+    EXPECT_TRUE (after == before);
+}
