@@ -86,7 +86,7 @@ private:
             }
             {
                 const juce::ScopedLock lock (processor.getCallbackLock());
-                if (! processor.isSuspended())
+                if (!processor.isSuspended())
                     processor.processBlock (buffer, midi);
             }
             midi.clear();
@@ -186,11 +186,12 @@ int main (int argc, char** argv)
     std::printf ("|---|---|---|---|\n");
     std::printf ("| bare window, no editor (%.1f s) | %.2f %% of a core | - | %.2f %% |\n", bare.wall,
         bare.percentOfCore(), bare.editorPercent());
-    std::printf ("| audio stopped (%.1f s) | %.2f %% of a core | - | %.2f %% |\n", stopped.wall, stopped.percentOfCore(),
-        stopped.editorPercent());
+    std::printf ("| audio stopped (%.1f s) | %.2f %% of a core | - | %.2f %% |\n", stopped.wall,
+        stopped.percentOfCore(), stopped.editorPercent());
     std::printf ("| audio running, static preset (%.1f s) | %.2f %% of a core | %.2f %% | %.2f %% |\n", running.wall,
         running.percentOfCore(), 100.0 * running.audioCpu / running.wall, running.editorPercent());
-    std::printf ("{\"bare_window_percent\": %.3f, \"stopped_percent\": %.3f, \"running_percent\": %.3f, \"running_audio_percent\": %.3f, "
+    std::printf ("{\"bare_window_percent\": %.3f, \"stopped_percent\": %.3f, \"running_percent\": %.3f, "
+                 "\"running_audio_percent\": %.3f, "
                  "\"running_editor_percent\": %.3f}\n",
         bare.percentOfCore(), stopped.percentOfCore(), running.percentOfCore(), 100.0 * running.audioCpu / running.wall,
         running.editorPercent());

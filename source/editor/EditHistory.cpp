@@ -149,8 +149,8 @@ void EditHistory::clear()
 bool EditHistory::handleKey (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
-    if (!mods.isCommandDown() || mods.isAltDown() || juce::CharacterFunctions::toLowerCase (
-                                                          (juce::juce_wchar) key.getKeyCode()) != 'z')
+    if (!mods.isCommandDown() || mods.isAltDown() ||
+        juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()) != 'z')
         return false;
 
     if (mods.isShiftDown())

@@ -52,7 +52,7 @@ EffectBlockComponent::EffectBlockComponent()
         }
 
         controls->knobs[0].setTooltip ("Rate: the length of a step (1/16 is a sixteenth note); double-click for "
-                                        "the default");
+                                       "the default");
         controls->knobs[1].setTooltip ("Length: the steps in use; double-click for the default");
         controls->directionButton.setTooltip ("Play direction: forward, backward or random; click to change");
         controls->randomButton.setTooltip ("Fill all 16 steps with random values");
@@ -196,8 +196,8 @@ void EffectBlockComponent::paintReadout (juce::Graphics& g, juce::Rectangle<floa
     auto area = inner.reduced (4.0f);
     const auto boxHeight = 2.0f * lineHeight + 4.0f;
     auto box = dot.y > inner.getCentreY() ? area.removeFromTop (boxHeight) : area.removeFromBottom (boxHeight);
-    box = box.withWidth (juce::jmin (box.getWidth(),
-        8.0f + (float) juce::jmax (font.getStringWidth (lines[0]), font.getStringWidth (lines[1]))));
+    box = box.withWidth (juce::jmin (
+        box.getWidth(), 8.0f + (float) juce::jmax (font.getStringWidth (lines[0]), font.getStringWidth (lines[1]))));
 
     g.setColour (juce::Colour (0xff000000).withAlpha (0.7f));
     g.fillRect (box);

@@ -14,8 +14,8 @@ EffectBlockMetaComponent::EffectBlockMetaComponent()
     circle.addEllipse (0.0f, 0.0f, 10.0f, 10.0f);
 
     static const char* const tabTexts[] = {"PAD", "X SEQ", "Y SEQ"};
-    static const char* const tabTips[] = {"Show the X/Y pad", "Show and draw the X step sequence",
-        "Show and draw the Y step sequence"};
+    static const char* const tabTips[] = {
+        "Show the X/Y pad", "Show and draw the X step sequence", "Show and draw the Y step sequence"};
     static const char* const toggleTips[] = {"Click the name to bypass the slot (the name turns grey)",
         "Switch the X step sequence on or off", "Switch the Y step sequence on or off"};
     const auto grey = palette->colour (2);

@@ -267,8 +267,8 @@ void EffectChainController::learnController (int slot, bool isX, bool clear)
 void EffectChainController::showMappedControllers (int slot)
 {
     auto& mapper = processor.ccMapper;
-    view.blocks[(size_t) slot]->mappedControllers = {
-        mapper.getMappedController (processor.xControlIds[slot]), mapper.getMappedController (processor.yControlIds[slot])};
+    view.blocks[(size_t) slot]->mappedControllers = {mapper.getMappedController (processor.xControlIds[slot]),
+        mapper.getMappedController (processor.yControlIds[slot])};
 }
 
 void EffectChainController::setSteps (
@@ -584,10 +584,14 @@ bool EffectChainController::BlockPicture::drawsDifferentlyFrom (const BlockPictu
     const auto yMoved = yOn && yPlayStep != o.yPlayStep;
     switch (viewMode)
     {
-        case 0: return xMoved || yMoved;
-        case 1: return xMoved || xLength != o.xLength;
-        case 2: return yMoved || yLength != o.yLength;
-        default: return false;
+        case 0:
+            return xMoved || yMoved;
+        case 1:
+            return xMoved || xLength != o.xLength;
+        case 2:
+            return yMoved || yLength != o.yLength;
+        default:
+            return false;
     }
 }
 

@@ -9,8 +9,8 @@
 #include <array>
 #include <bitset>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
 namespace Braidmix
 {

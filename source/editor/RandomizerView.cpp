@@ -54,8 +54,8 @@ RandomizerView::RandomizerView()
         addAndMakeVisible (button);
         button.setButtonText (juce::String ((int) n + 1));
         button.setClickingTogglesState (true);
-        button.setTooltip ("Slot " + juce::String ((int) n + 1)
-                           + ": lit, the randomizer may change it; dark, it is locked. Click to switch.");
+        button.setTooltip ("Slot " + juce::String ((int) n + 1) +
+                           ": lit, the randomizer may change it; dark, it is locked. Click to switch.");
         button.setColour (juce::TextButton::buttonColourId, palette->colour (16));
         button.setColour (juce::TextButton::buttonOnColourId, palette->colour (16));
         button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff000000));

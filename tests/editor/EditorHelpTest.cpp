@@ -15,8 +15,8 @@ namespace
 /** Buttons, knobs, pads and tiles: what a player clicks, drags or turns. */
 bool isControl (juce::Component& c)
 {
-    return dynamic_cast<juce::Button*> (&c) != nullptr || dynamic_cast<juce::Slider*> (&c) != nullptr
-           || dynamic_cast<EffectBlockComponent*> (&c) != nullptr || dynamic_cast<EffectMiniature*> (&c) != nullptr;
+    return dynamic_cast<juce::Button*> (&c) != nullptr || dynamic_cast<juce::Slider*> (&c) != nullptr ||
+           dynamic_cast<EffectBlockComponent*> (&c) != nullptr || dynamic_cast<EffectMiniature*> (&c) != nullptr;
 }
 } // namespace
 
@@ -37,8 +37,8 @@ TEST_F (EditorTest, EveryControlHasATooltipShownByOneScaledWindow)
             ++controls;
             auto* client = dynamic_cast<juce::TooltipClient*> (&c);
             if (client == nullptr || client->getTooltip().trim().isEmpty())
-                missing.add (c.getName() + " (" + typeid (c).name() + ") in " + c.getParentComponent()->getName()
-                             + typeid (*c.getParentComponent()).name());
+                missing.add (c.getName() + " (" + typeid (c).name() + ") in " + c.getParentComponent()->getName() +
+                             typeid (*c.getParentComponent()).name());
         }
 
         for (auto* child : c.getChildren())

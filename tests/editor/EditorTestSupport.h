@@ -59,8 +59,8 @@ protected:
 namespace braidmix_test
 {
 /** A mouse event on a component, as the main pointer would deliver it there. */
-inline juce::MouseEvent mouseEventOn (juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods,
-    int numberOfClicks = 1)
+inline juce::MouseEvent mouseEventOn (
+    juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods, int numberOfClicks = 1)
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,

@@ -163,9 +163,9 @@ TEST_F (ChainFixture, RightClickMenuRelaysMidiLearnAndLeavesTheDot)
     pad.pointerDrag (rightButton, {70.0f, 70.0f}, {70.0f, 70.0f});
     pad.pointerUp (rightButton, {70.0f, 70.0f});
     EXPECT_TRUE (log.events.empty());
-    EXPECT_EQ (items, juce::StringArray ({"1 MAP LAST MOVED CC TO X", "2 MAP LAST MOVED CC TO Y",
-                          "3 CLEAR X CC MAPPING", "4 CLEAR Y CC MAPPING", "0 ", "10 X: NO CC MAPPED",
-                          "11 Y: NO CC MAPPED"}));
+    EXPECT_EQ (
+        items, juce::StringArray ({"1 MAP LAST MOVED CC TO X", "2 MAP LAST MOVED CC TO Y", "3 CLEAR X CC MAPPING",
+                   "4 CLEAR Y CC MAPPING", "0 ", "10 X: NO CC MAPPED", "11 Y: NO CC MAPPED"}));
 
     // The next left drag moves the dot again.
     pad.pointerDown (leftButton, {50.0f, 50.0f});
@@ -244,8 +244,8 @@ TEST_F (ChainFixture, PadReadoutNamesTheEffectsAxesWhileDragging)
         int type;
         const char *x, *y;
     };
-    for (const auto& c : {Case{9, "CUTOFF", "RESONANCE"}, Case{2, "TIME", "FEEDBACK"}, Case{15, "DECAY", "MIX"},
-             Case{0, "X", "Y"}})
+    for (const auto& c :
+        {Case{9, "CUTOFF", "RESONANCE"}, Case{2, "TIME", "FEEDBACK"}, Case{15, "DECAY", "MIX"}, Case{0, "X", "Y"}})
     {
         set ("fx_type_ctl_5", (float) c.type);
         controller.update();

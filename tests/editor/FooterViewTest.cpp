@@ -113,6 +113,7 @@ TEST_F (EditorTest, KnobsShowTheirValueWhileSetAndReturnToTheirDefaultOnDoubleCl
     auto* divisions = p.parameters.getParameter ("x_seq_divisions_0");
     divisions->setValueNotifyingHost (1.0f);
     braidmix_test::pumpMessages();
-    rate.mouseDoubleClick (braidmix_test::mouseEventOn (rate, {10.0f, 10.0f}, juce::ModifierKeys::leftButtonModifier, 2));
+    rate.mouseDoubleClick (
+        braidmix_test::mouseEventOn (rate, {10.0f, 10.0f}, juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_FLOAT_EQ (divisions->getValue(), divisions->getDefaultValue());
 }

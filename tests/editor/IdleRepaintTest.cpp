@@ -1,4 +1,5 @@
-// An open editor with nothing changing draws nothing; a change redraws only the block it is in.
+// An open editor with nothing changing draws nothing; a change (a playing step, a pad drag) redraws
+// only the block it is in, at once.
 // A see-through probe laid over the whole content is painted with every area that is redrawn.
 
 #include "ChainTestSupport.h"
@@ -61,4 +62,22 @@ TEST_F (EditorTest, AnIdleEditorRepaintsNothingAndAPlayingStepOnlyItsBlock)
     EXPECT_GT (probe.paints, 0);
     const auto block = main.getLocalArea (main.chainView.blocks[2].get(), main.chainView.blocks[2]->getLocalBounds());
     EXPECT_TRUE (block.contains (probe.area)) << probe.area.toString() << " outside " << block.toString();
+
+    // A pad drag is drawn at the display's next frame, without waiting for the editor's timer.
+    auto& pad = *main.chainView.blocks[0];
+    const auto padArea = main.getLocalArea (&pad, pad.getLocalBounds());
+    for (const auto& position : {juce::Point<float> (40.0f, 40.0f), juce::Point<float> (90.0f, 120.0f)})
+    {
+        probe.paints = 0;
+        probe.area = {};
+        if (position.x < 50.0f)
+            pad.pointerDown (leftButton, position);
+        else
+            pad.pointerDrag (leftButton, position, position);
+        pumpMessages (30);
+        EXPECT_GT (probe.paints, 0);
+        // (The preset name may gain its "*" at the same time.)
+        EXPECT_TRUE (probe.area.contains (padArea)) << probe.area.toString();
+    }
+    pad.pointerUp (leftButton, {90.0f, 120.0f});
 }

@@ -1,8 +1,8 @@
 // The randomizer's groups, slot locks and MIDI trigger, driven through its view's buttons.
 
 #include "ChainTestSupport.h"
-#include "editor/RandomizerController.h"
 #include "editor/QVLook.h"
+#include "editor/RandomizerController.h"
 #include "editor/RandomizerView.h"
 
 #include <memory>
@@ -227,8 +227,8 @@ TEST_F (RandomizerTest, SlotButtonsTakeTheColourOfTheirEffect)
     EXPECT_EQ (
         randomizerView->slotButtons[2].findColour (juce::TextButton::buttonOnColourId), catalogue->colourOf (17));
     // Locked, the number is grey on the dark face (the effect colour would be too dim there).
-    EXPECT_EQ (randomizerView->slotButtons[2].findColour (juce::TextButton::textColourOffId),
-        juce::Colour (0xffbdbdbd));
+    EXPECT_EQ (
+        randomizerView->slotButtons[2].findColour (juce::TextButton::textColourOffId), juce::Colour (0xffbdbdbd));
     EXPECT_EQ (randomizerView->slotButtons[4].findColour (juce::TextButton::buttonOnColourId), catalogue->colourOf (9));
     EXPECT_NE (catalogue->colourOf (17), catalogue->colourOf (9));
 }

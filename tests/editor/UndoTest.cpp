@@ -31,8 +31,7 @@ struct UndoTest : EditorTest
     bool undoKey() { return press (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)); }
     bool redoKey()
     {
-        return press (juce::KeyPress (
-            'Z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0));
+        return press (juce::KeyPress ('Z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0));
     }
 
     BraidmixAudioProcessor processor;
@@ -167,8 +166,8 @@ TEST_F (UndoTest, DropsRandomizerRndAndKnobTurnsAreOneStepEach)
     // Everything is as it was, but for the knob's change outside a gesture.
     auto after = SoundState::of (processor);
     const auto inIndex = (size_t) processor.parameters.getParameter ("Input_Amp")->getParameterIndex();
-    EXPECT_NEAR (processor.parameters.getParameter ("Input_Amp")->convertFrom0to1 (after.parameters[inIndex]), -12.0f,
-        0.01f);
+    EXPECT_NEAR (
+        processor.parameters.getParameter ("Input_Amp")->convertFrom0to1 (after.parameters[inIndex]), -12.0f, 0.01f);
     after.parameters[inIndex] = before.parameters[inIndex];
     EXPECT_TRUE (after == before);
 }
