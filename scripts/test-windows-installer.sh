@@ -12,6 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source scripts/wine-checks.sh
 out=$root/build-win
 logs=$out/logs
 mkdir -p "$logs"
@@ -31,23 +32,14 @@ for f in "$installer" "$win_host" "$reference" "$linux_render" "$stage/app/Braid
     [ -f "$f" ] || fail "missing $f (run scripts/windows.sh and scripts/package-windows.sh first)"
 done
 
-passed=0
-failed=0
-ok() { echo "  ok    $*"; passed=$((passed + 1)); }
-not_ok() { echo "  FAIL  $*"; failed=$((failed + 1)); }
 check() { # check <description> <command...>
     local what=$1; shift
     if "$@"; then ok "$what"; else not_ok "$what"; fi
 }
 
-export WINEPREFIX=$out/installer-prefix
-export WINEARCH=win64
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installer prompts
 say "creating a fresh Wine prefix"
-rm -rf "$WINEPREFIX"
-wineboot -i >"$logs/installer-wineboot.log" 2>&1 || fail "wineboot (log: $logs/installer-wineboot.log)"
-wineserver -w
+fresh_wine_prefix "$out/installer-prefix" >"$logs/installer-wineboot.log" 2>&1 \
+    || fail "wineboot (log: $logs/installer-wineboot.log)"
 
 # Runs a Windows program to its end, every process it started included (the uninstaller copies
 # itself to the temporary folder and runs from there).
@@ -189,5 +181,4 @@ check "the user's presets, user default and preferences remain" user_files_remai
 
 wineserver -k 2>/dev/null || true
 say "done"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report_checks

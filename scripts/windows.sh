@@ -14,6 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source scripts/wine-checks.sh
 out=$root/build-win
 logs=$out/logs
 mkdir -p "$logs" "$out/screenshots"
@@ -148,20 +149,10 @@ tail -n 1 "$logs/linux-check.log" | sed 's/^/  Linux: /'
 # ---------------------------------------------------------------------------------------------
 # What the Windows DLL needs: every import must be a DLL that a fresh Windows (here: a fresh Wine
 # prefix) already has in its system folder; no MinGW runtime, zlib, libpng or libjpeg DLL.
-export WINEPREFIX=$out/wine-prefix
-export WINEARCH=win64
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installer prompts
 say "creating a fresh Wine prefix"
-rm -rf "$WINEPREFIX"
-logged wineboot wineboot -i
-logged wineserver-wait wineserver -w
+logged wineboot fresh_wine_prefix "$out/wine-prefix"
 system32=$WINEPREFIX/drive_c/windows/system32
 
-passed=0
-failed=0
-ok() { echo "  ok    $*"; passed=$((passed + 1)); }
-not_ok() { echo "  FAIL  $*"; failed=$((failed + 1)); }
 
 check_imports() {
     local file=$1 name size imports dll foreign=()
@@ -254,5 +245,4 @@ rm -f "$xwd_file" "$ppm_file"
 wineserver -k 2>/dev/null || true
 
 say "done"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report_checks
