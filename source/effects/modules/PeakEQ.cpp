@@ -8,20 +8,6 @@
 namespace Braidmix::dsp
 {
 
-PeakEQState::PeakEQState()
-{
-    reset (44100.0, 64);
-}
-
-void PeakEQState::reset (double newSampleRate, int newVectorSize)
-{
-    resetCommon (newSampleRate, newVectorSize);
-    left.reset();
-    right.reset();
-    controls.reset();
-    coefficients.forget();
-}
-
 void PeakEQState::qAndGainFromY (double Y, double& q, double& gain) noexcept
 {
     // √Y so that the first part of Y's travel already lifts audibly.
@@ -30,23 +16,6 @@ void PeakEQState::qAndGainFromY (double Y, double& q, double& gain) noexcept
     gain = peakingGainFromDecibels (s * 24.0);
 }
 
-int PeakEQState::perform (double* const inputs[4], double* const outputs[2], int n)
-{
-    if (! beginBlock (inputs, outputs, n))
-        return error;
-
-    runPeakingEqualiser (left, right, controls, coefficients, inputs, outputs, n, sr,
-                         [] (double Y, double& q, double& gain) { qAndGainFromY (Y, q, gain); });
-    return error;
-}
-
-int PeakEQState::performReference (double* const inputs[4], double* const outputs[2], int n)
-{
-    if (! beginBlock (inputs, outputs, n))
-        return error;
-
-    runPeakingEqualiserReference (left, right, inputs, outputs, n, sr, qAndGainFromY);
-    return error;
-}
+template struct PeakingEqualiserState<PeakEQState>;
 
 } // namespace Braidmix::dsp

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "effects/dsp/DspState.h"
+#include "PeakingEqualiserState.h"
 #include "effects/dsp/EffectDescriptor.h"
-#include "effects/dsp/PeakingBiquad.h"
 
 namespace Braidmix::dsp
 {
 
 /** Peaking boost: X sets the centre, Y raises the gain (0 to +24 dB) and narrows the band. */
-struct PeakEQState : DspState
+struct PeakEQState : PeakingEqualiserState<PeakEQState>
 {
     static constexpr EffectDescriptor descriptor {
         "PEAK EQ",
@@ -22,25 +21,11 @@ struct PeakEQState : DspState
         2,
     };
 
-    PeakingBiquad left, right;
-
-    // What the controls leave unchanged is not recomputed: the targets of the last X and Y, the
-    // resting glides, and the coefficients of the last smoothed values (shared, since both
-    // channels' are equal).
-    PeakingControls controls;
-    Memo<PeakingCoefficients, 3> coefficients;
-
-    PeakEQState();
-    void reset (double newSampleRate, int newVectorSize);
-    int perform (double* const inputs[4], double* const outputs[2], int n);
-
-    /** The definition of perform(): both channels glide and compute their coefficients on their
-        own, every sample; perform() glides once for both and remembers what settled controls
-        leave unchanged, and matches this bit for bit. */
-    int performReference (double* const inputs[4], double* const outputs[2], int n);
-
     /** The clamped bandwidth factor and linear gain for a Y. */
     static void qAndGainFromY (double Y, double& q, double& gain) noexcept;
 };
+
+// Compiled once, in PeakEQ.cpp beside the curve it calls.
+extern template struct PeakingEqualiserState<PeakEQState>;
 
 } // namespace Braidmix::dsp
