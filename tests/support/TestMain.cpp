@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <unistd.h>
 
 #if BRAIDMIX_TESTS_NEED_DISPLAY && JUCE_LINUX
 namespace
@@ -26,8 +27,11 @@ bool hasDisplay()
 
 int main (int argc, char** argv)
 {
+    // One home per process: CTest starts test programs in parallel, often within the same
+    // millisecond, and two of them sharing a preset folder see each other's files.
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("braidmix-test-home-" + juce::String (juce::Time::currentTimeMillis()));
+                          .getChildFile ("braidmix-test-home-" + juce::String ((int) getpid()) + "-"
+                                         + juce::String (juce::Time::currentTimeMillis()));
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
