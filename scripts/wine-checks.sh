@@ -19,6 +19,9 @@ fresh_wine_prefix() {
     export WINEARCH=win64
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml="
+    # A server still running for an earlier prefix at this path would serve the new one from
+    # deleted files.
+    wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     wineboot -i && wineserver -w
 }

@@ -41,7 +41,9 @@ struct XServerAtoms
                         "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE", "_NET_WM_ALLOWED_ACTIONS",
                         "_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_CLOSE",
                         "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE", "_NET_WM_ACTION_FULLSCREEN",
-                        "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS", "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"})
+                        "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS", "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE",
+                        "_NET_ACTIVE_WINDOW", "_NET_WM_PID", "_NET_WM_USER_TIME", "_XEMBED", "_XEMBED_INFO",
+                        "_WIN_HINTS", "KWM_WIN_DECORATION"})
                     internAtom (display, name, 0);
             }
         }
