@@ -6,10 +6,33 @@ namespace Braidmix::tools
 namespace
 {
     // Effect type indices, as stored in "fx_type_ctl_".
+    // clang-format off: the enum and the preset table are laid out by hand, one preset to a paragraph
     enum Type
     {
-        thru, panAmp, pingPong, metalizer, ringTrasher, chore, drilla, peakEq, notchEq, lpf, hpf, bpf,
-        screamo, botDelay, lofi, verb, pitcha, ring, phased, saturate, fold, transient, vowel, spectre
+        thru,
+        panAmp,
+        pingPong,
+        metalizer,
+        ringTrasher,
+        chore,
+        drilla,
+        peakEq,
+        notchEq,
+        lpf,
+        hpf,
+        bpf,
+        screamo,
+        botDelay,
+        lofi,
+        verb,
+        pitcha,
+        ring,
+        phased,
+        saturate,
+        fold,
+        transient,
+        vowel,
+        spectre
     };
 
     // Delay times of the tempo delays: X picks a division, nearest(10 X + 1).
@@ -30,102 +53,53 @@ namespace
     const std::vector<PresetDef> presets = {
         // A dub send: thinned input, dotted-eighth ping-pong, a darkening filter that breathes with
         // the bar, and a short room behind it.
-        { "Dubbed1", false, 0.0f, -1.5f, 100.0f,
-          { slot (hpf, 0.18f, 0.15f), slot (pingPong, dottedEighth, 0.55f),
-            slot (lpf, 0.62f, 0.25f, seq (4, { 0.70f, 0.55f, 0.62f, 0.45f })), slot (verb, 0.45f, 0.25f) } },
-        { "Dub Siren Space", false, 0.0f, -2.0f, 100.0f,
-          { slot (bpf, 0.55f, 0.35f, seq (8, { 0.3f, 0.5f, 0.7f, 0.9f, 0.7f, 0.5f, 0.3f, 0.1f })),
-            slot (pingPong, quarter, 0.6f), slot (verb, 0.7f, 0.35f) } },
-        { "Tape Echo Wobble", false, 0.0f, -1.0f, 100.0f,
-          { slot (chore, 0.15f, 0.2f), slot (botDelay, eighth, 0.45f), slot (lofi, 0.15f, 0.85f),
-            slot (lpf, 0.58f, 0.2f) } },
-        { "Robot Echoes", false, 0.0f, -2.0f, 100.0f,
-          { slot (botDelay, dottedEighth, 0.6f), slot (vowel, 0.4f, 0.5f, seq (4, { 0.1f, 0.4f, 0.7f, 1.0f }, 2)),
-            slot (verb, 0.5f, 0.3f) } },
-        { "Stutter Grid", false, 0.0f, 0.0f, 100.0f,
-          { slot (drilla, 0.5f, 0.0f, seq (16, { 0.2f, 0.2f, 0.5f, 0.5f, 0.2f, 0.8f, 0.2f, 0.5f }),
-                  seq (16, { 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f })),
-            slot (hpf, 0.1f, 0.1f) } },
-        { "Drilla Build", false, 0.0f, 0.0f, 100.0f,
-          { slot (drilla, 0.6f, 0.8f, seq (4, { 0.8f, 0.6f, 0.4f, 0.2f })),
-            slot (hpf, 0.1f, 0.3f, seq (1, { 0.05f, 0.2f, 0.35f, 0.55f })) } },
-        { "Gated Lowpass 16ths", false, 0.0f, -1.0f, 100.0f,
-          { slot (lpf, 0.5f, 0.55f,
-                  seq (16, { 0.85f, 0.3f, 0.6f, 0.3f, 0.85f, 0.3f, 0.7f, 0.45f, 0.85f, 0.3f, 0.6f, 0.3f, 0.9f, 0.5f, 0.7f, 0.4f })),
-            slot (saturate, 0.3f, 0.4f) } },
-        { "Acid Squelch", false, 0.0f, -4.0f, 100.0f,
-          { slot (screamo, 0.45f, 0.75f,
-                  seq (16, { 0.3f, 0.55f, 0.3f, 0.8f, 0.35f, 0.3f, 0.65f, 0.3f, 0.3f, 0.9f, 0.4f, 0.3f, 0.55f, 0.3f, 0.75f, 0.5f })),
-            slot (saturate, 0.4f, 0.5f), slot (pingPong, sixteenth, 0.2f) } },
-        { "Telephone", false, 0.0f, -2.0f, 100.0f,
-          { slot (hpf, 0.55f, 0.2f), slot (lpf, 0.5f, 0.25f), slot (lofi, 0.3f, 0.6f), slot (saturate, 0.35f, 0.6f) } },
-        { "Lofi Radio", false, 0.0f, -2.0f, 100.0f,
-          { slot (bpf, 0.5f, 0.25f), slot (lofi, 0.45f, 0.5f), slot (saturate, 0.3f, 0.5f), slot (ring, 0.05f, 0.1f) } },
-        { "Bitcrush Rhythm", false, 0.0f, -1.0f, 100.0f,
-          { slot (lofi, 0.3f, 0.8f, {}, seq (16, { 0.9f, 0.2f, 0.6f, 0.2f, 0.9f, 0.35f, 0.2f, 0.5f })),
-            slot (hpf, 0.12f, 0.1f) } },
-        { "Vowel Talker", false, 0.0f, -1.0f, 100.0f,
-          { slot (vowel, 0.3f, 0.4f, seq (8, { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 0.6f }, 2)), slot (chore, 0.25f, 0.25f) } },
-        { "Metal Room", false, 0.0f, -3.0f, 100.0f,
-          { slot (metalizer, 0.3f, 0.4f), slot (verb, 0.55f, 0.35f) } },
-        { "Ring Bells", false, 0.0f, -2.0f, 100.0f,
-          { slot (ring, 0.7f, 0.5f), slot (verb, 0.75f, 0.4f) } },
-        { "Trash Can", false, 0.0f, -6.0f, 100.0f,
-          { slot (ringTrasher, 0.4f, 0.6f), slot (lpf, 0.6f, 0.2f), slot (transient, 0.3f, 0.5f) } },
-        { "Octave Shimmer", false, 0.0f, -2.0f, 100.0f,
-          { slot (pitcha, 1.0f, 0.35f), slot (verb, 0.85f, 0.5f), slot (peakEq, 0.7f, 0.6f) } },
-        { "Sub Drop", false, 0.0f, -2.0f, 100.0f,
-          { slot (pitcha, 0.0f, 0.5f), slot (lpf, 0.45f, 0.2f) } },
-        { "Fifth Harmonizer", false, 0.0f, -2.0f, 100.0f,
-          { slot (pitcha, 0.792f, 0.4f), slot (chore, 0.2f, 0.2f), slot (verb, 0.4f, 0.2f) } },
-        { "Phase Sweep", false, 0.0f, 0.0f, 100.0f,
-          { slot (phased, 0.5f, 0.6f, seq (2, { 0.1f, 0.3f, 0.5f, 0.7f, 0.9f, 0.7f, 0.5f, 0.3f })) } },
-        { "Fold Fuzz", false, -2.0f, -6.0f, 100.0f,
-          { slot (fold, 0.6f, 0.7f), slot (notchEq, 0.45f, 0.3f), slot (lpf, 0.7f, 0.15f) } },
-        { "Warm Drive", false, 0.0f, -3.0f, 100.0f,
-          { slot (saturate, 0.35f, 0.6f), slot (peakEq, 0.3f, 0.6f), slot (panAmp, 0.5f, 0.9f) } },
-        { "Auto Pan 8ths", false, 0.0f, 0.0f, 100.0f,
-          { slot (panAmp, 0.5f, 0.85f, seq (8, { 0.15f, 0.85f })) } },
-        { "Tremolo Gate", false, 0.0f, 0.0f, 100.0f,
-          { slot (panAmp, 0.5f, 0.85f, {}, seq (16, { 0.9f, 0.0f, 0.9f, 0.0f, 0.9f, 0.9f, 0.0f, 0.0f })) } },
-        { "Transient Snap", false, 0.0f, 0.0f, 100.0f,
-          { slot (transient, 0.35f, 0.6f), slot (bpf, 0.55f, 0.2f), slot (verb, 0.3f, 0.2f) } },
-        { "Spectral Ghost", false, 0.0f, -3.0f, 100.0f,
-          { slot (spectre, 0.4f, 0.5f), slot (verb, 0.8f, 0.45f) } },
-        { "Notch Sweep", false, 0.0f, 0.0f, 100.0f,
-          { slot (notchEq, 0.4f, 0.2f, seq (8, { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f })) } },
-        { "Band Hop", false, 0.0f, 0.0f, 100.0f,
-          { slot (bpf, 0.5f, 0.55f, seq (16, { 0.3f, 0.5f, 0.7f, 0.4f, 0.6f, 0.8f, 0.35f, 0.65f }, 2)) } },
-        { "Chorus Space", false, 0.0f, -1.0f, 100.0f,
-          { slot (chore, 0.3f, 0.4f), slot (verb, 0.5f, 0.3f) } },
-        { "Wide Ping Pong", false, 0.0f, -1.0f, 100.0f,
-          { slot (pingPong, dottedSixteenth, 0.45f), slot (peakEq, 0.6f, 0.55f) } },
-        { "Wobble Bass", false, 0.0f, -3.0f, 100.0f,
-          { slot (lpf, 0.4f, 0.6f, seq (8, { 0.25f, 0.7f, 0.25f, 0.55f, 0.25f, 0.8f, 0.35f, 0.6f })),
-            slot (saturate, 0.45f, 0.5f) } },
-        { "Parallel Crunch", false, 0.0f, -2.0f, 50.0f,
-          { slot (fold, 0.4f, 0.8f), slot (ringTrasher, 0.25f, 0.3f), slot (lpf, 0.65f, 0.15f) } },
+        { "Dubbed1", false, 0.0f, -1.5f, 100.0f, { slot (hpf, 0.18f, 0.15f), slot (pingPong, dottedEighth, 0.55f), slot (lpf, 0.62f, 0.25f, seq (4, { 0.70f, 0.55f, 0.62f, 0.45f })), slot (verb, 0.45f, 0.25f) } },
+        { "Dub Siren Space", false, 0.0f, -2.0f, 100.0f, { slot (bpf, 0.55f, 0.35f, seq (8, { 0.3f, 0.5f, 0.7f, 0.9f, 0.7f, 0.5f, 0.3f, 0.1f })), slot (pingPong, quarter, 0.6f), slot (verb, 0.7f, 0.35f) } },
+        { "Tape Echo Wobble", false, 0.0f, -1.0f, 100.0f, { slot (chore, 0.15f, 0.2f), slot (botDelay, eighth, 0.45f), slot (lofi, 0.15f, 0.85f), slot (lpf, 0.58f, 0.2f) } },
+        { "Robot Echoes", false, 0.0f, -2.0f, 100.0f, { slot (botDelay, dottedEighth, 0.6f), slot (vowel, 0.4f, 0.5f, seq (4, { 0.1f, 0.4f, 0.7f, 1.0f }, 2)), slot (verb, 0.5f, 0.3f) } },
+        { "Stutter Grid", false, 0.0f, 0.0f, 100.0f, { slot (drilla, 0.5f, 0.0f, seq (16, { 0.2f, 0.2f, 0.5f, 0.5f, 0.2f, 0.8f, 0.2f, 0.5f }), seq (16, { 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f })), slot (hpf, 0.1f, 0.1f) } },
+        { "Drilla Build", false, 0.0f, 0.0f, 100.0f, { slot (drilla, 0.6f, 0.8f, seq (4, { 0.8f, 0.6f, 0.4f, 0.2f })), slot (hpf, 0.1f, 0.3f, seq (1, { 0.05f, 0.2f, 0.35f, 0.55f })) } },
+        { "Gated Lowpass 16ths", false, 0.0f, -1.0f, 100.0f, { slot (lpf, 0.5f, 0.55f, seq (16, { 0.85f, 0.3f, 0.6f, 0.3f, 0.85f, 0.3f, 0.7f, 0.45f, 0.85f, 0.3f, 0.6f, 0.3f, 0.9f, 0.5f, 0.7f, 0.4f })), slot (saturate, 0.3f, 0.4f) } },
+        { "Acid Squelch", false, 0.0f, -4.0f, 100.0f, { slot (screamo, 0.45f, 0.75f, seq (16, { 0.3f, 0.55f, 0.3f, 0.8f, 0.35f, 0.3f, 0.65f, 0.3f, 0.3f, 0.9f, 0.4f, 0.3f, 0.55f, 0.3f, 0.75f, 0.5f })), slot (saturate, 0.4f, 0.5f), slot (pingPong, sixteenth, 0.2f) } },
+        { "Telephone", false, 0.0f, -2.0f, 100.0f, { slot (hpf, 0.55f, 0.2f), slot (lpf, 0.5f, 0.25f), slot (lofi, 0.3f, 0.6f), slot (saturate, 0.35f, 0.6f) } },
+        { "Lofi Radio", false, 0.0f, -2.0f, 100.0f, { slot (bpf, 0.5f, 0.25f), slot (lofi, 0.45f, 0.5f), slot (saturate, 0.3f, 0.5f), slot (ring, 0.05f, 0.1f) } },
+        { "Bitcrush Rhythm", false, 0.0f, -1.0f, 100.0f, { slot (lofi, 0.3f, 0.8f, {}, seq (16, { 0.9f, 0.2f, 0.6f, 0.2f, 0.9f, 0.35f, 0.2f, 0.5f })), slot (hpf, 0.12f, 0.1f) } },
+        { "Vowel Talker", false, 0.0f, -1.0f, 100.0f, { slot (vowel, 0.3f, 0.4f, seq (8, { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 0.6f }, 2)), slot (chore, 0.25f, 0.25f) } },
+        { "Metal Room", false, 0.0f, -3.0f, 100.0f, { slot (metalizer, 0.3f, 0.4f), slot (verb, 0.55f, 0.35f) } },
+        { "Ring Bells", false, 0.0f, -2.0f, 100.0f, { slot (ring, 0.7f, 0.5f), slot (verb, 0.75f, 0.4f) } },
+        { "Trash Can", false, 0.0f, -6.0f, 100.0f, { slot (ringTrasher, 0.4f, 0.6f), slot (lpf, 0.6f, 0.2f), slot (transient, 0.3f, 0.5f) } },
+        { "Octave Shimmer", false, 0.0f, -2.0f, 100.0f, { slot (pitcha, 1.0f, 0.35f), slot (verb, 0.85f, 0.5f), slot (peakEq, 0.7f, 0.6f) } },
+        { "Sub Drop", false, 0.0f, -2.0f, 100.0f, { slot (pitcha, 0.0f, 0.5f), slot (lpf, 0.45f, 0.2f) } },
+        { "Fifth Harmonizer", false, 0.0f, -2.0f, 100.0f, { slot (pitcha, 0.792f, 0.4f), slot (chore, 0.2f, 0.2f), slot (verb, 0.4f, 0.2f) } },
+        { "Phase Sweep", false, 0.0f, 0.0f, 100.0f, { slot (phased, 0.5f, 0.6f, seq (2, { 0.1f, 0.3f, 0.5f, 0.7f, 0.9f, 0.7f, 0.5f, 0.3f })) } },
+        { "Fold Fuzz", false, -2.0f, -6.0f, 100.0f, { slot (fold, 0.6f, 0.7f), slot (notchEq, 0.45f, 0.3f), slot (lpf, 0.7f, 0.15f) } },
+        { "Warm Drive", false, 0.0f, -3.0f, 100.0f, { slot (saturate, 0.35f, 0.6f), slot (peakEq, 0.3f, 0.6f), slot (panAmp, 0.5f, 0.9f) } },
+        { "Auto Pan 8ths", false, 0.0f, 0.0f, 100.0f, { slot (panAmp, 0.5f, 0.85f, seq (8, { 0.15f, 0.85f })) } },
+        { "Tremolo Gate", false, 0.0f, 0.0f, 100.0f, { slot (panAmp, 0.5f, 0.85f, {}, seq (16, { 0.9f, 0.0f, 0.9f, 0.0f, 0.9f, 0.9f, 0.0f, 0.0f })) } },
+        { "Transient Snap", false, 0.0f, 0.0f, 100.0f, { slot (transient, 0.35f, 0.6f), slot (bpf, 0.55f, 0.2f), slot (verb, 0.3f, 0.2f) } },
+        { "Spectral Ghost", false, 0.0f, -3.0f, 100.0f, { slot (spectre, 0.4f, 0.5f), slot (verb, 0.8f, 0.45f) } },
+        { "Notch Sweep", false, 0.0f, 0.0f, 100.0f, { slot (notchEq, 0.4f, 0.2f, seq (8, { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f })) } },
+        { "Band Hop", false, 0.0f, 0.0f, 100.0f, { slot (bpf, 0.5f, 0.55f, seq (16, { 0.3f, 0.5f, 0.7f, 0.4f, 0.6f, 0.8f, 0.35f, 0.65f }, 2)) } },
+        { "Chorus Space", false, 0.0f, -1.0f, 100.0f, { slot (chore, 0.3f, 0.4f), slot (verb, 0.5f, 0.3f) } },
+        { "Wide Ping Pong", false, 0.0f, -1.0f, 100.0f, { slot (pingPong, dottedSixteenth, 0.45f), slot (peakEq, 0.6f, 0.55f) } },
+        { "Wobble Bass", false, 0.0f, -3.0f, 100.0f, { slot (lpf, 0.4f, 0.6f, seq (8, { 0.25f, 0.7f, 0.25f, 0.55f, 0.25f, 0.8f, 0.35f, 0.6f })), slot (saturate, 0.45f, 0.5f) } },
+        { "Parallel Crunch", false, 0.0f, -2.0f, 50.0f, { slot (fold, 0.4f, 0.8f), slot (ringTrasher, 0.25f, 0.3f), slot (lpf, 0.65f, 0.15f) } },
 
         // Program changes select these, in natural order of their names: 0 "01 Clean" and so on.
         { "01 Clean", true, 0.0f, 0.0f, 100.0f, {} },
-        { "02 Dub Throw", true, 0.0f, -1.5f, 100.0f,
-          { slot (hpf, 0.2f, 0.15f), slot (pingPong, dottedEighth, 0.6f), slot (lpf, 0.6f, 0.25f),
-            slot (verb, 0.5f, 0.3f) } },
-        { "03 Stutter", true, 0.0f, 0.0f, 100.0f,
-          { slot (drilla, 0.4f, 0.0f, {}, seq (16, { 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f })) } },
-        { "04 Big Space", true, 0.0f, -2.0f, 100.0f,
-          { slot (chore, 0.2f, 0.2f), slot (verb, 0.9f, 0.55f) } },
-        { "05 Crushed", true, 0.0f, -3.0f, 100.0f,
-          { slot (lofi, 0.5f, 0.4f), slot (saturate, 0.45f, 0.6f), slot (hpf, 0.15f, 0.2f) } },
+        { "02 Dub Throw", true, 0.0f, -1.5f, 100.0f, { slot (hpf, 0.2f, 0.15f), slot (pingPong, dottedEighth, 0.6f), slot (lpf, 0.6f, 0.25f), slot (verb, 0.5f, 0.3f) } },
+        { "03 Stutter", true, 0.0f, 0.0f, 100.0f, { slot (drilla, 0.4f, 0.0f, {}, seq (16, { 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f })) } },
+        { "04 Big Space", true, 0.0f, -2.0f, 100.0f, { slot (chore, 0.2f, 0.2f), slot (verb, 0.9f, 0.55f) } },
+        { "05 Crushed", true, 0.0f, -3.0f, 100.0f, { slot (lofi, 0.5f, 0.4f), slot (saturate, 0.45f, 0.6f), slot (hpf, 0.15f, 0.2f) } },
     };
+    // clang-format on
 } // namespace
 
 const std::vector<PresetDef>& factoryPresets() { return presets; }
 
 void applyPreset (const PresetDef& preset, BraidmixAudioProcessor& p)
 {
-    auto set = [&p] (const juce::String& id, float value)
-    {
+    auto set = [&p] (const juce::String& id, float value) {
         auto* parameter = p.parameters.getParameter (id);
         jassert (parameter != nullptr);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
@@ -141,8 +115,7 @@ void applyPreset (const PresetDef& preset, BraidmixAudioProcessor& p)
         set (slotParameterId (bypass, slot), def.bypass ? 1.0f : 0.0f);
 
         auto setSequence = [&] (const SequenceDef& sequence, SlotParameter active, SlotParameter divisions,
-                                SlotParameter steps, SlotParameter direction, StepValueRows& rows)
-        {
+                                SlotParameter steps, SlotParameter direction, StepValueRows& rows) {
             set (slotParameterId (active, slot), sequence.active ? 1.0f : 0.0f);
             set (slotParameterId (divisions, slot), (float) sequence.divisions);
             set (slotParameterId (steps, slot), (float) std::max (2, sequence.steps));

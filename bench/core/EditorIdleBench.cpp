@@ -33,7 +33,7 @@ namespace
 {
 double processCpuSeconds()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage (RUSAGE_SELF, &usage);
     auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec * 1.0e-6; };
     return seconds (usage.ru_utime) + seconds (usage.ru_stime);
@@ -41,7 +41,7 @@ double processCpuSeconds()
 
 double threadCpuSeconds()
 {
-    timespec t{};
+    timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
 }
@@ -51,9 +51,7 @@ class RealTimeAudio
 {
 public:
     RealTimeAudio (Braidmix::BraidmixAudioProcessor& p, double sampleRate, int blockSize)
-        : processor (p)
-        , rate (sampleRate)
-        , n (blockSize)
+        : processor (p), rate (sampleRate), n (blockSize)
     {
         thread = std::thread ([this] { run(); });
     }
@@ -86,7 +84,7 @@ private:
             }
             {
                 const juce::ScopedLock lock (processor.getCallbackLock());
-                if (!processor.isSuspended())
+                if (! processor.isSuspended())
                     processor.processBlock (buffer, midi);
             }
             midi.clear();
@@ -100,8 +98,8 @@ private:
     Braidmix::BraidmixAudioProcessor& processor;
     const double rate;
     const int n;
-    std::atomic<bool> running{true};
-    std::atomic<double> cpu{0.0};
+    std::atomic<bool> running { true };
+    std::atomic<double> cpu { 0.0 };
     std::thread thread;
 };
 
@@ -182,18 +180,18 @@ int main (int argc, char** argv)
     processor.releaseResources();
 
     std::printf ("| Editor open, preset \"%s\" | CPU of the process | of which audio | editor and the rest |\n",
-        presetName.toRawUTF8());
+                 presetName.toRawUTF8());
     std::printf ("|---|---|---|---|\n");
     std::printf ("| bare window, no editor (%.1f s) | %.2f %% of a core | - | %.2f %% |\n", bare.wall,
-        bare.percentOfCore(), bare.editorPercent());
+                 bare.percentOfCore(), bare.editorPercent());
     std::printf ("| audio stopped (%.1f s) | %.2f %% of a core | - | %.2f %% |\n", stopped.wall,
-        stopped.percentOfCore(), stopped.editorPercent());
+                 stopped.percentOfCore(), stopped.editorPercent());
     std::printf ("| audio running, static preset (%.1f s) | %.2f %% of a core | %.2f %% | %.2f %% |\n", running.wall,
-        running.percentOfCore(), 100.0 * running.audioCpu / running.wall, running.editorPercent());
+                 running.percentOfCore(), 100.0 * running.audioCpu / running.wall, running.editorPercent());
     std::printf ("{\"bare_window_percent\": %.3f, \"stopped_percent\": %.3f, \"running_percent\": %.3f, "
                  "\"running_audio_percent\": %.3f, "
                  "\"running_editor_percent\": %.3f}\n",
-        bare.percentOfCore(), stopped.percentOfCore(), running.percentOfCore(), 100.0 * running.audioCpu / running.wall,
-        running.editorPercent());
+                 bare.percentOfCore(), stopped.percentOfCore(), running.percentOfCore(), 100.0 * running.audioCpu / running.wall,
+                 running.editorPercent());
     return 0;
 }

@@ -49,7 +49,9 @@ double residentMiB()
 void instanceMemory (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    { Braidmix::BraidmixAudioProcessor warmUp; } // process-wide singletons are not the instance's cost
+    {
+        Braidmix::BraidmixAudioProcessor warmUp;
+    } // process-wide singletons are not the instance's cost
 
     // Instances stay alive until the end, so each one commits its own pages rather than reusing
     // what the previous one freed.
@@ -72,7 +74,9 @@ void fullDelays (benchmark::State& state)
 {
     const auto type = (int) state.range (0);
     juce::ScopedJuceInitialiser_GUI juce;
-    { Braidmix::BraidmixAudioProcessor warmUp; }
+    {
+        Braidmix::BraidmixAudioProcessor warmUp;
+    }
 
     for (auto _ : state)
     {

@@ -65,9 +65,9 @@ void runDspState (benchmark::State& bm, bool movingControls)
 /** Registers steady and moving-control benchmarks for one DSP state type under a display name.
     BENCHMARK_CAPTURE cannot take a qualified template name (it pastes the function into an
     identifier), so the two runs are registered directly: "<displayName>_steady" and "_moving". */
-#define BRAIDMIX_BENCH_DSP(StateType, displayName)                                                     \
-    [[maybe_unused]] static auto* const braidmixBench_##displayName =                                  \
-        (::benchmark::RegisterBenchmark (#displayName "_steady",                                       \
-             [] (::benchmark::State& st) { braidmix_bench::runDspState<StateType> (st, false); }),      \
-            ::benchmark::RegisterBenchmark (#displayName "_moving",                                    \
-                [] (::benchmark::State& st) { braidmix_bench::runDspState<StateType> (st, true); }))
+#define BRAIDMIX_BENCH_DSP(StateType, displayName)                                                                             \
+    [[maybe_unused]] static auto* const braidmixBench_##displayName =                                                          \
+        (::benchmark::RegisterBenchmark (#displayName "_steady",                                                               \
+                                         [] (::benchmark::State& st) { braidmix_bench::runDspState<StateType> (st, false); }), \
+         ::benchmark::RegisterBenchmark (#displayName "_moving",                                                               \
+                                         [] (::benchmark::State& st) { braidmix_bench::runDspState<StateType> (st, true); }))

@@ -53,6 +53,6 @@ void runFloor (benchmark::State& bm, Body body)
 
 /** Registers "<displayName>_floor" running the given per-sample body (a lambda expression,
     possibly with mutable captured state) through runFloor. */
-#define BRAIDMIX_BENCH_FLOOR(displayName, ...)                                                          \
-    [[maybe_unused]] static auto* const braidmixFloor_##displayName = ::benchmark::RegisterBenchmark (  \
+#define BRAIDMIX_BENCH_FLOOR(displayName, ...)                                                         \
+    [[maybe_unused]] static auto* const braidmixFloor_##displayName = ::benchmark::RegisterBenchmark ( \
         #displayName "_floor", [] (::benchmark::State& st) { braidmix_bench::runFloor (st, __VA_ARGS__); })

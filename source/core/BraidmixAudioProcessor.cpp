@@ -73,8 +73,8 @@ void RampStage::fill (float target, int n, bool clampToUnit) noexcept
 BraidmixAudioProcessor::BraidmixAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    , parameters (*this, nullptr, "Braidmix", createParameterLayout())
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "Braidmix", createParameterLayout())
 {
     for (auto* stage : { &inputStage, &outputStage, &mixStage })
         stage->smoother.setCurrentAndTargetValue (1.0f);

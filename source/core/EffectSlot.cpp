@@ -7,12 +7,7 @@ namespace Braidmix
 
 EffectSlot::EffectSlot (const std::atomic<float>* x, const std::atomic<float>* y, const std::atomic<float>* bypass,
                         SequencerParameterSet xSeq, SequencerParameterSet ySeq)
-    : xValue (x)
-    , yValue (y)
-    , bypassValue (bypass)
-    , xSequence (xSeq)
-    , ySequence (ySeq)
-    , controlBuffer (2, 512)
+    : xValue (x), yValue (y), bypassValue (bypass), xSequence (xSeq), ySequence (ySeq), controlBuffer (2, 512)
 {
     controlBuffer.clear();
 

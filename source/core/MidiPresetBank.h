@@ -30,7 +30,7 @@ public:
     struct Program
     {
         std::shared_ptr<const StateSnapshot> snapshot; // null for a file that did not read
-        const juce::String* presetName = nullptr;      // lives as long as the bank
+        const juce::String* presetName = nullptr; // lives as long as the bank
     };
 
     explicit MidiPresetBank (const juce::AudioProcessorValueTreeState& parameters);

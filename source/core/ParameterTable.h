@@ -14,18 +14,18 @@ constexpr int numStepsMax = 16;
 enum class ValueTextKind
 {
     frameworkDefault, // JUCE's default for a float of that interval
-    integer,          // "7"
-    onOff,            // "ON" / "OFF"
-    rate,             // "1/16"
-    direction,        // "-->", "<--", "???"
-    decibels,         // "-INF dB", "+0.00 dB"
-    percent           // "100.00 %"
+    integer, // "7"
+    onOff, // "ON" / "OFF"
+    rate, // "1/16"
+    direction, // "-->", "<--", "???"
+    decibels, // "-INF dB", "+0.00 dB"
+    percent // "100.00 %"
 };
 
 struct ParameterSpec
 {
     const char* idPrefix; // per slot: followed by the slot index; global: the whole ID
-    const char* name;     // per slot: "FX n " is put in front
+    const char* name; // per slot: "FX n " is put in front
     const char* label;
     float minimum, maximum, interval, skew, defaultValue;
     ValueTextKind textKind;

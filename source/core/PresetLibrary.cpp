@@ -154,8 +154,7 @@ bool PresetLibrary::writeDocument (const juce::XmlElement& xml, const juce::File
 int PresetLibrary::installFactoryPresets (const juce::File& sourceFolder, const juce::File& targetFolder)
 {
     int copied = 0;
-    auto copyFolder = [&copied] (const juce::File& from, const juce::File& to)
-    {
+    auto copyFolder = [&copied] (const juce::File& from, const juce::File& to) {
         const auto files = presetFiles (from);
         if (files.isEmpty() || ! to.createDirectory())
             return;

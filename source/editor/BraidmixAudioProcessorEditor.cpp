@@ -4,9 +4,7 @@ namespace Braidmix
 {
 
 BraidmixAudioProcessorEditor::BraidmixAudioProcessorEditor (BraidmixAudioProcessor& p)
-    : juce::AudioProcessorEditor (p)
-    , processor (p)
-    , mainComponent (p)
+    : juce::AudioProcessorEditor (p), processor (p), mainComponent (p)
 {
     addAndMakeVisible (mainComponent);
     setResizable (true, true);

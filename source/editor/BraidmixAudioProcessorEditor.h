@@ -31,13 +31,13 @@ private:
     BraidmixAudioProcessor& processor;
     MainComponent mainComponent;
     // A child of the scaled content, so tips grow and shrink with the window.
-    juce::TooltipWindow tooltipWindow{&mainComponent, tooltipDelayMs};
+    juce::TooltipWindow tooltipWindow { &mainComponent, tooltipDelayMs };
 
 public:
     const int designWidth = MainComponent::designWidth;
     const int designHeight = MainComponent::designHeight;
-    const juce::String widthKey{PreferencesFile::editorWidthKey};
-    const juce::String heightKey{PreferencesFile::editorHeightKey};
+    const juce::String widthKey { PreferencesFile::editorWidthKey };
+    const juce::String heightKey { PreferencesFile::editorHeightKey };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BraidmixAudioProcessorEditor)

@@ -4,8 +4,7 @@ namespace Braidmix
 {
 
 ConfigMenuController::ConfigMenuController (BraidmixAudioProcessor& p, juce::Button& button)
-    : processor (p)
-    , configButton (button)
+    : processor (p), configButton (button)
 {
     configButton.addListener (this);
 }
@@ -44,11 +43,10 @@ void ConfigMenuController::buttonClicked (juce::Button* button)
 
     std::weak_ptr<bool> weak = alive;
     createMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&configButton),
-        [this, weak] (int result)
-        {
-            if (!weak.expired())
-                menuItemChosen (result);
-        });
+                                [this, weak] (int result) {
+                                    if (! weak.expired())
+                                        menuItemChosen (result);
+                                });
 }
 
 void ConfigMenuController::menuItemChosen (int result)
@@ -102,11 +100,10 @@ void ConfigMenuController::launchLoadDialog()
 
     std::weak_ptr<bool> weak = alive;
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-        [this, weak] (const juce::FileChooser& chooser)
-        {
-            if (!weak.expired())
-                loadMidiMapFrom (chooser.getResult());
-        });
+                              [this, weak] (const juce::FileChooser& chooser) {
+                                  if (! weak.expired())
+                                      loadMidiMapFrom (chooser.getResult());
+                              });
 }
 
 void ConfigMenuController::launchSaveDialog()
@@ -116,13 +113,11 @@ void ConfigMenuController::launchSaveDialog()
         "Save MIDI Map", juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), midiMapPattern);
 
     std::weak_ptr<bool> weak = alive;
-    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                                  juce::FileBrowserComponent::warnAboutOverwriting,
-        [this, weak] (const juce::FileChooser& chooser)
-        {
-            if (!weak.expired())
-                saveMidiMapTo (chooser.getResult());
-        });
+    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles | juce::FileBrowserComponent::warnAboutOverwriting,
+                              [this, weak] (const juce::FileChooser& chooser) {
+                                  if (! weak.expired())
+                                      saveMidiMapTo (chooser.getResult());
+                              });
 }
 
 } // namespace Braidmix

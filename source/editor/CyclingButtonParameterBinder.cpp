@@ -5,10 +5,7 @@ namespace Braidmix
 
 CyclingButtonParameterBinder::CyclingButtonParameterBinder (
     juce::Button& b, juce::RangedAudioParameter* p, juce::NormalisableRange<float> r)
-    : button (b)
-    , parameter (p)
-    , range (r)
-    , isLive (juce::PluginHostType().isAbletonLive())
+    : button (b), parameter (p), range (r), isLive (juce::PluginHostType().isAbletonLive())
 {
     button.addListener (this);
 }

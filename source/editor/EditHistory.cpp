@@ -23,9 +23,7 @@ class EditHistory::Step final : public juce::UndoableAction
 {
 public:
     Step (EditHistory& h, State b, State a)
-        : history (h)
-        , beforeEdit (std::move (b))
-        , afterEdit (std::move (a))
+        : history (h), beforeEdit (std::move (b)), afterEdit (std::move (a))
     {
     }
 
@@ -52,9 +50,7 @@ private:
 
 //==============================================================================
 EditHistory::EditHistory (BraidmixAudioProcessor& p, EffectChainView& v, EffectChainController& c)
-    : processor (p)
-    , view (v)
-    , chainController (c)
+    : processor (p), view (v), chainController (c)
 {
 }
 
@@ -149,8 +145,7 @@ void EditHistory::clear()
 bool EditHistory::handleKey (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
-    if (!mods.isCommandDown() || mods.isAltDown() ||
-        juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()) != 'z')
+    if (! mods.isCommandDown() || mods.isAltDown() || juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()) != 'z')
         return false;
 
     if (mods.isShiftDown())

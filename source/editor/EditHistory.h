@@ -17,7 +17,7 @@ namespace Braidmix
 struct SoundState
 {
     std::vector<float> parameters;
-    std::array<std::array<float, 16>, 6> xSteps{}, ySteps{};
+    std::array<std::array<float, 16>, 6> xSteps {}, ySteps {};
 
     bool operator== (const SoundState&) const = default;
 
@@ -63,7 +63,7 @@ private:
     struct State
     {
         SoundState sound;
-        std::array<int, 6> viewModes{};
+        std::array<int, 6> viewModes {};
         bool operator== (const State&) const = default;
     };
     class Step;

@@ -31,9 +31,9 @@ namespace
 
 EffectBlockComponent::EffectBlockComponent()
 {
-    for (auto* controls : {&xControls, &yControls})
+    for (auto* controls : { &xControls, &yControls })
     {
-        static const char* const captionTexts[] = {"RATE", "LENGTH"};
+        static const char* const captionTexts[] = { "RATE", "LENGTH" };
 
         for (size_t k = 0; k < 2; ++k)
         {
@@ -68,7 +68,7 @@ void EffectBlockComponent::resized()
 {
     const auto w = getWidth();
     // The block is square: both sizes come from the width.
-    padBounds = {2, 2, juce::jmax (0, w - 4), juce::jmax (0, juce::jmax (0, w) - 4)};
+    padBounds = { 2, 2, juce::jmax (0, w - 4), juce::jmax (0, juce::jmax (0, w) - 4) };
     padTravel = padBounds.toFloat().reduced (dotRadius + frameWidth);
     layoutSequence();
 }
@@ -78,13 +78,13 @@ void EffectBlockComponent::layoutSequence()
     const auto px = padBounds.getX(), py = padBounds.getY(), pw = padBounds.getWidth(), ph = padBounds.getHeight();
 
     const auto innerH = juce::jmax (0, ph - 4);
-    stepsArea = {px + 2, py + 2, juce::jmax (0, pw - 4), innerH / 2};
+    stepsArea = { px + 2, py + 2, juce::jmax (0, pw - 4), innerH / 2 };
     const auto qx = stepsArea.getX(), qy = stepsArea.getY(), qw = stepsArea.getWidth(), qh = stepsArea.getHeight();
 
     const auto stepW = (int) ((float) qw * 0.0625f);
     const auto offset = (qw - numSteps * stepW) / 2;
     for (int i = 0; i < numSteps; ++i)
-        stepRects[(size_t) i] = {qx + offset + 1 + i * stepW, qy, stepW - 2, qh}; // 2-unit gaps between bars
+        stepRects[(size_t) i] = { qx + offset + 1 + i * stepW, qy, stepW - 2, qh }; // 2-unit gaps between bars
 
     const auto top = qy + qh + 4;
     const auto rem = (qy + innerH) - top;
@@ -98,21 +98,22 @@ void EffectBlockComponent::layoutSequence()
     const auto y0 = qy + qh + 6;
     const auto kh = juce::jmax (0, knobZone - 4);
 
-    knobBackgrounds = {juce::Rectangle<int>{leftX, y0, lw, kh}, juce::Rectangle<int>{rightX, y0, rw, kh}};
+    knobBackgrounds = { juce::Rectangle<int> { leftX, y0, lw, kh }, juce::Rectangle<int> { rightX, y0, rw, kh } };
 
     const auto b = buttonZone - 4 > 0 ? buttonZone - 24 : -20;
     const auto yb = top + knobZone + 2 + b / 2;
 
-    for (auto* controls : {&xControls, &yControls})
+    for (auto* controls : { &xControls, &yControls })
     {
-        const int columnX[] = {leftX, rightX};
-        const int columnW[] = {lw, rw};
+        const int columnX[] = { leftX, rightX };
+        const int columnW[] = { lw, rw };
 
         for (size_t k = 0; k < 2; ++k)
         {
             controls->captions[k].setBounds (columnX[k], y0, columnW[k], 16);
-            const juce::Rectangle<int> value{
-                columnX[k], y0 + 16, juce::jmax (0, columnW[k] / 2), juce::jmax (0, kh - 16)};
+            const juce::Rectangle<int> value {
+                columnX[k], y0 + 16, juce::jmax (0, columnW[k] / 2), juce::jmax (0, kh - 16)
+            };
             controls->valueLabels[k].setBounds (value);
             controls->knobs[k].setBounds (value.withX (value.getRight()));
         }
@@ -145,18 +146,18 @@ void EffectBlockComponent::paintPad (juce::Graphics& g, juce::Rectangle<float> i
 {
     const auto cx = juce::jlimit (0.0f, 1.0f, padX);
     const auto cy = 1.0f - juce::jlimit (0.0f, 1.0f, padY);
-    const juce::Point<float> dot{
-        padTravel.getX() + padTravel.getWidth() * cx, padTravel.getY() + padTravel.getHeight() * cy};
+    const juce::Point<float> dot {
+        padTravel.getX() + padTravel.getWidth() * cx, padTravel.getY() + padTravel.getHeight() * cy
+    };
     const auto diameter = 2.0f * dotRadius;
 
-    auto fillGlow = [&] (juce::Point<float> centre)
-    {
+    auto fillGlow = [&] (juce::Point<float> centre) {
         g.setGradientFill (juce::ColourGradient (accentColour.withAlpha ((juce::uint8) 0x24), centre,
-            accentColour.withAlpha ((juce::uint8) 0), inner.getBottomLeft(), true));
+                                                 accentColour.withAlpha ((juce::uint8) 0), inner.getBottomLeft(), true));
         g.fillRect (inner);
     };
 
-    if (!xSequenceOn && !ySequenceOn)
+    if (! xSequenceOn && ! ySequenceOn)
     {
         fillGlow (dot);
     }
@@ -164,9 +165,10 @@ void EffectBlockComponent::paintPad (juce::Graphics& g, juce::Rectangle<float> i
     {
         // A running sequence moves the sound away from the manual position: the glow and a ring
         // show where the sequence is, the solid dot stays where the user put it.
-        const juce::Point<float> sequence{
+        const juce::Point<float> sequence {
             xSequenceOn ? padTravel.getX() + padTravel.getWidth() * xSteps[(size_t) xPlayStep] : dot.x,
-            ySequenceOn ? padTravel.getY() + padTravel.getHeight() * (1.0f - ySteps[(size_t) yPlayStep]) : dot.y};
+            ySequenceOn ? padTravel.getY() + padTravel.getHeight() * (1.0f - ySteps[(size_t) yPlayStep]) : dot.y
+        };
         fillGlow (sequence);
 
         const auto ring = juce::jmax (0.0f, diameter - 6.0f);
@@ -183,8 +185,8 @@ void EffectBlockComponent::paintPad (juce::Graphics& g, juce::Rectangle<float> i
 
 juce::StringArray EffectBlockComponent::readoutLines() const
 {
-    return {juce::String (axisWords.x) + " " + juce::String (juce::jlimit (0.0f, 1.0f, padX), 2),
-        juce::String (axisWords.y) + " " + juce::String (juce::jlimit (0.0f, 1.0f, padY), 2)};
+    return { juce::String (axisWords.x) + " " + juce::String (juce::jlimit (0.0f, 1.0f, padX), 2),
+             juce::String (axisWords.y) + " " + juce::String (juce::jlimit (0.0f, 1.0f, padY), 2) };
 }
 
 void EffectBlockComponent::paintReadout (juce::Graphics& g, juce::Rectangle<float> inner, juce::Point<float> dot)
@@ -354,7 +356,7 @@ void EffectBlockComponent::pointerDrag (
 
 void EffectBlockComponent::pointerDoubleClick (juce::ModifierKeys mods)
 {
-    if (viewMode == 0 && mods.isLeftButtonDown() && !mods.isCommandDown())
+    if (viewMode == 0 && mods.isLeftButtonDown() && ! mods.isCommandDown())
         padReset.sendSynchronousChangeMessage();
 }
 
@@ -427,7 +429,7 @@ void EffectBlockComponent::editStep (juce::Point<float> pointer, bool dragging, 
 
     if (dragging)
     {
-        if (!stepsArea.contains (eventPosition.roundToInt()))
+        if (! stepsArea.contains (eventPosition.roundToInt()))
             return;
 
         // Edges included, so a drag through the gap between two bars writes the left one.
@@ -445,7 +447,7 @@ void EffectBlockComponent::editStep (juce::Point<float> pointer, bool dragging, 
     }
     else
     {
-        if (!stepsArea.toFloat().contains (pointer))
+        if (! stepsArea.toFloat().contains (pointer))
             return;
 
         for (size_t i = 0; i < (size_t) numSteps; ++i)
@@ -488,11 +490,10 @@ void EffectBlockComponent::showContextMenu()
 
     // The block as target scales the menu with the editor; the area puts it at the pointer.
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-        [safeThis = juce::Component::SafePointer<EffectBlockComponent> (this)] (int result)
-        {
-            if (safeThis != nullptr)
-                safeThis->handleMenuChoice (result);
-        });
+                        [safeThis = juce::Component::SafePointer<EffectBlockComponent> (this)] (int result) {
+                            if (safeThis != nullptr)
+                                safeThis->handleMenuChoice (result);
+                        });
 }
 
 void EffectBlockComponent::handleMenuChoice (int itemId)

@@ -28,7 +28,7 @@ class EffectBlockComponent final : public juce::Component, public juce::DragAndD
 {
 public:
     static constexpr int numSteps = 16;
-    static inline const juce::String slotDragDescription{"fx_slot"};
+    static inline const juce::String slotDragDescription { "fx_slot" };
 
     EffectBlockComponent();
     ~EffectBlockComponent() override;
@@ -74,11 +74,11 @@ public:
 
     int viewMode = 0; // 0 pad, 1 X sequence, 2 Y sequence
     float padX = 0.0f, padY = 0.0f;
-    juce::Colour accentColour{0xffffffff};
+    juce::Colour accentColour { 0xffffffff };
     juce::var droppedDescription;
     juce::Component* droppedSource = nullptr;
 
-    std::array<float, numSteps> xSteps{}, ySteps{};
+    std::array<float, numSteps> xSteps {}, ySteps {};
     SequenceControls xControls, yControls;
     int xPlayStep = 0, yPlayStep = 0;
     bool xSequenceOn = false, ySequenceOn = false;
@@ -88,13 +88,13 @@ public:
     void setPadPosition (float x, float y);
 
     /** The current effect's words for X and Y, shown by the readout while the pad is dragged. */
-    EffectAxisWords axisWords{"X", "Y"};
+    EffectAxisWords axisWords { "X", "Y" };
     bool isShowingReadout() const noexcept { return padGesture; }
     /** The readout's two lines, such as "CUTOFF 0.62" and "RESONANCE 0.30". */
     juce::StringArray readoutLines() const;
 
     /** Controllers learned for X and Y (-1: none), listed in the context menu. */
-    std::array<int, 2> mappedControllers{-1, -1};
+    std::array<int, 2> mappedControllers { -1, -1 };
     /** Called just before the context menu is built, to bring mappedControllers up to date. */
     std::function<void()> beforeContextMenu;
     /** The context menu as it would open now (tests read it; showContextMenu shows it). */
@@ -122,7 +122,7 @@ private:
     std::array<juce::Rectangle<int>, numSteps> stepRects;
     bool ctrlDragging = false;
     bool rightClicked = false;
-    bool padGesture = false;  // between a pad press and its release
+    bool padGesture = false; // between a pad press and its release
     bool editGesture = false; // between editStarted and editEnded
     juce::String notice;
     juce::uint32 noticeEnd = 0;

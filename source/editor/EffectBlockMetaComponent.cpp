@@ -13,11 +13,12 @@ EffectBlockMetaComponent::EffectBlockMetaComponent()
 {
     circle.addEllipse (0.0f, 0.0f, 10.0f, 10.0f);
 
-    static const char* const tabTexts[] = {"PAD", "X SEQ", "Y SEQ"};
+    static const char* const tabTexts[] = { "PAD", "X SEQ", "Y SEQ" };
     static const char* const tabTips[] = {
-        "Show the X/Y pad", "Show and draw the X step sequence", "Show and draw the Y step sequence"};
-    static const char* const toggleTips[] = {"Click the name to bypass the slot (the name turns grey)",
-        "Switch the X step sequence on or off", "Switch the Y step sequence on or off"};
+        "Show the X/Y pad", "Show and draw the X step sequence", "Show and draw the Y step sequence"
+    };
+    static const char* const toggleTips[] = { "Click the name to bypass the slot (the name turns grey)",
+                                              "Switch the X step sequence on or off", "Switch the Y step sequence on or off" };
     const auto grey = palette->colour (2);
 
     for (size_t k = 0; k < 3; ++k)
@@ -75,19 +76,20 @@ void EffectBlockMetaComponent::resized()
     nameLabel.setBounds (2, tabHeight + 6, iw, juce::jmax (0, juce::jmax (0, h - 4) - 34));
 
     const juce::Rectangle<int> tabAreas[] = {
-        {2, 2, d, tabHeight}, {d + 2, 2, d, tabHeight}, {2 * d + 2, 2, juce::jmax (0, iw - 2 * d), tabHeight}};
+        { 2, 2, d, tabHeight }, { d + 2, 2, d, tabHeight }, { 2 * d + 2, 2, juce::jmax (0, iw - 2 * d), tabHeight }
+    };
 
     for (size_t k = 0; k < 3; ++k)
     {
         const auto& area = tabAreas[k];
-        const juce::Rectangle<int> label{area.getX() + 1, area.getY() + 1, juce::jmax (0, area.getWidth() - 2),
-            juce::jmax (0, area.getHeight() - 2)};
+        const juce::Rectangle<int> label { area.getX() + 1, area.getY() + 1, juce::jmax (0, area.getWidth() - 2),
+                                           juce::jmax (0, area.getHeight() - 2) };
         tabLabels[k]->setBounds (label);
         tabButtons[k]->setBounds (label);
 
         if (k > 0)
             toggles[k]->setBounds (label.getRight() - toggleSize - 3,
-                label.getY() + (label.getHeight() - toggleSize) / 2, toggleSize, toggleSize);
+                                   label.getY() + (label.getHeight() - toggleSize) / 2, toggleSize, toggleSize);
     }
 
     // The bypass toggle is an invisible click area over the effect name.

@@ -32,7 +32,7 @@ public:
     std::array<std::unique_ptr<juce::Label>, 3> tabLabels;
     std::array<std::unique_ptr<juce::TextButton>, 3> tabButtons;
     juce::Label nameLabel;
-    juce::Colour accentColour{0x00000000};
+    juce::Colour accentColour { 0x00000000 };
     int shownMode = 0;
 
 private:

@@ -10,8 +10,7 @@ namespace
 } // namespace
 
 EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioProcessor& p)
-    : view (v)
-    , processor (p)
+    : view (v), processor (p)
 {
     auto& parameters = processor.parameters;
 
@@ -26,16 +25,16 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
         jassert (xParameter != nullptr && yParameter != nullptr);
 
         xAttachments[slot] = std::make_unique<juce::ParameterAttachment> (*xParameter,
-            [&block] (float value) { block.setPadPosition (juce::jlimit (0.0f, 1.0f, value), block.padY); });
+                                                                          [&block] (float value) { block.setPadPosition (juce::jlimit (0.0f, 1.0f, value), block.padY); });
         yAttachments[slot] = std::make_unique<juce::ParameterAttachment> (*yParameter,
-            [&block] (float value) { block.setPadPosition (block.padX, juce::jlimit (0.0f, 1.0f, value)); });
+                                                                          [&block] (float value) { block.setPadPosition (block.padX, juce::jlimit (0.0f, 1.0f, value)); });
 
         typeValues[slot] = parameters.getRawParameterValue (processor.effectTypeIds[n]);
         typeParameters[slot] = parameters.getParameter (processor.effectTypeIds[n]);
 
-        for (auto* broadcaster : {&block.padPressed, &block.padDragged, &block.padReleased, &block.dropped,
-                 &block.xStepsChanged, &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX,
-                 &block.clearCcY, &block.padReset, &block.editStarted, &block.editEnded})
+        for (auto* broadcaster : { &block.padPressed, &block.padDragged, &block.padReleased, &block.dropped,
+                                   &block.xStepsChanged, &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX,
+                                   &block.clearCcY, &block.padReset, &block.editStarted, &block.editEnded })
             broadcaster->addChangeListener (this);
 
         for (size_t step = 0; step < (size_t) EffectBlockComponent::numSteps; ++step)
@@ -45,7 +44,8 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
         }
 
         const juce::String toggleIds[] = {
-            processor.bypassIds[n], processor.xSequenceActiveIds[n], processor.ySequenceActiveIds[n]};
+            processor.bypassIds[n], processor.xSequenceActiveIds[n], processor.ySequenceActiveIds[n]
+        };
         for (size_t k = 0; k < 3; ++k)
             toggleAttachments[slot][k] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
                 parameters, toggleIds[k], *meta.toggles[k]);
@@ -54,9 +54,8 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
             tab->addListener (this);
 
         auto bindSequence = [&] (SequenceControls& controls, size_t first, const juce::String& divisionsId,
-                                const juce::String& stepsId, const juce::String& directionId)
-        {
-            const juce::String knobIds[] = {divisionsId, stepsId};
+                                 const juce::String& stepsId, const juce::String& directionId) {
+            const juce::String knobIds[] = { divisionsId, stepsId };
             for (size_t k = 0; k < 2; ++k)
             {
                 if (auto* parameter = parameters.getParameter (knobIds[k]))
@@ -81,9 +80,9 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
         };
 
         bindSequence (block.xControls, 0, processor.xSequenceDivisionsIds[n], processor.xSequenceStepsIds[n],
-            processor.xSequenceDirectionIds[n]);
+                      processor.xSequenceDirectionIds[n]);
         bindSequence (block.yControls, 2, processor.ySequenceDivisionsIds[n], processor.ySequenceStepsIds[n],
-            processor.ySequenceDirectionIds[n]);
+                      processor.ySequenceDirectionIds[n]);
 
         block.xControls.randomButton.addListener (this);
         block.yControls.randomButton.addListener (this);
@@ -110,9 +109,9 @@ EffectChainController::~EffectChainController()
     for (size_t slot = 0; slot < (size_t) numSlots; ++slot)
     {
         auto& block = *view.blocks[slot];
-        for (auto* broadcaster : {&block.padPressed, &block.padDragged, &block.padReleased, &block.dropped,
-                 &block.xStepsChanged, &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX,
-                 &block.clearCcY, &block.padReset, &block.editStarted, &block.editEnded})
+        for (auto* broadcaster : { &block.padPressed, &block.padDragged, &block.padReleased, &block.dropped,
+                                   &block.xStepsChanged, &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX,
+                                   &block.clearCcY, &block.padReset, &block.editStarted, &block.editEnded })
             broadcaster->removeChangeListener (this);
 
         for (auto& tab : view.metas[slot]->tabButtons)
@@ -223,8 +222,7 @@ void EffectChainController::resetPad (int slot)
 {
     // Both axes in one gesture, so the host and the undo history see one move.
     const auto index = (size_t) slot;
-    auto defaultOf = [this] (const juce::String& id)
-    {
+    auto defaultOf = [this] (const juce::String& id) {
         const auto* parameter = processor.parameters.getParameter (id);
         return parameter->convertFrom0to1 (parameter->getDefaultValue());
     };
@@ -258,7 +256,7 @@ void EffectChainController::learnController (int slot, bool isX, bool clear)
         // Before any controller has moved, the mapping holds -1 and matches nothing: say so.
         block.showNotice (controller >= 0 ? axis + " LEARNED CC " + juce::String (controller)
                                           : juce::String ("MOVE A CONTROLLER FIRST"),
-            juce::Time::getMillisecondCounter());
+                          juce::Time::getMillisecondCounter());
     }
 
     showMappedControllers (slot);
@@ -267,8 +265,8 @@ void EffectChainController::learnController (int slot, bool isX, bool clear)
 void EffectChainController::showMappedControllers (int slot)
 {
     auto& mapper = processor.ccMapper;
-    view.blocks[(size_t) slot]->mappedControllers = {mapper.getMappedController (processor.xControlIds[slot]),
-        mapper.getMappedController (processor.yControlIds[slot])};
+    view.blocks[(size_t) slot]->mappedControllers = { mapper.getMappedController (processor.xControlIds[slot]),
+                                                      mapper.getMappedController (processor.yControlIds[slot]) };
 }
 
 void EffectChainController::setSteps (
@@ -323,12 +321,12 @@ void EffectChainController::setAsGesture (juce::RangedAudioParameter* parameter,
 std::array<juce::RangedAudioParameter*, 6> EffectChainController::sequenceParameters (int slot) const
 {
     auto& parameters = processor.parameters;
-    return {parameters.getParameter (processor.xSequenceDivisionsIds[slot]),
-        parameters.getParameter (processor.xSequenceStepsIds[slot]),
-        parameters.getParameter (processor.xSequenceDirectionIds[slot]),
-        parameters.getParameter (processor.ySequenceDivisionsIds[slot]),
-        parameters.getParameter (processor.ySequenceStepsIds[slot]),
-        parameters.getParameter (processor.ySequenceDirectionIds[slot])};
+    return { parameters.getParameter (processor.xSequenceDivisionsIds[slot]),
+             parameters.getParameter (processor.xSequenceStepsIds[slot]),
+             parameters.getParameter (processor.xSequenceDirectionIds[slot]),
+             parameters.getParameter (processor.ySequenceDivisionsIds[slot]),
+             parameters.getParameter (processor.ySequenceStepsIds[slot]),
+             parameters.getParameter (processor.ySequenceDirectionIds[slot]) };
 }
 
 void EffectChainController::handleDrop (int target)
@@ -488,7 +486,7 @@ void EffectChainController::update()
         block.expireNotice (juce::Time::getMillisecondCounter());
 
         // Setting a colour looks its property name up in a string pool: only when it changes.
-        const auto recolour = !colouredAccents[slot].has_value() || *colouredAccents[slot] != accent;
+        const auto recolour = ! colouredAccents[slot].has_value() || *colouredAccents[slot] != accent;
         colouredAccents[slot] = accent;
         if (recolour)
         {
@@ -515,7 +513,7 @@ void EffectChainController::update()
             meta.colourTabTexts();
         }
         const auto nameBackground = meta.toggles[bypassToggle]->getToggleState() ? palette->colour (2) : accent;
-        const auto nameChanged = !nameBackgrounds[slot].has_value() || *nameBackgrounds[slot] != nameBackground;
+        const auto nameChanged = ! nameBackgrounds[slot].has_value() || *nameBackgrounds[slot] != nameBackground;
         nameBackgrounds[slot] = nameBackground;
         if (nameChanged)
             meta.nameLabel.setColour (juce::Label::backgroundColourId, nameBackground);
@@ -523,8 +521,7 @@ void EffectChainController::update()
         if (meta.accentColour != metaAccentBefore || nameChanged)
             meta.repaint();
 
-        auto showSequenceTexts = [&] (SequenceControls& controls, int& length, const juce::String& directionId)
-        {
+        auto showSequenceTexts = [&] (SequenceControls& controls, int& length, const juce::String& directionId) {
             length = controls.valueLabels[1].getText().getIntValue();
             if (auto* direction = processor.parameters.getParameter (directionId))
                 controls.directionButton.setButtonText (direction->getText (direction->getValue(), 512));
@@ -570,7 +567,7 @@ void EffectChainController::update()
 
 EffectChainController::BlockPicture EffectChainController::BlockPicture::of (const EffectBlockComponent& b)
 {
-    return {b.viewMode, b.accentColour, b.xPlayStep, b.yPlayStep, b.xSequenceOn, b.ySequenceOn, b.xLength, b.yLength};
+    return { b.viewMode, b.accentColour, b.xPlayStep, b.yPlayStep, b.xSequenceOn, b.ySequenceOn, b.xLength, b.yLength };
 }
 
 bool EffectChainController::BlockPicture::drawsDifferentlyFrom (const BlockPicture& o) const

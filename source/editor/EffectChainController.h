@@ -58,10 +58,10 @@ private:
     struct SlotSnapshot
     {
         float padX = 0.0f, padY = 0.0f;
-        float type = 0.0f;               // normalised
-        std::array<bool, 3> toggles{};   // bypass, X sequence on, Y sequence on
-        std::array<float, 6> sequence{}; // normalised: X divisions, steps, direction, then Y
-        std::array<float, 16> xSteps{}, ySteps{};
+        float type = 0.0f; // normalised
+        std::array<bool, 3> toggles {}; // bypass, X sequence on, Y sequence on
+        std::array<float, 6> sequence {}; // normalised: X divisions, steps, direction, then Y
+        std::array<float, 16> xSteps {}, ySteps {};
         int viewMode = 0;
     };
 
@@ -95,9 +95,9 @@ private:
     EffectChainView& view;
     BraidmixAudioProcessor& processor;
     std::array<std::unique_ptr<juce::ParameterAttachment>, numSlots> xAttachments, yAttachments;
-    std::array<const std::atomic<float>*, numSlots> typeValues{};
-    std::array<const std::atomic<float>*, numSlots> xSequenceActiveValues{}, ySequenceActiveValues{};
-    std::array<juce::RangedAudioParameter*, numSlots> typeParameters{};
+    std::array<const std::atomic<float>*, numSlots> typeValues {};
+    std::array<const std::atomic<float>*, numSlots> xSequenceActiveValues {}, ySequenceActiveValues {};
+    std::array<juce::RangedAudioParameter*, numSlots> typeParameters {};
     juce::NormalisableRange<float> typeRange;
     std::bitset<numSlots> xStepsDirty, yStepsDirty;
     std::array<std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, 3>, numSlots>

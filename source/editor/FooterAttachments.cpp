@@ -19,9 +19,7 @@ namespace
 } // namespace
 
 FooterAttachments::FooterAttachments (juce::AudioProcessorValueTreeState& parameters, FooterView& footer)
-    : mix (attach (parameters, "Dry_Wet", footer.mixKnob.slider))
-    , input (attach (parameters, "Input_Amp", footer.inKnob.slider))
-    , output (attach (parameters, "Output_Amp", footer.outKnob.slider))
+    : mix (attach (parameters, "Dry_Wet", footer.mixKnob.slider)), input (attach (parameters, "Input_Amp", footer.inKnob.slider)), output (attach (parameters, "Output_Amp", footer.outKnob.slider))
 {
 }
 

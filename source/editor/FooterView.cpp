@@ -57,7 +57,7 @@ void FooterKnob::showCaptionOrValue()
 {
     // The attachment gives the slider its parameter's text ("-6.02 dB", "75.00 %").
     caption.setText (slider.isShowingValue() ? slider.getTextFromValue (slider.getValue()) : captionText,
-        juce::dontSendNotification);
+                     juce::dontSendNotification);
 }
 
 FooterView::FooterView (juce::AudioVisualiserComponent& outputScope)
@@ -111,23 +111,23 @@ void FooterView::resized()
 
     const auto c = juce::jmax (0, w / 4);
     const auto b = juce::jmax (0, juce::jmax (0, h - frameWidth) - sideMargin);
-    knobsArea = {w - c - sideMargin, 7, c, b};
+    knobsArea = { w - c - sideMargin, 7, c, b };
 
     const auto columnWidth = juce::jmax (0, c / 3);
     const auto k = b - captionHeight > largestKnob ? largestKnob : b - captionHeight;
     const auto top = knobsArea.getY() + (b - k - captionHeight) / 2;
 
     int i = 0;
-    for (auto* knob : {&inKnob, &outKnob, &mixKnob})
+    for (auto* knob : { &inKnob, &outKnob, &mixKnob })
     {
         const auto columnX = knobsArea.getX() + i++ * (c / 3);
         knob->slider.setBounds (columnX + (columnWidth - k) / 2, top, k, k);
         knob->caption.setBounds (columnX, top + k, columnWidth, captionHeight);
     }
 
-    scopeFrame = {(w - c) / 2, (h - b) / 2, c, b};
+    scopeFrame = { (w - c) / 2, (h - b) / 2, c, b };
     scope->setBounds (scopeFrame.getX() + frameWidth, scopeFrame.getY() + frameWidth,
-        juce::jmax (0, c - 2 * frameWidth), juce::jmax (0, b - 2 * frameWidth));
+                      juce::jmax (0, c - 2 * frameWidth), juce::jmax (0, b - 2 * frameWidth));
 
     // The free left part mirrors the knobs area: same margin, top and size.
     randomizerView.setBounds (sideMargin, knobsArea.getY(), c, b);

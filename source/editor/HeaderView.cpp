@@ -22,7 +22,7 @@ namespace
     }
 
     std::unique_ptr<juce::DrawableButton> makeButton (const juce::String& name, juce::DrawableButton::ButtonStyle style,
-        const juce::Drawable* normal, const juce::Drawable* down)
+                                                      const juce::Drawable* normal, const juce::Drawable* down)
     {
         auto b = std::make_unique<juce::DrawableButton> (name, style);
         b->setImages (normal, nullptr, down);
@@ -66,7 +66,7 @@ HeaderView::HeaderView()
     configButton->setTooltip ("Reset, user default, MIDI maps and folders");
     presetButton.setTooltip ("Choose a preset");
 
-    for (auto* b : {prevButton.get(), nextButton.get(), configButton.get(), saveButton.get()})
+    for (auto* b : { prevButton.get(), nextButton.get(), configButton.get(), saveButton.get() })
         addAndMakeVisible (b);
 
     productLogo = svg (BinaryData::Braidmix_Logo_svg, BinaryData::Braidmix_Logo_svgSize);
@@ -94,7 +94,7 @@ void HeaderView::paint (juce::Graphics& g)
     {
         const auto right = getX() + w;
         makerLogo->drawWithin (g, juce::Rectangle<int> (right - 206, 14, 192, juce::jmax (0, logoHeight - 8)).toFloat(),
-            juce::RectanglePlacement::xRight | juce::RectanglePlacement::yMid, 1.0f);
+                               juce::RectanglePlacement::xRight | juce::RectanglePlacement::yMid, 1.0f);
     }
 }
 

@@ -4,14 +4,7 @@ namespace Braidmix
 {
 
 MainComponent::MainComponent (BraidmixAudioProcessor& p)
-    : processor (p)
-    , footer (p.outputVisualiser)
-    , chainController (chainView, p)
-    , presetsController (p, header)
-    , footerAttachments (p.parameters, footer)
-    , randomizerController (p, chainController, footer.randomizerView)
-    , configMenuController (p, *header.configButton)
-    , history (p, chainView, chainController)
+    : processor (p), footer (p.outputVisualiser), chainController (chainView, p), presetsController (p, header), footerAttachments (p.parameters, footer), randomizerController (p, chainController, footer.randomizerView), configMenuController (p, *header.configButton), history (p, chainView, chainController)
 {
     // Menus, tooltips and bubbles open as their own windows: they find the look as the default.
     juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel.get());
@@ -26,10 +19,10 @@ MainComponent::MainComponent (BraidmixAudioProcessor& p)
 
     chainController.onEditStarted = randomizerController.onEditStarted = [this] { history.beginEdit(); };
     chainController.onEditEnded = randomizerController.onEditEnded = [this] { history.endEdit(); };
-    for (auto* knob : {&footer.inKnob.slider, &footer.outKnob.slider, &footer.mixKnob.slider})
+    for (auto* knob : { &footer.inKnob.slider, &footer.outKnob.slider, &footer.mixKnob.slider })
         history.watchKnob (*knob);
     for (auto& block : chainView.blocks)
-        for (auto* controls : {&block->xControls, &block->yControls})
+        for (auto* controls : { &block->xControls, &block->yControls })
             for (auto& knob : controls->knobs)
                 history.watchKnob (knob);
     setWantsKeyboardFocus (true);
@@ -53,8 +46,7 @@ MainComponent::~MainComponent()
     setLookAndFeel (nullptr);
 
     // The last editor to close takes the look off the desktop before the look goes away.
-    if (lookAndFeel.getReferenceCount() == 1 &&
-        &juce::Desktop::getInstance().getDefaultLookAndFeel() == &lookAndFeel.get())
+    if (lookAndFeel.getReferenceCount() == 1 && &juce::Desktop::getInstance().getDefaultLookAndFeel() == &lookAndFeel.get())
         juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
 }
 
@@ -110,12 +102,12 @@ void MainComponent::updatePresetName()
         // undo history, whose steps belong to the sound before it; a save keeps it.
         presetGeneration = generation;
         presetSound = sound;
-        if (!(sound == lastSound))
+        if (! (sound == lastSound))
             history.clear();
     }
     lastSound = sound;
 
-    modified = !(sound == presetSound);
+    modified = ! (sound == presetSound);
     header.presetLabel.setText (processor.presetName.get() + (modified ? modifiedMark : ""), juce::sendNotification);
 }
 

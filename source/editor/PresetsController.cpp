@@ -6,8 +6,7 @@ namespace Braidmix
 {
 
 PresetsController::PresetsController (BraidmixAudioProcessor& p, HeaderView& h)
-    : processor (p)
-    , header (h)
+    : processor (p), header (h)
 {
     header.prevButton->addListener (this);
     header.nextButton->addListener (this);
@@ -90,12 +89,11 @@ void PresetsController::buttonClicked (juce::Button* button)
     {
         juce::Component::SafePointer<HeaderView> safeHeader (&header);
         createPresetMenu().showMenuAsync (presetMenuOptions(),
-            [this, safeHeader] (int result)
-            {
-                // The header and this controller live and die together in the main component.
-                if (safeHeader != nullptr)
-                    presetMenuItemChosen (result);
-            });
+                                          [this, safeHeader] (int result) {
+                                              // The header and this controller live and die together in the main component.
+                                              if (safeHeader != nullptr)
+                                                  presetMenuItemChosen (result);
+                                          });
     }
     else if (button == header.prevButton.get())
     {
@@ -116,10 +114,10 @@ PresetsController::SaveResult PresetsController::saveCurrentAs (const juce::Stri
 {
     const auto trimmed = name.trim();
 
-    if (!PresetLibrary::isSafePresetName (trimmed))
+    if (! PresetLibrary::isSafePresetName (trimmed))
         return SaveResult::refused;
 
-    if (!replaceExisting && processor.presetFileFor (trimmed).existsAsFile())
+    if (! replaceExisting && processor.presetFileFor (trimmed).existsAsFile())
         return SaveResult::alreadyExists;
 
     return processor.savePreset (trimmed) ? SaveResult::saved : SaveResult::refused;
@@ -180,20 +178,19 @@ void PresetsController::showSaveDialog()
 
     juce::Component::SafePointer<juce::AlertWindow> safe (saveDialog.get());
     saveDialog->enterModalState (true,
-        juce::ModalCallbackFunction::create (
-            [this, safe] (int result)
-            {
-                // A dialog deleted with its owner reports 0 after the owner has gone.
-                if (safe == nullptr)
-                    return;
+                                 juce::ModalCallbackFunction::create (
+                                     [this, safe] (int result) {
+                                         // A dialog deleted with its owner reports 0 after the owner has gone.
+                                         if (safe == nullptr)
+                                             return;
 
-                const auto name = safe->getTextEditorContents (nameFieldId);
-                saveDialog.reset();
+                                         const auto name = safe->getTextEditorContents (nameFieldId);
+                                         saveDialog.reset();
 
-                if (result == 1)
-                    nameEntered (name);
-            }),
-        false);
+                                         if (result == 1)
+                                             nameEntered (name);
+                                     }),
+                                 false);
 }
 
 void PresetsController::nameEntered (const juce::String& name)
@@ -211,18 +208,17 @@ void PresetsController::showOverwriteConfirmation (const juce::String& name)
 
     juce::Component::SafePointer<juce::AlertWindow> safe (overwriteDialog.get());
     overwriteDialog->enterModalState (true,
-        juce::ModalCallbackFunction::create (
-            [this, safe, name] (int result)
-            {
-                if (safe == nullptr)
-                    return;
+                                      juce::ModalCallbackFunction::create (
+                                          [this, safe, name] (int result) {
+                                              if (safe == nullptr)
+                                                  return;
 
-                overwriteDialog.reset();
+                                              overwriteDialog.reset();
 
-                if (result == 1)
-                    saveCurrentAs (name, true);
-            }),
-        false);
+                                              if (result == 1)
+                                                  saveCurrentAs (name, true);
+                                          }),
+                                      false);
 }
 
 } // namespace Braidmix

@@ -48,7 +48,7 @@ public:
     enum class SaveResult
     {
         saved,
-        refused,      // not a usable file name, or the file could not be written
+        refused, // not a usable file name, or the file could not be written
         alreadyExists // a preset of that name exists and replacing it was not asked for
     };
 

@@ -16,9 +16,9 @@ public:
     QVBipolarLook() = default;
 
     void drawLinearSliderBackground (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
-        float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
+                                     float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
-        float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
     /** 2π in single precision. */
     const float centreAngle = 6.2831855f;

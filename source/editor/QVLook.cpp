@@ -19,8 +19,7 @@ namespace
 
     bool isMultiValueStyle (juce::Slider::SliderStyle style)
     {
-        return style == juce::Slider::TwoValueHorizontal || style == juce::Slider::TwoValueVertical ||
-               style == juce::Slider::ThreeValueHorizontal || style == juce::Slider::ThreeValueVertical;
+        return style == juce::Slider::TwoValueHorizontal || style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueHorizontal || style == juce::Slider::ThreeValueVertical;
     }
 } // namespace
 
@@ -34,9 +33,8 @@ void QVLook::SliderLabelComp::paint (juce::Graphics& g)
 //==============================================================================
 QVLook::QVLook()
     : typeface (juce::Typeface::createSystemTypefaceFor (
-          BinaryData::RobotoMedium_ttf, (size_t) BinaryData::RobotoMedium_ttfSize))
-    , knobBack (drawableFrom (BinaryData::knob_back_svg, BinaryData::knob_back_svgSize))
-    , knobFront (drawableFrom (BinaryData::knob_front_svg, BinaryData::knob_front_svgSize))
+        BinaryData::RobotoMedium_ttf, (size_t) BinaryData::RobotoMedium_ttfSize)),
+      knobBack (drawableFrom (BinaryData::knob_back_svg, BinaryData::knob_back_svgSize)), knobFront (drawableFrom (BinaryData::knob_front_svg, BinaryData::knob_front_svgSize))
 {
     setColour (juce::PopupMenu::textColourId, juce::Colour (0xffbdbdbd));
     setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xffbdbdbd));
@@ -66,7 +64,7 @@ juce::Typeface::Ptr QVLook::getTypefaceForFont (const juce::Font&)
 
 //==============================================================================
 void QVLook::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, int width, int height,
-    bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown)
+                            bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown)
 {
     g.setColour (juce::Colour (panelColour));
     g.fillRect (x, y, width, height);
@@ -76,7 +74,8 @@ void QVLook::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, i
 
     auto thumb = isScrollbarVertical ? juce::Rectangle<int> (x, thumbStartPosition, width, thumbSize)
                                      : juce::Rectangle<int> (thumbStartPosition, y, thumbSize, height);
-    g.setColour (juce::Colour (textColour).withAlpha (isMouseDown ? 0.9f : isMouseOver ? 0.7f : 0.45f));
+    g.setColour (juce::Colour (textColour).withAlpha (isMouseDown ? 0.9f : isMouseOver ? 0.7f
+                                                                                       : 0.45f));
     g.fillRoundedRectangle (thumb.reduced (2).toFloat(), 2.0f);
 }
 
@@ -132,7 +131,7 @@ void QVLook::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, 
 
     if (textWidth > 0)
         g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2,
-            juce::Justification::centred, 2);
+                          juce::Justification::centred, 2);
 }
 
 //==============================================================================
@@ -150,7 +149,7 @@ void QVLook::drawTreeviewPlusMinusBox (
     const auto arm = box.getWidth() * 0.3f;
     g.fillRect (juce::Rectangle<float> (c.x - arm, c.y - line * 0.5f, arm * 2.0f, line));
 
-    if (!isOpen)
+    if (! isOpen)
         g.fillRect (juce::Rectangle<float> (c.x - line * 0.5f, c.y - arm, line, arm * 2.0f));
 }
 
@@ -218,14 +217,14 @@ void QVLook::getIdealPopupMenuItemSize (
 
 //==============================================================================
 void QVLook::drawComboBox (juce::Graphics& g, int width, int height, bool, int buttonX, int buttonY, int buttonW,
-    int buttonH, juce::ComboBox& box)
+                           int buttonH, juce::ComboBox& box)
 {
     const auto w = (float) width;
     const auto h = (float) height;
 
     g.fillAll (box.findColour (juce::ComboBox::backgroundColourId));
     g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 3), 0.25f * w, 0.0f,
-        juce::Colours::white.withAlpha ((juce::uint8) 0), 0.75f * w, h, false));
+                                             juce::Colours::white.withAlpha ((juce::uint8) 0), 0.75f * w, h, false));
     g.fillAll();
 
     g.setColour (juce::Colour (0xff000000));
@@ -260,7 +259,7 @@ void QVLook::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     g.fillAll (label.findColour (juce::Label::backgroundColourId));
 
-    if (!label.isBeingEdited())
+    if (! label.isBeingEdited())
     {
         const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
         const auto font = getLabelFont (label);
@@ -270,7 +269,7 @@ void QVLook::drawLabel (juce::Graphics& g, juce::Label& label)
 
         const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
         g.drawFittedText (label.getText(), textArea, label.getJustificationType(),
-            juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
+                          juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
 
         g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
     }
@@ -284,7 +283,7 @@ void QVLook::drawLabel (juce::Graphics& g, juce::Label& label)
 
 //==============================================================================
 void QVLook::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-    float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle style, juce::Slider& slider)
+                               float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     g.fillAll (slider.findColour (juce::Slider::backgroundColourId));
 
@@ -322,7 +321,7 @@ void QVLook::drawBarBackground (
 
     juce::Rectangle<float> value;
 
-    if (!fromCentre)
+    if (! fromCentre)
     {
         value = horizontal ? track.withRight (sliderPos) : track.withTop (sliderPos);
         value = value.reduced (2.0f);
@@ -356,16 +355,16 @@ void QVLook::drawBarBackground (
             value = {};
     }
 
-    if (!value.isEmpty())
+    if (! value.isEmpty())
     {
         g.setColour (thumb);
         g.fillRect (value);
 
         const auto sheen = juce::Colours::white.withAlpha ((juce::uint8) 26);
         g.setGradientFill (horizontal ? juce::ColourGradient (sheen, 0.0f, value.getY(), sheen.withAlpha (0.0f), 0.0f,
-                                            value.getBottom(), false)
+                                                              value.getBottom(), false)
                                       : juce::ColourGradient (sheen, value.getX(), 0.0f, sheen.withAlpha (0.0f),
-                                            value.getRight(), 0.0f, false));
+                                                              value.getRight(), 0.0f, false));
         g.fillRect (value);
     }
 
@@ -374,13 +373,13 @@ void QVLook::drawBarBackground (
 }
 
 void QVLook::drawLinearSliderBackground (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float,
-    float, const juce::Slider::SliderStyle, juce::Slider& slider)
+                                         float, const juce::Slider::SliderStyle, juce::Slider& slider)
 {
     drawBarBackground (g, x, y, width, height, sliderPos, slider, false);
 }
 
 void QVLook::drawLinearSliderThumb (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-    float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle style, juce::Slider& slider)
+                                    float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     // Markers for the two- and three-value styles, as small triangles in the thumb colour.
     const auto colour =
@@ -388,8 +387,7 @@ void QVLook::drawLinearSliderThumb (juce::Graphics& g, int x, int y, int width, 
     const auto size = (float) juce::jmin (12, slider.isHorizontal() ? height / 2 : width / 2);
     g.setColour (colour);
 
-    auto marker = [&] (float pos, bool before)
-    {
+    auto marker = [&] (float pos, bool before) {
         juce::Path p;
         if (slider.isHorizontal())
         {
@@ -404,8 +402,7 @@ void QVLook::drawLinearSliderThumb (juce::Graphics& g, int x, int y, int width, 
         g.fillPath (p);
     };
 
-    if (style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal ||
-        style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical)
+    if (style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal || style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical)
     {
         marker (minSliderPos, true);
         marker (maxSliderPos, false);
@@ -422,7 +419,7 @@ void QVLook::drawLinearSliderThumb (juce::Graphics& g, int x, int y, int width, 
 
 //==============================================================================
 void QVLook::drawKnobRing (juce::Graphics& g, juce::Rectangle<float> knobSquare, float radius, float from, float to,
-    juce::Colour colour, float alphaFactor)
+                           juce::Colour colour, float alphaFactor)
 {
     juce::Path ring;
     ring.addPieSegment (knobSquare.reduced (0.1f * radius), from, to, 0.0f);
@@ -431,7 +428,7 @@ void QVLook::drawKnobRing (juce::Graphics& g, juce::Rectangle<float> knobSquare,
 }
 
 void QVLook::drawKnob (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float startAngle,
-    float endAngle, juce::Slider& slider, bool fromCentre, float centreAngle)
+                       float endAngle, juce::Slider& slider, bool fromCentre, float centreAngle)
 {
     const auto r = (float) (juce::jmin (width / 2, height / 2) - 2);
     if (r <= 0.0f)
@@ -446,7 +443,7 @@ void QVLook::drawKnob (juce::Graphics& g, int x, int y, int width, int height, f
     if (knobBack != nullptr)
         knobBack->drawWithin (g, square, juce::RectanglePlacement::stretchToFit, 1.0f);
 
-    if (!fromCentre)
+    if (! fromCentre)
         drawKnobRing (g, square, r, startAngle, angle, colour, alphaFactor);
     else if (sliderPos < 0.5f)
         drawKnobRing (g, square, r, angle, centreAngle, colour, alphaFactor);
@@ -463,7 +460,7 @@ void QVLook::drawKnob (juce::Graphics& g, int x, int y, int width, int height, f
 }
 
 void QVLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
-    float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+                               float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
     drawKnob (g, x, y, width, height, sliderPosProportional, rotaryStartAngle, rotaryEndAngle, slider, false, 0.0f);
 }
@@ -479,11 +476,11 @@ juce::Label* QVLook::createSliderTextBox (juce::Slider& slider)
 
     l->setColour (juce::Label::textColourId, slider.findColour (juce::Slider::textBoxTextColourId));
     l->setColour (juce::Label::backgroundColourId,
-        bar ? juce::Colours::transparentBlack : slider.findColour (juce::Slider::textBoxBackgroundColourId));
+                  bar ? juce::Colours::transparentBlack : slider.findColour (juce::Slider::textBoxBackgroundColourId));
     l->setColour (juce::Label::outlineColourId, slider.findColour (juce::Slider::textBoxOutlineColourId));
     l->setColour (juce::TextEditor::textColourId, slider.findColour (juce::Slider::textBoxTextColourId));
     l->setColour (juce::TextEditor::backgroundColourId,
-        slider.findColour (juce::Slider::textBoxBackgroundColourId).withAlpha (bar ? 0.7f : 1.0f));
+                  slider.findColour (juce::Slider::textBoxBackgroundColourId).withAlpha (bar ? 0.7f : 1.0f));
     l->setColour (juce::TextEditor::outlineColourId, slider.findColour (juce::Slider::textBoxOutlineColourId));
     l->setColour (juce::TextEditor::highlightColourId, slider.findColour (juce::Slider::textBoxHighlightColourId));
 
@@ -502,7 +499,7 @@ void QVLook::fillTabButtonShape (
     juce::TabBarButton& button, juce::Graphics& g, const juce::Path& path, bool isMouseOver, bool)
 {
     const auto front = button.isFrontTab();
-    g.setColour (juce::Colour (front ? panelColour : edgeColour).brighter (isMouseOver && !front ? 0.05f : 0.0f));
+    g.setColour (juce::Colour (front ? panelColour : edgeColour).brighter (isMouseOver && ! front ? 0.05f : 0.0f));
     g.fillPath (path);
 
     const auto area = button.getActiveArea();

@@ -34,38 +34,38 @@ public:
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
 
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height,
-        bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
+                        bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
     int getDefaultScrollbarWidth() override;
     int getScrollbarButtonSize (juce::ScrollBar&) override;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
-        bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     void drawButtonText (
         juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
     void drawTreeviewPlusMinusBox (juce::Graphics&, const juce::Rectangle<float>& area, juce::Colour backgroundColour,
-        bool isOpen, bool isMouseOver) override;
+                                   bool isOpen, bool isMouseOver) override;
 
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     juce::Font getPopupMenuFont() override;
     void drawPopupMenuUpDownArrow (juce::Graphics&, int width, int height, bool isScrollUpArrow) override;
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
-        int& idealWidth, int& idealHeight) override;
+                                    int& idealWidth, int& idealHeight) override;
 
     void drawComboBox (juce::Graphics&, int width, int height, bool isMouseButtonDown, int buttonX, int buttonY,
-        int buttonW, int buttonH, juce::ComboBox&) override;
+                       int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
 
     void drawLabel (juce::Graphics&, juce::Label&) override;
 
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
-        float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
+                           float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
     void drawLinearSliderBackground (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
-        float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
+                                     float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
     void drawLinearSliderThumb (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
-        float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
+                                float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
-        float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
 
     void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
@@ -86,11 +86,11 @@ public:
 protected:
     /** The value ring of a knob: a pie from angle `from` to `to` in the knob's ring area. */
     void drawKnobRing (juce::Graphics&, juce::Rectangle<float> knobSquare, float radius, float from, float to,
-        juce::Colour colour, float alphaFactor);
+                       juce::Colour colour, float alphaFactor);
     /** A whole knob: back, value ring (from the start angle, or from centreAngle when fromCentre), front
         and pointer. */
     void drawKnob (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float startAngle,
-        float endAngle, juce::Slider&, bool fromCentre, float centreAngle);
+                   float endAngle, juce::Slider&, bool fromCentre, float centreAngle);
     void drawBarBackground (
         juce::Graphics&, int x, int y, int width, int height, float sliderPos, juce::Slider&, bool fromCentre);
 

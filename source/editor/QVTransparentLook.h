@@ -14,7 +14,7 @@ public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) override {}
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool) override {}
     void drawLinearSliderBackground (juce::Graphics&, int, int, int, int, float, float, float,
-        const juce::Slider::SliderStyle, juce::Slider&) override
+                                     const juce::Slider::SliderStyle, juce::Slider&) override
     {
     }
     void drawRotarySlider (juce::Graphics&, int, int, int, int, float, float, float, juce::Slider&) override {}

@@ -4,26 +4,22 @@ namespace Braidmix
 {
 
 RandomizerController::RandomizerController (BraidmixAudioProcessor& p, EffectChainController& chain, RandomizerView& v)
-    : processor (p)
-    , chainController (chain)
-    , view (v)
-    , ccMapper (p.ccMapper)
+    : processor (p), chainController (chain), view (v), ccMapper (p.ccMapper)
 {
     random.setSeedRandomly();
 
     auto& parameters = processor.parameters;
-    const std::array<const juce::StringArray*, 2> xyIds{&processor.xControlIds, &processor.yControlIds};
-    const std::array<const juce::StringArray*, 8> sequenceIds{&processor.xSequenceDivisionsIds,
-        &processor.xSequenceStepsIds, &processor.xSequenceDirectionIds, &processor.xSequenceActiveIds,
-        &processor.ySequenceDivisionsIds, &processor.ySequenceStepsIds, &processor.ySequenceDirectionIds,
-        &processor.ySequenceActiveIds};
+    const std::array<const juce::StringArray*, 2> xyIds { &processor.xControlIds, &processor.yControlIds };
+    const std::array<const juce::StringArray*, 8> sequenceIds { &processor.xSequenceDivisionsIds,
+                                                                &processor.xSequenceStepsIds, &processor.xSequenceDirectionIds, &processor.xSequenceActiveIds,
+                                                                &processor.ySequenceDivisionsIds, &processor.ySequenceStepsIds, &processor.ySequenceDirectionIds,
+                                                                &processor.ySequenceActiveIds };
 
     for (int slot = 0; slot < 6; ++slot)
     {
-        auto add = [&] (int group, const juce::StringArray& ids)
-        {
+        auto add = [&] (int group, const juce::StringArray& ids) {
             if (auto* parameter = parameters.getParameter (ids[slot]))
-                groups[(size_t) group].push_back ({parameter, slot});
+                groups[(size_t) group].push_back ({ parameter, slot });
         };
 
         for (auto* ids : xyIds)
@@ -110,7 +106,7 @@ void RandomizerController::buttonClicked (juce::Button* button)
 
     for (size_t n = 0; n < view.slotButtons.size(); ++n)
         if (button == &view.slotButtons[n])
-            slotLocks[n] = !button->getToggleState(); // on = free to randomize
+            slotLocks[n] = ! button->getToggleState(); // on = free to randomize
 }
 
 void RandomizerController::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -124,7 +120,7 @@ void RandomizerController::loadSlotLocks()
     for (size_t n = 0; n < 6; ++n)
     {
         slotLocks[n] = processor.randomizerSlotLocks[n];
-        view.slotButtons[n].setToggleState (!slotLocks[n], juce::dontSendNotification);
+        view.slotButtons[n].setToggleState (! slotLocks[n], juce::dontSendNotification);
     }
 }
 

@@ -31,10 +31,10 @@ void SlotLockButton::paintButton (juce::Graphics& g, bool isHighlighted, bool is
 
 RandomizerView::RandomizerView()
 {
-    static const char* const groupTexts[] = {"XY", "FX", "SEQ", "ALL"};
-    static const char* const groupTips[] = {"New random X and Y in the unlocked slots",
-        "New random effects in the unlocked slots", "New random sequences (settings and steps) in the unlocked slots",
-        "New random effects, X/Y and sequences in the unlocked slots"};
+    static const char* const groupTexts[] = { "XY", "FX", "SEQ", "ALL" };
+    static const char* const groupTips[] = { "New random X and Y in the unlocked slots",
+                                             "New random effects in the unlocked slots", "New random sequences (settings and steps) in the unlocked slots",
+                                             "New random effects, X/Y and sequences in the unlocked slots" };
 
     for (size_t k = 0; k < groupButtons.size(); ++k)
     {
@@ -54,8 +54,7 @@ RandomizerView::RandomizerView()
         addAndMakeVisible (button);
         button.setButtonText (juce::String ((int) n + 1));
         button.setClickingTogglesState (true);
-        button.setTooltip ("Slot " + juce::String ((int) n + 1) +
-                           ": lit, the randomizer may change it; dark, it is locked. Click to switch.");
+        button.setTooltip ("Slot " + juce::String ((int) n + 1) + ": lit, the randomizer may change it; dark, it is locked. Click to switch.");
         button.setColour (juce::TextButton::buttonColourId, palette->colour (16));
         button.setColour (juce::TextButton::buttonOnColourId, palette->colour (16));
         button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff000000));
@@ -85,8 +84,7 @@ void RandomizerView::resized()
     // 2 x 2 grid of group buttons between the title and the slot strip.
     const auto gridH = juce::jmax (0, h - titleHeight - slotStripHeight);
     const auto leftW = w / 2, topH = gridH / 2;
-    const juce::Rectangle<int> cells[] = {{0, titleHeight, leftW, topH}, {leftW, titleHeight, w - leftW, topH},
-        {0, titleHeight + topH, leftW, gridH - topH}, {leftW, titleHeight + topH, w - leftW, gridH - topH}};
+    const juce::Rectangle<int> cells[] = { { 0, titleHeight, leftW, topH }, { leftW, titleHeight, w - leftW, topH }, { 0, titleHeight + topH, leftW, gridH - topH }, { leftW, titleHeight + topH, w - leftW, gridH - topH } };
     for (size_t k = 0; k < groupButtons.size(); ++k)
         groupButtons[k].setBounds (cells[k].reduced (2));
 

@@ -32,7 +32,7 @@ public:
     void resized() override;
 
     std::array<juce::TextButton, 4> groupButtons; // "XY", "FX", "SEQ", "ALL"
-    std::array<SlotLockButton, 6> slotButtons;    // "1" to "6"
+    std::array<SlotLockButton, 6> slotButtons; // "1" to "6"
     juce::Label titleLabel;
 
 private:

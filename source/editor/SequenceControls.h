@@ -18,13 +18,13 @@ struct SequenceControls
     std::array<juce::Label, 2> captions;
     std::array<juce::Slider, 2> knobs;
     juce::TextButton directionButton;
-    juce::TextButton randomButton{"RND"};
+    juce::TextButton randomButton { "RND" };
 
     /** Every control, for adding to the block and for showing or hiding the group at once. */
     std::array<juce::Component*, 8> all()
     {
-        return {&captions[0], &valueLabels[0], &knobs[0], &captions[1], &valueLabels[1], &knobs[1], &directionButton,
-            &randomButton};
+        return { &captions[0], &valueLabels[0], &knobs[0], &captions[1], &valueLabels[1], &knobs[1], &directionButton,
+                 &randomButton };
     }
 
     void setVisible (bool shouldBeVisible)

@@ -5,9 +5,7 @@ namespace Braidmix
 
 ValueDisplayBinding::ValueDisplayBinding (
     juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::Label* target)
-    : parameters (tree)
-    , parameterId (id)
-    , label (target)
+    : parameters (tree), parameterId (id), label (target)
 {
     parameters.addParameterListener (parameterId, this);
 

@@ -26,9 +26,9 @@ class EffectCatalogue
 public:
     EffectCatalogue();
 
-    std::vector<EffectInfo> entries;         // by effect type index
+    std::vector<EffectInfo> entries; // by effect type index
     std::vector<juce::Colour> columnColours; // by picker column
-    std::vector<std::vector<int>> grid;      // [column][row] -> effect type index
+    std::vector<std::vector<int>> grid; // [column][row] -> effect type index
     int maxRows = 0;
 
     /** The colour an effect is drawn in: its column's colour. */

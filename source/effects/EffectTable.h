@@ -19,7 +19,7 @@ struct EffectTypeInfo
     const dsp::EffectDescriptor* descriptor; // the effect's own, kept with its module
     std::unique_ptr<EffectProcessor> (*create)();
     const char* displayName; // from the descriptor
-    bool followsHostTempo;   // from the descriptor
+    bool followsHostTempo; // from the descriptor
 };
 
 /** The 24 effect types in type-index order, built from their descriptors; the factory, the

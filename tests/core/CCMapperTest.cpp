@@ -220,8 +220,7 @@ TEST_F (CCMapping, MapFilesRoundTripAndOtherDocumentsAreRefused)
 TEST_F (CCMapping, EditsWhileTheAudioThreadReadsTheMap)
 {
     std::atomic<bool> stop { false };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         const auto midi = controllers ({ { 50, 127 }, { 51, 64 } });
         while (! stop.load())
             p.ccMapper.processMidi (midi, p.parameters);

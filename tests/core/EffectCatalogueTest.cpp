@@ -34,10 +34,10 @@ TEST (EffectCatalogue, GridAndEntriesAreInverse)
 TEST (EffectCatalogue, NamesFollowTheEffectTableAndColoursTheirColumn)
 {
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
-    const char* names[] = { "THRU",   "PAN AMP", "PING-PONG", "METALIZER", "RING TRASHER", "CHORE",
-                            "DRILLA", "PEAK EQ", "NOTCH EQ",  "LPF",       "HPF",          "BPF",
-                            "SCREAMO", "BOT DELAY", "LOFI",   "VERB",      "PITCHA",       "RING",
-                            "PHASED", "SATURATE", "FOLD",     "TRANSIENT", "VOWEL",        "SPECTRE" };
+    const char* names[] = { "THRU", "PAN AMP", "PING-PONG", "METALIZER", "RING TRASHER", "CHORE",
+                            "DRILLA", "PEAK EQ", "NOTCH EQ", "LPF", "HPF", "BPF",
+                            "SCREAMO", "BOT DELAY", "LOFI", "VERB", "PITCHA", "RING",
+                            "PHASED", "SATURATE", "FOLD", "TRANSIENT", "VOWEL", "SPECTRE" };
     for (size_t t = 0; t < 24; ++t)
     {
         EXPECT_EQ (catalogue->entries[t].name, juce::String (names[t])) << t;

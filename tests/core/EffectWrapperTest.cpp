@@ -45,8 +45,7 @@ TEST (EffectWrapper, TempoFromPlayHeadClampedAfterSinglePrecision)
         double hostBpm;
         float expected;
     };
-    const Case cases[] = { { false, 0.0, 120.0f }, { true, 10.0, 20.0f }, { true, 1500.0, 999.0f },
-                           { true, 133.3333333, (float) 133.3333333 }, { true, 120.0, 120.0f } };
+    const Case cases[] = { { false, 0.0, 120.0f }, { true, 10.0, 20.0f }, { true, 1500.0, 999.0f }, { true, 133.3333333, (float) 133.3333333 }, { true, 120.0, 120.0f } };
     for (const auto& c : cases)
     {
         Braidmix::DspEffect<ProbeState> effect;

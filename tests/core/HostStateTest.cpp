@@ -121,7 +121,7 @@ TEST (HostState, PartialDocumentsChangeOnlyWhatTheyCarry)
     shapeState (source);
     const auto full = source.createStateXml (true, true);
 
-    {   // Missing Y row of slot 3: that row is cleared, the others arrive.
+    { // Missing Y row of slot 3: that row is cleared, the others arrive.
         auto doc = *full;
         doc.getChildByName ("SequenceData")->removeAttribute ("seq_3_1");
         BraidmixAudioProcessor p;
@@ -134,7 +134,7 @@ TEST (HostState, PartialDocumentsChangeOnlyWhatTheyCarry)
             EXPECT_EQ (p.yStepValues[2][k].load(), source.yStepValues[2][k].load());
         }
     }
-    {   // No SequenceData: steps stay and nobody is told they changed.
+    { // No SequenceData: steps stay and nobody is told they changed.
         auto doc = *full;
         doc.removeChildElement (doc.getChildByName ("SequenceData"), true);
         BraidmixAudioProcessor p;
@@ -144,7 +144,7 @@ TEST (HostState, PartialDocumentsChangeOnlyWhatTheyCarry)
         EXPECT_FALSE (p.sequenceDataChanged.load());
         EXPECT_EQ (p.presetName, source.presetName.get());
     }
-    {   // No Dry_Wet PARAM: the parameter goes back to its default of 100 %.
+    { // No Dry_Wet PARAM: the parameter goes back to its default of 100 %.
         auto doc = *full;
         doc.getChildByName ("Braidmix")->removeChildElement (paramElement (doc, "Dry_Wet"), true);
         BraidmixAudioProcessor p;
@@ -154,7 +154,7 @@ TEST (HostState, PartialDocumentsChangeOnlyWhatTheyCarry)
         EXPECT_NEAR (p.parameters.getRawParameterValue ("x_ctl_0")->load(),
                      source.parameters.getRawParameterValue ("x_ctl_0")->load(), 1e-6f);
     }
-    {   // No map child and no view modes: both keep what they had.
+    { // No map child and no view modes: both keep what they had.
         auto doc = *full;
         doc.removeChildElement (doc.getChildByName ("Braidmix_MIDI_MAP"), true);
         doc.removeAttribute ("View_Mode_");
@@ -221,11 +221,21 @@ TEST (HostState, StoredParameterValuesTakeTheDefaultOrAreClamped)
         float expected;
     };
     const Case cases[] = {
-        { "x_ctl_1", "nan", 0.0f },        { "x_ctl_2", "inf", 0.0f },         { "x_ctl_3", "-inf", 0.0f },
-        { "x_ctl_4", "0.5abc", 0.0f },     { "x_ctl_5", "", 0.0f },            { "y_ctl_0", "2.5", 1.0f },
-        { "y_ctl_1", "-3", 0.0f },         { "y_ctl_2", "1e40", 1.0f },        { "Dry_Wet", "NaN", 100.0f },
-        { "Dry_Wet", "150", 100.0f },      { "x_seq_divisions_0", "0", 1.0f }, { "x_seq_steps_0", "nan", 16.0f },
-        { "Input_Amp", "-1e9", -70.0f },   { "fx_type_ctl_0", " 7 ", 7.0f },   { "y_ctl_3", "base64:AAAA", 0.0f },
+        { "x_ctl_1", "nan", 0.0f },
+        { "x_ctl_2", "inf", 0.0f },
+        { "x_ctl_3", "-inf", 0.0f },
+        { "x_ctl_4", "0.5abc", 0.0f },
+        { "x_ctl_5", "", 0.0f },
+        { "y_ctl_0", "2.5", 1.0f },
+        { "y_ctl_1", "-3", 0.0f },
+        { "y_ctl_2", "1e40", 1.0f },
+        { "Dry_Wet", "NaN", 100.0f },
+        { "Dry_Wet", "150", 100.0f },
+        { "x_seq_divisions_0", "0", 1.0f },
+        { "x_seq_steps_0", "nan", 16.0f },
+        { "Input_Amp", "-1e9", -70.0f },
+        { "fx_type_ctl_0", " 7 ", 7.0f },
+        { "y_ctl_3", "base64:AAAA", 0.0f },
     };
 
     for (const auto& c : cases)
@@ -253,8 +263,7 @@ TEST (HostState, MalformedInputChangesNothingAndNeverCrashes)
     const auto before = fingerprint (p);
     const auto good = stateOf (p);
 
-    auto expectUnchanged = [&] (const void* data, int size, const char* what)
-    {
+    auto expectUnchanged = [&] (const void* data, int size, const char* what) {
         p.setStateInformation (data, size);
         EXPECT_EQ (fingerprint (p), before) << what;
         EXPECT_FALSE (p.sequenceDataChanged.load()) << what;
@@ -290,7 +299,7 @@ TEST (HostState, MalformedInputChangesNothingAndNeverCrashes)
         expectUnchanged (block.getData(), (int) block.getSize(), root);
     }
 
-    {   // A 10 MB attribute is read like any other: a row of garbage clears to zeros, a long name is a name.
+    { // A 10 MB attribute is read like any other: a row of garbage clears to zeros, a long name is a name.
         auto doc = p.createStateXml (true, true);
         const auto huge = juce::String::repeatedString ("[0.5", 2500000);
         doc->getChildByName ("SequenceData")->setAttribute ("seq_4_0", huge);

@@ -86,8 +86,7 @@ TEST (HostileDocuments, XmlThatWouldHangTheReaderIsRefusedEverywhere)
         const auto before = p->createStateXml (true, true)->toString();
         auto mapLoaded = std::make_shared<std::atomic<bool>> (true);
 
-        const bool finished = returnsInTime ([raw = p.get(), chunk, presetFile, mapFile, mapLoaded]
-        {
+        const bool finished = returnsInTime ([raw = p.get(), chunk, presetFile, mapFile, mapLoaded] {
             raw->setStateInformation (chunk->getData(), (int) chunk->getDataSize());
             raw->loadPresetFile (presetFile);
             mapLoaded->store (raw->ccMapper.loadMapFile (mapFile));
@@ -189,7 +188,7 @@ TEST (HostileDocuments, NestingIsCountedTheWayJucesReadersNest)
         { within, true },
         { over, false },
         { "<r>" + repeated ("<a x='1' y=\"&amp;&#60;&#x3C;\">t&lt;</a><b/>", 5000) + "</r>", true }, // siblings
-        { "<r/>" + repeated ("<a>", overTheLimit), true },                                          // after the root JUCE stops
+        { "<r/>" + repeated ("<a>", overTheLimit), true }, // after the root JUCE stops
         { "<r><!--" + repeated ("<a>", overTheLimit) + "--><![CDATA[" + repeated ("<a>", overTheLimit) + "]]></r>", true },
         // A "/>" or "</" inside a value ends nothing; JUCE opens every one of these elements.
         { repeated ("<a v=\"/>\" w='</a>'>", overTheLimit), false },
@@ -237,8 +236,7 @@ TEST (HostileDocuments, AMillionLevelsAreRefusedOnASmallStack)
 
     // The state with one step row, or the view modes, a million arrays deep; the same state with
     // that row merely malformed is what it must amount to.
-    auto withRow = [&source] (const juce::String& row, const juce::String& viewModes)
-    {
+    auto withRow = [&source] (const juce::String& row, const juce::String& viewModes) {
         auto xml = source.createStateXml (true, true);
         xml->getChildByName ("SequenceData")->setAttribute ("seq_2_0", row);
         xml->setAttribute ("View_Mode_", viewModes);
@@ -271,8 +269,7 @@ TEST (HostileDocuments, AMillionLevelsAreRefusedOnASmallStack)
     const auto before = p.createStateXml (true, true)->toString();
     bool mapLoaded = true;
 
-    onSmallStack ([&]
-    {
+    onSmallStack ([&] {
         p.setStateInformation (deepChunk.getData(), (int) deepChunk.getDataSize());
         p.loadPresetFile (deepPreset);
         mapLoaded = p.ccMapper.loadMapFile (deepMap);
@@ -311,15 +308,13 @@ TEST_F (DeepFilesAtStartUp, TheInstanceStartsAndPlays)
         ASSERT_TRUE (startUpFile.replaceWithText (deepStateDocument()));
         ASSERT_TRUE (Braidmix::PreferencesFile::location().replaceWithText (deepStateDocument()));
 
-        onSmallStack ([]
-        {
+        onSmallStack ([] {
             BraidmixAudioProcessor p;
             EXPECT_EQ (p.presetName, juce::String ("INIT"));
             EXPECT_EQ (p.midiPresetNames().joinIntoString (","), "A.brxp,B.brxp,C.brxp");
             p.prepareToPlay (44100.0, 256);
 
-            const auto play = [&p] (int program)
-            {
+            const auto play = [&p] (int program) {
                 juce::MidiBuffer midi;
                 midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
                 auto buffer = braidmix_test::makeBuffer (256, [] (int c, int i) { return 0.5f * std::sin (0.05f * (float) (i + c)); });

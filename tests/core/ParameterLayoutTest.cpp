@@ -25,10 +25,7 @@ std::vector<ExpectedParameter> expectedHostOrder()
                                "y_seq_steps_", "y_seq_direction_" };
     const char* suffixes[] = { "X", "Y", "Type", "Bypass", "X Seq Active", "X Seq Rate", "X Seq Steps",
                                "X Seq Direction", "Y Seq Active", "Y Seq Rate", "Y Seq Steps", "Y Seq Direction" };
-    const float ranges[][5] = { { 0, 1, 0.001f, 1, 0 },  { 0, 1, 0.001f, 1, 0 }, { 0, 23, 1, 1, 0 },
-                                { 0, 1, 1, 1, 0 },       { 0, 1, 1, 1, 0 },      { 1, 16, 1, 1, 16 },
-                                { 2, 16, 1, 1, 16 },     { 0, 2, 1, 1, 0 },      { 0, 1, 1, 1, 0 },
-                                { 1, 16, 1, 1, 16 },     { 2, 16, 1, 1, 16 },    { 0, 2, 1, 1, 0 } };
+    const float ranges[][5] = { { 0, 1, 0.001f, 1, 0 }, { 0, 1, 0.001f, 1, 0 }, { 0, 23, 1, 1, 0 }, { 0, 1, 1, 1, 0 }, { 0, 1, 1, 1, 0 }, { 1, 16, 1, 1, 16 }, { 2, 16, 1, 1, 16 }, { 0, 2, 1, 1, 0 }, { 0, 1, 1, 1, 0 }, { 1, 16, 1, 1, 16 }, { 2, 16, 1, 1, 16 }, { 0, 2, 1, 1, 0 } };
     for (int slot = 0; slot < 6; ++slot)
         for (int k = 0; k < 12; ++k)
         {
@@ -85,15 +82,24 @@ TEST (ParameterLayout, ValueTexts)
         const char* text;
     };
     const Case cases[] = {
-        { "Input_Amp", -70.0f, "-INF dB" },        { "Input_Amp", -69.99f, "-69.99 dB" },
-        { "Input_Amp", 0.0f, "+0.00 dB" },         { "Input_Amp", 6.0f, "+6.00 dB" },
-        { "Output_Amp", -12.5f, "-12.50 dB" },     { "Dry_Wet", 100.0f, "100.00 %" },
-        { "Dry_Wet", 0.0f, "0.00 %" },             { "x_seq_divisions_0", 16.0f, "1/16" },
-        { "y_seq_divisions_5", 3.0f, "1/3" },      { "x_seq_direction_0", 0.0f, "-->" },
-        { "x_seq_direction_0", 1.0f, "<--" },      { "x_seq_direction_0", 2.0f, "???" },
-        { "fx_type_ctl_2", 7.0f, "7" },            { "x_seq_steps_1", 16.0f, "16" },
-        { "bypass_0", 1.0f, "ON" },                { "bypass_0", 0.0f, "OFF" },
-        { "y_seq_active_3", 1.0f, "ON" },          { "x_ctl_0", 0.5f, "0.500" },
+        { "Input_Amp", -70.0f, "-INF dB" },
+        { "Input_Amp", -69.99f, "-69.99 dB" },
+        { "Input_Amp", 0.0f, "+0.00 dB" },
+        { "Input_Amp", 6.0f, "+6.00 dB" },
+        { "Output_Amp", -12.5f, "-12.50 dB" },
+        { "Dry_Wet", 100.0f, "100.00 %" },
+        { "Dry_Wet", 0.0f, "0.00 %" },
+        { "x_seq_divisions_0", 16.0f, "1/16" },
+        { "y_seq_divisions_5", 3.0f, "1/3" },
+        { "x_seq_direction_0", 0.0f, "-->" },
+        { "x_seq_direction_0", 1.0f, "<--" },
+        { "x_seq_direction_0", 2.0f, "???" },
+        { "fx_type_ctl_2", 7.0f, "7" },
+        { "x_seq_steps_1", 16.0f, "16" },
+        { "bypass_0", 1.0f, "ON" },
+        { "bypass_0", 0.0f, "OFF" },
+        { "y_seq_active_3", 1.0f, "ON" },
+        { "x_ctl_0", 0.5f, "0.500" },
     };
     for (const auto& c : cases)
     {

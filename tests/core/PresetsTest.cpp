@@ -26,8 +26,7 @@ protected:
     {
         const std::pair<const char*, float> presets[] = { { "m10", 0.3f }, { "m2", 0.2f }, { "M1", 0.1f } };
         for (const auto& [name, x] : presets)
-            writeMidiPreset (name, [x = x] (BraidmixAudioProcessor& p)
-            {
+            writeMidiPreset (name, [x = x] (BraidmixAudioProcessor& p) {
                 setParameter (p, "x_ctl_0", x);
                 p.yStepValues[5][15].store (x);
             });
@@ -208,8 +207,7 @@ TEST_F (Presets, ProgramChangeWithoutEditorSelectsTheNthMidiPreset)
 
 TEST_F (Presets, ProgramChangeWithoutEditorMatchesLoadingTheFileAndAllocatesNothing)
 {
-    writeMidiPreset ("Full", [] (BraidmixAudioProcessor& p)
-    {
+    writeMidiPreset ("Full", [] (BraidmixAudioProcessor& p) {
         int i = 0;
         for (auto* param : p.getParameters())
             param->setValueNotifyingHost ((float) ((i++ * 53) % 89) / 88.0f);
@@ -289,8 +287,7 @@ TEST_F (Presets, AnEditedMidiPresetIsWhatTheNextProgramChangePlaysWithOrWithoutE
         BraidmixAudioProcessor p;
         p.prepareToPlay (44100.0, 512);
         std::unique_ptr<juce::AudioProcessorEditor> editor (withEditor ? p.createEditorIfNeeded() : nullptr);
-        const auto programChange = [&p] (int program)
-        {
+        const auto programChange = [&p] (int program) {
             braidmix_test::sendMidi (p, programChanges ({ program }));
             braidmix_test::pumpMessages (150); // the editor's timer applies it
         };
@@ -333,8 +330,7 @@ TEST_F (Presets, ProgramChangeWithoutEditorLeavesTheTailsRinging)
 
 TEST_F (Presets, ResetRestoresDefaultsButKeepsNameMapAndViews)
 {
-    const auto file = writePreset ("Busy", [] (BraidmixAudioProcessor& p)
-    {
+    const auto file = writePreset ("Busy", [] (BraidmixAudioProcessor& p) {
         for (auto* param : p.getParameters())
             param->setValueNotifyingHost (0.37f);
     });

@@ -41,8 +41,12 @@ TEST (StepSequencer, SamplesPerStepFollowTempoRateAndTruncation)
         juce::int64 expected;
     };
     const Case cases[] = {
-        { 48000.0, 120.0, 16, 6000 },  { 48000.0, 120.0, 4, 24000 },  { 44100.0, 120.0, 16, 5512 },
-        { 44100.0, 0.0, 16, 661500 },  { 44100.0, 133.0, 3, 26526 }, { 1.0, 999.0, 16, 0 },
+        { 48000.0, 120.0, 16, 6000 },
+        { 48000.0, 120.0, 4, 24000 },
+        { 44100.0, 120.0, 16, 5512 },
+        { 44100.0, 0.0, 16, 661500 },
+        { 44100.0, 133.0, 3, 26526 },
+        { 1.0, 999.0, 16, 0 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (StepSequencer::samplesPerStep (c.sr, c.bpm, c.divisions), c.expected) << c.sr << " " << c.bpm;

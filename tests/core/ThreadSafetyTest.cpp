@@ -40,21 +40,18 @@ TEST_F (ThreadSafety, MessageThreadEditsWhileBlocksWithMidiRun)
 {
     // Program changes on the audio thread pick from these, so they change parameters and step rows too.
     for (int i = 0; i < 3; ++i)
-        writeMidiPreset ("Midi" + juce::String (i), [i] (BraidmixAudioProcessor& p)
-        {
+        writeMidiPreset ("Midi" + juce::String (i), [i] (BraidmixAudioProcessor& p) {
             braidmix_test::setParameter (p, "fx_type_ctl_" + juce::String (i), (float) (7 * i + 3));
             braidmix_test::setParameter (p, "x_seq_active_" + juce::String (i), 1.0f);
             p.xStepValues[(size_t) i][3].store (0.25f * (float) i);
         });
-    const auto presetA = writePreset ("A", [] (BraidmixAudioProcessor& p)
-    {
+    const auto presetA = writePreset ("A", [] (BraidmixAudioProcessor& p) {
         for (int slot = 0; slot < 6; ++slot)
             braidmix_test::setParameter (p, "fx_type_ctl_" + juce::String (slot), (float) (slot * 4 + 2));
         braidmix_test::setParameter (p, "x_ctl_0", 0.375f);
         p.yStepValues[5][15].store (0.5f);
     });
-    const auto presetB = writePreset ("B", [] (BraidmixAudioProcessor& p)
-    {
+    const auto presetB = writePreset ("B", [] (BraidmixAudioProcessor& p) {
         braidmix_test::setParameter (p, "fx_type_ctl_0", 23.0f);
         braidmix_test::setParameter (p, "Dry_Wet", 40.0f);
         braidmix_test::setParameter (p, "y_seq_active_0", 1.0f);
@@ -95,8 +92,7 @@ TEST_F (ThreadSafety, MessageThreadEditsWhileBlocksWithMidiRun)
             // A MIDI preset edited on disk: the scan hands the audio thread a new set mid-stream.
             if (i % 3 == 2)
             {
-                writeMidiPreset ("Midi1", [i] (BraidmixAudioProcessor& q)
-                                 { braidmix_test::setParameter (q, "x_ctl_5", (float) (i % 7) / 7.0f); });
+                writeMidiPreset ("Midi1", [i] (BraidmixAudioProcessor& q) { braidmix_test::setParameter (q, "x_ctl_5", (float) (i % 7) / 7.0f); });
                 p.rescanMidiPresets();
             }
 

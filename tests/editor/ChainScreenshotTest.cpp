@@ -31,7 +31,7 @@ TEST (ChainScreenshots, PresetsViewModesAndDragHover)
     juce::SharedResourcePointer<Braidmix::EffectCatalogue> catalogue;
     juce::SharedResourcePointer<Braidmix::ColourPalette> palette;
 
-    for (const auto* name : {"Wobble Bass", "Vowel Talker", "Wide Ping Pong"})
+    for (const auto* name : { "Wobble Bass", "Vowel Talker", "Wide Ping Pong" })
     {
         SCOPED_TRACE (name);
         const auto preset = factoryPreset (name);
@@ -67,7 +67,7 @@ TEST (ChainScreenshots, PresetsViewModesAndDragHover)
 
         const auto& tile = *main.picker.tiles[3][2];
         ASSERT_EQ (tile.getTypeIndex(), 17);
-        chain.blocks[4]->itemDragEnter ({juce::var (17), const_cast<Braidmix::EffectMiniature*> (&tile), {40, 40}});
+        chain.blocks[4]->itemDragEnter ({ juce::var (17), const_cast<Braidmix::EffectMiniature*> (&tile), { 40, 40 } });
         main.timerCallback();
 
         const auto fileName = juce::String (name).replaceCharacter (' ', '_');
@@ -85,7 +85,7 @@ TEST (ChainScreenshots, PresetsViewModesAndDragHover)
         EXPECT_EQ (pixel (163 + 10 + 9 * 8 + 2, 79), palette->colour (8)) << "bar 8, beyond the length";
         EXPECT_EQ (pixel (163 + 10 + 9 * 1 + 2, 79), accent.withMultipliedBrightness (0.5f)) << "bar 1, dimmed";
 
-        chain.blocks[4]->itemDragExit ({juce::var (17), nullptr, {0, 0}});
+        chain.blocks[4]->itemDragExit ({ juce::var (17), nullptr, { 0, 0 } });
         const auto after = chain.createComponentSnapshot (chain.getLocalBounds(), true, 1.0f);
         EXPECT_EQ (after.getPixelAt (4 * 163 + 3, 3), palette->colour (0)) << "frame restored after the drag left";
     }

@@ -30,8 +30,8 @@ inline void runPendingMessages()
 inline void clickButton (juce::Button& button)
 {
     const auto wasOn = button.getToggleState();
-    button.setToggleState (!wasOn, juce::sendNotificationSync);
-    if (!button.getClickingTogglesState())
+    button.setToggleState (! wasOn, juce::sendNotificationSync);
+    if (! button.getClickingTogglesState())
         button.setToggleState (wasOn, juce::dontSendNotification);
 }
 
@@ -88,12 +88,13 @@ struct ChainFixture : public ::testing::Test
 
     Braidmix::BraidmixAudioProcessor processor;
     Braidmix::EffectChainView view;
-    Braidmix::EffectChainController controller{view, processor};
+    Braidmix::EffectChainController controller { view, processor };
 };
 
-inline const juce::ModifierKeys leftButton{juce::ModifierKeys::leftButtonModifier};
-inline const juce::ModifierKeys rightButton{juce::ModifierKeys::rightButtonModifier};
-inline const juce::ModifierKeys ctrlLeftButton{
-    juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier};
+inline const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
+inline const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
+inline const juce::ModifierKeys ctrlLeftButton {
+    juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier
+};
 
 } // namespace braidmix_test

@@ -49,14 +49,14 @@ TEST_F (ConfigMenuTest, MenuItemsInOrderWithTheVersionLineDisabled)
         const char* text;
         bool enabled;
     } expected[] = {
-        {0, 1, "RESET SETTINGS TO DEFAULT", true},
-        {0, 2, "SAVE CURRENT STATE AS DEFAULT", true},
-        {0, 0, "MIDI", true},
-        {1, 3, "LOAD MIDI MAP", true},
-        {1, 4, "SAVE MIDI MAP", true},
-        {0, 5, "OPEN PRESETS FOLDER", true},
-        {0, 6, "GO TO PREFERENCES FILE", true},
-        {0, 7, "Braidmix v 1.3.0", false},
+        { 0, 1, "RESET SETTINGS TO DEFAULT", true },
+        { 0, 2, "SAVE CURRENT STATE AS DEFAULT", true },
+        { 0, 0, "MIDI", true },
+        { 1, 3, "LOAD MIDI MAP", true },
+        { 1, 4, "SAVE MIDI MAP", true },
+        { 0, 5, "OPEN PRESETS FOLDER", true },
+        { 0, 6, "GO TO PREFERENCES FILE", true },
+        { 0, 7, "Braidmix v 1.3.0", false },
     };
 
     struct Flat
@@ -65,11 +65,10 @@ TEST_F (ConfigMenuTest, MenuItemsInOrderWithTheVersionLineDisabled)
         const juce::PopupMenu::Item* item;
     };
     std::vector<Flat> flat;
-    std::function<void (const juce::PopupMenu&, int)> flatten = [&] (const juce::PopupMenu& m, int depth)
-    {
+    std::function<void (const juce::PopupMenu&, int)> flatten = [&] (const juce::PopupMenu& m, int depth) {
         for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
         {
-            flat.push_back ({depth, &it.getItem()});
+            flat.push_back ({ depth, &it.getItem() });
             if (it.getItem().subMenu != nullptr)
                 flatten (*it.getItem().subMenu, depth + 1);
         }
@@ -99,7 +98,7 @@ TEST_F (ConfigMenuTest, MenuItemsInOrderWithTheVersionLineDisabled)
 TEST_F (ConfigMenuTest, ResetReturnsEverySettingToItsDefault)
 {
     auto& p = *processor;
-    for (const auto* id : {"x_ctl_1", "y_ctl_4", "fx_type_ctl_2", "x_seq_active_5", "Dry_Wet", "Input_Amp"})
+    for (const auto* id : { "x_ctl_1", "y_ctl_4", "fx_type_ctl_2", "x_seq_active_5", "Dry_Wet", "Input_Amp" })
         braidmix_test::setParameter (p, id, p.parameters.getParameter (id)->convertFrom0to1 (0.7f));
     p.xStepValues[3][5] = 0.8f;
     p.yStepValues[0][15] = 0.4f;
@@ -169,7 +168,7 @@ TEST_F (ConfigMenuTest, MidiMapSavesAndLoadsBack)
 // Both MIDI items open a file dialog; closing the editor with one open is safe.
 TEST_F (ConfigMenuTest, MidiItemsOpenAFileDialog)
 {
-    for (const int item : {ConfigMenuController::loadMidiMapItem, ConfigMenuController::saveMidiMapItem})
+    for (const int item : { ConfigMenuController::loadMidiMapItem, ConfigMenuController::saveMidiMapItem })
     {
         controller->menuItemChosen (item);
         EXPECT_NE (controller->getFileChooser(), nullptr) << item;

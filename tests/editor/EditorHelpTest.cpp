@@ -15,8 +15,7 @@ namespace
 /** Buttons, knobs, pads and tiles: what a player clicks, drags or turns. */
 bool isControl (juce::Component& c)
 {
-    return dynamic_cast<juce::Button*> (&c) != nullptr || dynamic_cast<juce::Slider*> (&c) != nullptr ||
-           dynamic_cast<EffectBlockComponent*> (&c) != nullptr || dynamic_cast<EffectMiniature*> (&c) != nullptr;
+    return dynamic_cast<juce::Button*> (&c) != nullptr || dynamic_cast<juce::Slider*> (&c) != nullptr || dynamic_cast<EffectBlockComponent*> (&c) != nullptr || dynamic_cast<EffectMiniature*> (&c) != nullptr;
 }
 } // namespace
 
@@ -27,8 +26,7 @@ TEST_F (EditorTest, EveryControlHasATooltipShownByOneScaledWindow)
 
     int controls = 0, tooltipWindows = 0;
     juce::StringArray missing;
-    std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
-    {
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c) {
         if (dynamic_cast<juce::TooltipWindow*> (&c) != nullptr)
             ++tooltipWindows;
 
@@ -37,8 +35,7 @@ TEST_F (EditorTest, EveryControlHasATooltipShownByOneScaledWindow)
             ++controls;
             auto* client = dynamic_cast<juce::TooltipClient*> (&c);
             if (client == nullptr || client->getTooltip().trim().isEmpty())
-                missing.add (c.getName() + " (" + typeid (c).name() + ") in " + c.getParentComponent()->getName() +
-                             typeid (*c.getParentComponent()).name());
+                missing.add (c.getName() + " (" + typeid (c).name() + ") in " + c.getParentComponent()->getName() + typeid (*c.getParentComponent()).name());
         }
 
         for (auto* child : c.getChildren())

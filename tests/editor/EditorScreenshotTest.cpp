@@ -65,11 +65,11 @@ juce::Component* newestOtherWindow (juce::Component& editor)
 TEST_F (ScreenshotTest, PadReadoutWhileDragging)
 {
     auto& pad = *main().chainView.blocks[0];
-    pad.pointerDown (leftButton, {50.0f, 40.0f});
-    pad.pointerDrag (leftButton, {60.0f, 50.0f}, {60.0f, 50.0f});
+    pad.pointerDown (leftButton, { 50.0f, 40.0f });
+    pad.pointerDrag (leftButton, { 60.0f, 50.0f }, { 60.0f, 50.0f });
     ASSERT_TRUE (pad.isShowingReadout());
     savePng (snapshot(), "feedback_pad_readout.png");
-    pad.pointerUp (leftButton, {60.0f, 50.0f});
+    pad.pointerUp (leftButton, { 60.0f, 50.0f });
 }
 
 TEST_F (ScreenshotTest, TooltipOverTheSaveButton)
@@ -133,7 +133,7 @@ TEST_F (ScreenshotTest, BlockMenuScalesWithTheEditor)
     processor.ccMapper.mapLastControllerTo ("x_ctl_1");
     // Looked at at once: without input focus (a bare X server) an open menu closes at its first
     // timer tick.
-    pad.pointerDown (rightButton, {60.0f, 60.0f});
+    pad.pointerDown (rightButton, { 60.0f, 60.0f });
 
     auto* menu = newestOtherWindow (*editor);
     ASSERT_NE (menu, nullptr);

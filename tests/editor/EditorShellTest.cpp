@@ -36,7 +36,7 @@ juce::Rectangle<int> inEditor (BraidmixAudioProcessorEditor& editor, juce::Compo
 
 juce::Rectangle<int> scaled (juce::Rectangle<int> r, int s)
 {
-    return {r.getX() * s, r.getY() * s, r.getWidth() * s, r.getHeight() * s};
+    return { r.getX() * s, r.getY() * s, r.getWidth() * s, r.getHeight() * s };
 }
 
 } // namespace
@@ -46,7 +46,7 @@ juce::Rectangle<int> scaled (juce::Rectangle<int> r, int s)
 // are painted in their panel colours. The PNGs are kept for looking at.
 TEST_F (EditorTest, RendersTheLayoutAtDesignSizeAndTwiceIt)
 {
-    for (const int s : {1, 2})
+    for (const int s : { 1, 2 })
     {
         SCOPED_TRACE (s);
         BraidmixAudioProcessor p;
@@ -66,22 +66,22 @@ TEST_F (EditorTest, RendersTheLayoutAtDesignSizeAndTwiceIt)
             juce::Component* c;
             juce::Rectangle<int> design;
         } expected[] = {
-            {"header", &main.header, {0, 0, 980, 60}},
-            {"picker", &main.picker, {0, 62, 980, 196}},
-            {"chain", &main.chainView, {0, 260, 980, 238}},
-            {"footer", &main.footer, {0, 500, 980, 100}},
-            {"prev", main.header.prevButton.get(), {330, 18, 24, 24}},
-            {"preset label", &main.header.presetLabel, {359, 18, 262, 24}},
-            {"preset button", &main.header.presetButton, {359, 18, 262, 24}},
-            {"next", main.header.nextButton.get(), {626, 18, 24, 24}},
-            {"config", main.header.configButton.get(), {662, 20, 20, 20}},
-            {"IN knob", &main.footer.inKnob.slider, {745, 523, 40, 40}},
-            {"IN caption", &main.footer.inKnob.caption, {725, 563, 81, 16}},
-            {"OUT knob", &main.footer.outKnob.slider, {826, 523, 40, 40}},
-            {"OUT caption", &main.footer.outKnob.caption, {806, 563, 81, 16}},
-            {"MIX knob", &main.footer.mixKnob.slider, {907, 523, 40, 40}},
-            {"MIX caption", &main.footer.mixKnob.caption, {887, 563, 81, 16}},
-            {"scope", &main.footer.getScope(), {369, 508, 241, 84}},
+            { "header", &main.header, { 0, 0, 980, 60 } },
+            { "picker", &main.picker, { 0, 62, 980, 196 } },
+            { "chain", &main.chainView, { 0, 260, 980, 238 } },
+            { "footer", &main.footer, { 0, 500, 980, 100 } },
+            { "prev", main.header.prevButton.get(), { 330, 18, 24, 24 } },
+            { "preset label", &main.header.presetLabel, { 359, 18, 262, 24 } },
+            { "preset button", &main.header.presetButton, { 359, 18, 262, 24 } },
+            { "next", main.header.nextButton.get(), { 626, 18, 24, 24 } },
+            { "config", main.header.configButton.get(), { 662, 20, 20, 20 } },
+            { "IN knob", &main.footer.inKnob.slider, { 745, 523, 40, 40 } },
+            { "IN caption", &main.footer.inKnob.caption, { 725, 563, 81, 16 } },
+            { "OUT knob", &main.footer.outKnob.slider, { 826, 523, 40, 40 } },
+            { "OUT caption", &main.footer.outKnob.caption, { 806, 563, 81, 16 } },
+            { "MIX knob", &main.footer.mixKnob.slider, { 907, 523, 40, 40 } },
+            { "MIX caption", &main.footer.mixKnob.caption, { 887, 563, 81, 16 } },
+            { "scope", &main.footer.getScope(), { 369, 508, 241, 84 } },
         };
         for (const auto& e : expected)
             EXPECT_EQ (inEditor (*editor, *e.c), scaled (e.design, s)) << e.what;
@@ -98,7 +98,7 @@ TEST_F (EditorTest, RendersTheLayoutAtDesignSizeAndTwiceIt)
 
         auto pixel = [&] (int x, int y) { return image.getPixelAt (x * s, y * s).getARGB(); };
         EXPECT_EQ (pixel (300, 3), 0xff272727u) << "header panel";
-        for (const int seam : {60, 258, 498})
+        for (const int seam : { 60, 258, 498 })
             EXPECT_EQ (pixel (490, seam), 0xff000000u) << "seam at " << seam;
         EXPECT_EQ (pixel (300, 500), 0xff303030u) << "footer separator line";
         EXPECT_EQ (pixel (680, 550), 0xff272727u) << "footer panel";
@@ -144,14 +144,14 @@ TEST_F (EditorTest, ResizingKeepsTheProportionClampsAndIsRemembered)
     BraidmixAudioProcessor p;
     auto editor = openEditor (p);
 
-    editor->setBoundsConstrained ({0, 0, 100, 61});
+    editor->setBoundsConstrained ({ 0, 0, 100, 61 });
     EXPECT_EQ (editor->getWidth(), 245);
     EXPECT_EQ (editor->getHeight(), 150);
 
-    editor->setBoundsConstrained ({0, 0, 1300, 600});
+    editor->setBoundsConstrained ({ 0, 0, 1300, 600 });
     EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 980.0 / 600.0, 0.01);
 
-    editor->setBoundsConstrained ({0, 0, 1960, 1200});
+    editor->setBoundsConstrained ({ 0, 0, 1960, 1200 });
     ASSERT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1960, 1200));
 
     const auto onDisk = PreferencesFile::open();

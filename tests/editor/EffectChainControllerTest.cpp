@@ -28,7 +28,7 @@ struct SlotMoveTest : ChainFixture
     {
         auto& p = processor;
         auto v = [&] (const juce::StringArray& ids) { return value (ids[n]); };
-        SlotState s{};
+        SlotState s {};
         s.xMilli = juce::roundToInt (v (p.xControlIds) * 1000.0f);
         s.yMilli = juce::roundToInt (v (p.yControlIds) * 1000.0f);
         s.type = juce::roundToInt (v (p.effectTypeIds));
@@ -91,7 +91,7 @@ struct SlotMoveTest : ChainFixture
 
     void dropSlot (int from, int to)
     {
-        block (to).itemDropped ({juce::var (EffectBlockComponent::slotDragDescription), &block (from), {20, 20}});
+        block (to).itemDropped ({ juce::var (EffectBlockComponent::slotDragDescription), &block (from), { 20, 20 } });
     }
 };
 } // namespace
@@ -101,22 +101,22 @@ TEST_F (ChainFixture, PadDragSetsXAndYInsideOneGesture)
     auto& pad = block (2);
     HostLog log (processor);
 
-    pad.pointerDown (leftButton, {40.0f, 120.0f});
-    pad.pointerDrag (leftButton, {80.0f, 40.0f}, {79.5f, 39.75f});
+    pad.pointerDown (leftButton, { 40.0f, 120.0f });
+    pad.pointerDrag (leftButton, { 80.0f, 40.0f }, { 79.5f, 39.75f });
     EXPECT_NEAR (value ("x_ctl_2"), 79.5f / 159.0f, 0.001f);
     EXPECT_NEAR (value ("y_ctl_2"), 1.0f - 39.75f / 159.0f, 0.001f);
 
     // Beyond the pad's corner: the parameters stop at 1 and 0, and the attachments bring the
     // displayed values back to them.
-    pad.pointerDrag (leftButton, {200.0f, 200.0f}, {200.0f, 200.0f});
+    pad.pointerDrag (leftButton, { 200.0f, 200.0f }, { 200.0f, 200.0f });
     EXPECT_EQ (value ("x_ctl_2"), 1.0f);
     EXPECT_EQ (value ("y_ctl_2"), 0.0f);
     EXPECT_EQ (pad.padX, 1.0f);
     EXPECT_EQ (pad.padY, 0.0f);
-    pad.pointerUp (leftButton, {200.0f, 200.0f});
+    pad.pointerUp (leftButton, { 200.0f, 200.0f });
 
-    const std::vector<juce::String> expected{"begin x_ctl_2", "begin y_ctl_2", "set x_ctl_2", "set y_ctl_2",
-        "set x_ctl_2", "set y_ctl_2", "set x_ctl_2", "set y_ctl_2", "end x_ctl_2", "end y_ctl_2"};
+    const std::vector<juce::String> expected { "begin x_ctl_2", "begin y_ctl_2", "set x_ctl_2", "set y_ctl_2",
+                                               "set x_ctl_2", "set y_ctl_2", "set x_ctl_2", "set y_ctl_2", "end x_ctl_2", "end y_ctl_2" };
     EXPECT_EQ (log.events, expected);
 }
 
@@ -125,19 +125,20 @@ TEST_F (ChainFixture, PadClickSetsXAndYInsideOneGestureAndCtrlDragSendsNothing)
     auto& pad = block (1);
     HostLog log (processor);
 
-    pad.pointerDown (leftButton, {100.0f, 30.0f});
+    pad.pointerDown (leftButton, { 100.0f, 30.0f });
     EXPECT_NEAR (value ("x_ctl_1"), 100.0f / 159.0f, 0.001f); // heard where the dot is drawn
     EXPECT_NEAR (value ("y_ctl_1"), 1.0f - 30.0f / 159.0f, 0.001f);
-    pad.pointerUp (leftButton, {100.0f, 30.0f});
-    const std::vector<juce::String> oneGesture{
-        "begin x_ctl_1", "begin y_ctl_1", "set x_ctl_1", "set y_ctl_1", "end x_ctl_1", "end y_ctl_1"};
+    pad.pointerUp (leftButton, { 100.0f, 30.0f });
+    const std::vector<juce::String> oneGesture {
+        "begin x_ctl_1", "begin y_ctl_1", "set x_ctl_1", "set y_ctl_1", "end x_ctl_1", "end y_ctl_1"
+    };
     EXPECT_EQ (log.events, oneGesture);
 
     // Ctrl-drag is a slot drag (no container here to start it in), never a pad gesture.
     log.events.clear();
-    pad.pointerDown (ctrlLeftButton, {10.0f, 10.0f});
-    pad.pointerDrag (ctrlLeftButton, {60.0f, 60.0f}, {60.0f, 60.0f});
-    pad.pointerUp (ctrlLeftButton, {60.0f, 60.0f});
+    pad.pointerDown (ctrlLeftButton, { 10.0f, 10.0f });
+    pad.pointerDrag (ctrlLeftButton, { 60.0f, 60.0f }, { 60.0f, 60.0f });
+    pad.pointerUp (ctrlLeftButton, { 60.0f, 60.0f });
     EXPECT_TRUE (log.events.empty());
 }
 
@@ -152,25 +153,24 @@ TEST_F (ChainFixture, RightClickMenuRelaysMidiLearnAndLeavesTheDot)
 
     auto& pad = block (3);
     juce::StringArray items;
-    pad.showMenu = [&items] (const juce::PopupMenu& menu)
-    {
+    pad.showMenu = [&items] (const juce::PopupMenu& menu) {
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             items.add (juce::String (it.getItem().itemID) + " " + it.getItem().text);
     };
 
     HostLog log (processor);
-    pad.pointerDown (rightButton, {50.0f, 50.0f});
-    pad.pointerDrag (rightButton, {70.0f, 70.0f}, {70.0f, 70.0f});
-    pad.pointerUp (rightButton, {70.0f, 70.0f});
+    pad.pointerDown (rightButton, { 50.0f, 50.0f });
+    pad.pointerDrag (rightButton, { 70.0f, 70.0f }, { 70.0f, 70.0f });
+    pad.pointerUp (rightButton, { 70.0f, 70.0f });
     EXPECT_TRUE (log.events.empty());
     EXPECT_EQ (
-        items, juce::StringArray ({"1 MAP LAST MOVED CC TO X", "2 MAP LAST MOVED CC TO Y", "3 CLEAR X CC MAPPING",
-                   "4 CLEAR Y CC MAPPING", "0 ", "10 X: NO CC MAPPED", "11 Y: NO CC MAPPED"}));
+        items, juce::StringArray ({ "1 MAP LAST MOVED CC TO X", "2 MAP LAST MOVED CC TO Y", "3 CLEAR X CC MAPPING",
+                                    "4 CLEAR Y CC MAPPING", "0 ", "10 X: NO CC MAPPED", "11 Y: NO CC MAPPED" }));
 
     // The next left drag moves the dot again.
-    pad.pointerDown (leftButton, {50.0f, 50.0f});
-    pad.pointerDrag (leftButton, {60.0f, 60.0f}, {60.0f, 60.0f});
-    pad.pointerUp (leftButton, {60.0f, 60.0f});
+    pad.pointerDown (leftButton, { 50.0f, 50.0f });
+    pad.pointerDrag (leftButton, { 60.0f, 60.0f }, { 60.0f, 60.0f });
+    pad.pointerUp (leftButton, { 60.0f, 60.0f });
     EXPECT_EQ (log.count ("set x_ctl_3"), 2); // the press and the drag
 
     // Learning confirms itself in the block, and the menu lists the learned controllers.
@@ -182,7 +182,7 @@ TEST_F (ChainFixture, RightClickMenuRelaysMidiLearnAndLeavesTheDot)
     EXPECT_EQ (processor.ccMapper.getMappedController ("x_ctl_3"), 21);
     EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_3"), 21);
     items.clear();
-    pad.pointerDown (rightButton, {50.0f, 50.0f});
+    pad.pointerDown (rightButton, { 50.0f, 50.0f });
     EXPECT_TRUE (items.contains ("10 X: CC 21"));
     EXPECT_TRUE (items.contains ("11 Y: CC 21"));
 
@@ -192,7 +192,7 @@ TEST_F (ChainFixture, RightClickMenuRelaysMidiLearnAndLeavesTheDot)
     EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_3"), 21);
     EXPECT_EQ (pad.getNotice(), "X: CC MAPPING CLEARED");
     items.clear();
-    pad.pointerDown (rightButton, {50.0f, 50.0f});
+    pad.pointerDown (rightButton, { 50.0f, 50.0f });
     EXPECT_TRUE (items.contains ("10 X: NO CC MAPPED"));
     EXPECT_TRUE (items.contains ("11 Y: CC 21"));
     pad.handleMenuChoice (4);
@@ -205,7 +205,7 @@ TEST_F (ChainFixture, RightClickMenuRelaysMidiLearnAndLeavesTheDot)
     EXPECT_TRUE (pad.getNotice().isEmpty());
     processor.ccMapper.mapLastControllerTo ("y_ctl_3");
     items.clear();
-    pad.pointerDown (rightButton, {50.0f, 50.0f});
+    pad.pointerDown (rightButton, { 50.0f, 50.0f });
     EXPECT_TRUE (items.contains ("11 Y: CC 21"));
 }
 
@@ -226,8 +226,9 @@ TEST_F (ChainFixture, PadDoubleClickReturnsBothAxesToTheirDefaultsAsOneGesture)
     EXPECT_EQ (value ("x_ctl_4"), 0.0f);
     EXPECT_EQ (value ("y_ctl_4"), 0.0f);
     EXPECT_EQ (block (4).padX, 0.0f);
-    const std::vector<juce::String> oneGesture{
-        "begin x_ctl_4", "begin y_ctl_4", "set x_ctl_4", "set y_ctl_4", "end x_ctl_4", "end y_ctl_4"};
+    const std::vector<juce::String> oneGesture {
+        "begin x_ctl_4", "begin y_ctl_4", "set x_ctl_4", "set y_ctl_4", "end x_ctl_4", "end y_ctl_4"
+    };
     EXPECT_EQ (log.events, oneGesture);
 
     // In a sequence view a double-click edits steps, not the pad.
@@ -245,20 +246,20 @@ TEST_F (ChainFixture, PadReadoutNamesTheEffectsAxesWhileDragging)
         const char *x, *y;
     };
     for (const auto& c :
-        {Case{9, "CUTOFF", "RESONANCE"}, Case{2, "TIME", "FEEDBACK"}, Case{15, "DECAY", "MIX"}, Case{0, "X", "Y"}})
+         { Case { 9, "CUTOFF", "RESONANCE" }, Case { 2, "TIME", "FEEDBACK" }, Case { 15, "DECAY", "MIX" }, Case { 0, "X", "Y" } })
     {
         set ("fx_type_ctl_5", (float) c.type);
         controller.update();
         auto& pad = block (5);
         EXPECT_FALSE (pad.isShowingReadout());
 
-        pad.pointerDown (leftButton, {159.0f * 0.25f, 159.0f * 0.25f});
+        pad.pointerDown (leftButton, { 159.0f * 0.25f, 159.0f * 0.25f });
         EXPECT_TRUE (pad.isShowingReadout());
         const auto lines = pad.readoutLines();
         ASSERT_EQ (lines.size(), 2);
         EXPECT_EQ (lines[0], juce::String (c.x) + " 0.25");
         EXPECT_EQ (lines[1], juce::String (c.y) + " 0.75");
-        pad.pointerUp (leftButton, {159.0f * 0.25f, 159.0f * 0.25f});
+        pad.pointerUp (leftButton, { 159.0f * 0.25f, 159.0f * 0.25f });
         EXPECT_FALSE (pad.isShowingReadout());
     }
 }
@@ -268,15 +269,15 @@ TEST_F (ChainFixture, DroppingATileSetsTheSlotTypeAsOneGesture)
     juce::Component tile;
     HostLog log (processor);
 
-    block (4).itemDropped ({juce::var (17), &tile, {30, 30}});
+    block (4).itemDropped ({ juce::var (17), &tile, { 30, 30 } });
 
     EXPECT_EQ (value ("fx_type_ctl_4"), 17.0f);
-    const std::vector<juce::String> expected{"begin fx_type_ctl_4", "set fx_type_ctl_4", "end fx_type_ctl_4"};
+    const std::vector<juce::String> expected { "begin fx_type_ctl_4", "set fx_type_ctl_4", "end fx_type_ctl_4" };
     EXPECT_EQ (log.events, expected);
 
     // Anything that is neither a tile nor a slot changes nothing.
     log.events.clear();
-    block (4).itemDropped ({juce::var ("files"), &tile, {30, 30}});
+    block (4).itemDropped ({ juce::var ("files"), &tile, { 30, 30 } });
     EXPECT_TRUE (log.events.empty());
 }
 
@@ -287,7 +288,7 @@ TEST_F (SlotMoveTest, MovesEverySettingAndShiftsTheSlotsBetween)
         int from, to;
         std::array<int, 6> order; // new slot k holds the settings of old slot order[k]
     };
-    const Case cases[] = {{0, 3, {1, 2, 3, 0, 4, 5}}, {5, 2, {0, 1, 5, 2, 3, 4}}};
+    const Case cases[] = { { 0, 3, { 1, 2, 3, 0, 4, 5 } }, { 5, 2, { 0, 1, 5, 2, 3, 4 } } };
 
     for (const auto& c : cases)
     {
@@ -361,7 +362,7 @@ TEST_F (ChainFixture, EditedStepsReachTheProcessorAtTheNextUpdate)
     controller.update();
 
     const auto bar3 = block (1).getStepRect (3).toFloat();
-    block (1).pointerDrag (leftButton, bar3.getCentre(), {bar3.getCentreX(), bar3.getY()});
+    block (1).pointerDrag (leftButton, bar3.getCentre(), { bar3.getCentreX(), bar3.getY() });
     EXPECT_EQ (block (1).xSteps[3], 1.0f);
     EXPECT_NE (processor.xStepValues[1][3].load(), 1.0f); // not before the update
 
@@ -442,7 +443,7 @@ TEST_F (ChainFixture, SequenceControlsShowAndCycleTheirParameters)
     EXPECT_EQ (controls.valueLabels[1].getText(), "8");
     EXPECT_EQ (controls.directionButton.getButtonText(), "-->");
 
-    const char* const texts[] = {"<--", "???", "-->"};
+    const char* const texts[] = { "<--", "???", "-->" };
     for (int k = 0; k < 3; ++k)
     {
         clickButton (controls.directionButton);

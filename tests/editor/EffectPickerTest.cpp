@@ -10,10 +10,10 @@ namespace
 void rightClick (juce::Component& c)
 {
     const auto now = juce::Time::getCurrentTime();
-    const juce::Point<float> at{5.0f, 5.0f};
+    const juce::Point<float> at { 5.0f, 5.0f };
     c.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
-        juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at,
-        now, 1, false));
+                                   juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at,
+                                   now, 1, false));
 }
 } // namespace
 
@@ -42,7 +42,7 @@ TEST (EffectPicker, ShowsEveryEffectOnceInCatalogueLines)
     for (int t = 0; t < 24; ++t)
         EXPECT_EQ (seen[(size_t) t], t);
 
-    const char* const top[] = {"THRU", "PAN AMP", "PEAK EQ", "NOTCH EQ"};
+    const char* const top[] = { "THRU", "PAN AMP", "PEAK EQ", "NOTCH EQ" };
     for (size_t k = 0; k < 4; ++k)
         EXPECT_EQ (picker.tiles[0][k]->getName(), top[k]);
     EXPECT_EQ (picker.tiles[5][0]->getName(), "PITCHA");
@@ -58,19 +58,19 @@ TEST (EffectPicker, RightClickMovesTheOneBubbleToTheTile)
     auto& first = *picker.tiles[0][1];
     auto& second = *picker.tiles[4][3];
 
-    EXPECT_FALSE (picker.bubble.isVisible() && !picker.bubble.getBounds().isEmpty());
+    EXPECT_FALSE (picker.bubble.isVisible() && ! picker.bubble.getBounds().isEmpty());
     rightClick (first);
     runPendingMessages();
     ASSERT_TRUE (picker.bubble.isVisible());
     const auto nearFirst = picker.bubble.getBounds();
     EXPECT_LT (nearFirst.getCentre().getDistanceFrom (first.getBounds().getCentre()),
-        nearFirst.getCentre().getDistanceFrom (second.getBounds().getCentre()));
+               nearFirst.getCentre().getDistanceFrom (second.getBounds().getCentre()));
 
     rightClick (second);
     runPendingMessages();
     ASSERT_TRUE (picker.bubble.isVisible());
     const auto nearSecond = picker.bubble.getBounds();
     EXPECT_LT (nearSecond.getCentre().getDistanceFrom (second.getBounds().getCentre()),
-        nearSecond.getCentre().getDistanceFrom (first.getBounds().getCentre()));
+               nearSecond.getCentre().getDistanceFrom (first.getBounds().getCentre()));
     EXPECT_EQ (picker.getNumChildComponents(), 25); // 24 tiles and the one bubble
 }

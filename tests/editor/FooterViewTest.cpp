@@ -13,7 +13,7 @@ TEST_F (EditorTest, FooterKnobsFollowTheirParametersAndOnlyMixIsBipolar)
     auto& footer = editor->getMainComponent().footer;
 
     EXPECT_NE (dynamic_cast<qrv::QVBipolarLook*> (&footer.mixKnob.slider.getLookAndFeel()), nullptr);
-    for (auto* knob : {&footer.inKnob, &footer.outKnob})
+    for (auto* knob : { &footer.inKnob, &footer.outKnob })
     {
         auto& look = knob->slider.getLookAndFeel();
         EXPECT_EQ (dynamic_cast<qrv::QVBipolarLook*> (&look), nullptr);
@@ -25,8 +25,7 @@ TEST_F (EditorTest, FooterKnobsFollowTheirParametersAndOnlyMixIsBipolar)
         const char* id;
         juce::Slider* slider;
         const char* caption;
-    } knobs[] = {{"Input_Amp", &footer.inKnob.slider, "IN"}, {"Output_Amp", &footer.outKnob.slider, "OUT"},
-        {"Dry_Wet", &footer.mixKnob.slider, "MIX"}};
+    } knobs[] = { { "Input_Amp", &footer.inKnob.slider, "IN" }, { "Output_Amp", &footer.outKnob.slider, "OUT" }, { "Dry_Wet", &footer.mixKnob.slider, "MIX" } };
 
     for (const auto& k : knobs)
     {
@@ -56,7 +55,7 @@ TEST_F (EditorTest, FooterCentresTheScopeAndReleasesIt)
         FooterView footer (p.outputVisualiser);
         EXPECT_EQ (p.outputVisualiser.getParentComponent(), &footer);
 
-        for (const int width : {980, 640, 1333})
+        for (const int width : { 980, 640, 1333 })
         {
             SCOPED_TRACE (width);
             footer.setBounds (0, 0, width, 100);
@@ -85,8 +84,7 @@ TEST_F (EditorTest, KnobsShowTheirValueWhileSetAndReturnToTheirDefaultOnDoubleCl
         const char* id;
         float value;
         const char* text;
-    } cases[] = {{&footer.inKnob, "Input_Amp", -6.02f, "-6.02 dB"}, {&footer.outKnob, "Output_Amp", 3.0f, "+3.00 dB"},
-        {&footer.mixKnob, "Dry_Wet", 75.0f, "75.00 %"}};
+    } cases[] = { { &footer.inKnob, "Input_Amp", -6.02f, "-6.02 dB" }, { &footer.outKnob, "Output_Amp", 3.0f, "+3.00 dB" }, { &footer.mixKnob, "Dry_Wet", 75.0f, "75.00 %" } };
 
     for (const auto& c : cases)
     {
@@ -102,10 +100,11 @@ TEST_F (EditorTest, KnobsShowTheirValueWhileSetAndReturnToTheirDefaultOnDoubleCl
 
         braidmix_test::HostLog log (p);
         c.knob->slider.mouseDoubleClick (
-            braidmix_test::mouseEventOn (c.knob->slider, {20.0f, 20.0f}, juce::ModifierKeys::leftButtonModifier, 2));
+            braidmix_test::mouseEventOn (c.knob->slider, { 20.0f, 20.0f }, juce::ModifierKeys::leftButtonModifier, 2));
         EXPECT_FLOAT_EQ (param->getValue(), param->getDefaultValue());
-        const std::vector<juce::String> oneGesture{
-            juce::String ("begin ") + c.id, juce::String ("set ") + c.id, juce::String ("end ") + c.id};
+        const std::vector<juce::String> oneGesture {
+            juce::String ("begin ") + c.id, juce::String ("set ") + c.id, juce::String ("end ") + c.id
+        };
         EXPECT_EQ (log.events, oneGesture);
     }
 
@@ -114,6 +113,6 @@ TEST_F (EditorTest, KnobsShowTheirValueWhileSetAndReturnToTheirDefaultOnDoubleCl
     divisions->setValueNotifyingHost (1.0f);
     braidmix_test::pumpMessages();
     rate.mouseDoubleClick (
-        braidmix_test::mouseEventOn (rate, {10.0f, 10.0f}, juce::ModifierKeys::leftButtonModifier, 2));
+        braidmix_test::mouseEventOn (rate, { 10.0f, 10.0f }, juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_FLOAT_EQ (divisions->getValue(), divisions->getDefaultValue());
 }

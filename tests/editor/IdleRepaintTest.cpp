@@ -42,8 +42,7 @@ TEST_F (EditorTest, AnIdleEditorRepaintsNothingAndAPlayingStepOnlyItsBlock)
     main.addAndMakeVisible (probe);
     probe.setBounds (main.getLocalBounds());
 
-    auto ticks = [&] (int n)
-    {
+    auto ticks = [&] (int n) {
         for (int i = 0; i < n; ++i)
         {
             main.timerCallback();
@@ -66,7 +65,7 @@ TEST_F (EditorTest, AnIdleEditorRepaintsNothingAndAPlayingStepOnlyItsBlock)
     // A pad drag is drawn at the display's next frame, without waiting for the editor's timer.
     auto& pad = *main.chainView.blocks[0];
     const auto padArea = main.getLocalArea (&pad, pad.getLocalBounds());
-    for (const auto& position : {juce::Point<float> (40.0f, 40.0f), juce::Point<float> (90.0f, 120.0f)})
+    for (const auto& position : { juce::Point<float> (40.0f, 40.0f), juce::Point<float> (90.0f, 120.0f) })
     {
         probe.paints = 0;
         probe.area = {};
@@ -79,5 +78,5 @@ TEST_F (EditorTest, AnIdleEditorRepaintsNothingAndAPlayingStepOnlyItsBlock)
         // (The preset name may gain its "*" at the same time.)
         EXPECT_TRUE (probe.area.contains (padArea)) << probe.area.toString();
     }
-    pad.pointerUp (leftButton, {90.0f, 120.0f});
+    pad.pointerUp (leftButton, { 90.0f, 120.0f });
 }

@@ -61,21 +61,21 @@ TEST (QVLookTest, KnobRingSpansTheValue)
         float angle;
         bool ring;
     } cases[] = {
-        {"common 0: empty", &common, 0.0, 1.3f * pi, false},
-        {"common 0: empty", &common, 0.0, 2.0f * pi, false},
-        {"common 1: whole range", &common, 1.0, 1.25f * pi, true},
-        {"common 1: whole range", &common, 1.0, 2.0f * pi, true},
-        {"common 1: whole range", &common, 1.0, 2.75f * pi, true},
-        {"common 1: not below", &common, 1.0, 3.0f * pi, false},
-        {"common 0.5: left half", &common, 0.5, 1.5f * pi, true},
-        {"common 0.5: not right", &common, 0.5, 2.5f * pi, false},
-        {"bipolar 0.5: nothing left", &bipolar, 0.5, 1.5f * pi, false},
-        {"bipolar 0.5: nothing right", &bipolar, 0.5, 2.5f * pi, false},
-        {"bipolar 0.25: a to 12", &bipolar, 0.25, 1.8f * pi, true},
-        {"bipolar 0.25: not before a", &bipolar, 0.25, 1.4f * pi, false},
-        {"bipolar 0.25: not right", &bipolar, 0.25, 2.2f * pi, false},
-        {"bipolar 1: right side", &bipolar, 1.0, 2.5f * pi, true},
-        {"bipolar 1: not left", &bipolar, 1.0, 1.5f * pi, false},
+        { "common 0: empty", &common, 0.0, 1.3f * pi, false },
+        { "common 0: empty", &common, 0.0, 2.0f * pi, false },
+        { "common 1: whole range", &common, 1.0, 1.25f * pi, true },
+        { "common 1: whole range", &common, 1.0, 2.0f * pi, true },
+        { "common 1: whole range", &common, 1.0, 2.75f * pi, true },
+        { "common 1: not below", &common, 1.0, 3.0f * pi, false },
+        { "common 0.5: left half", &common, 0.5, 1.5f * pi, true },
+        { "common 0.5: not right", &common, 0.5, 2.5f * pi, false },
+        { "bipolar 0.5: nothing left", &bipolar, 0.5, 1.5f * pi, false },
+        { "bipolar 0.5: nothing right", &bipolar, 0.5, 2.5f * pi, false },
+        { "bipolar 0.25: a to 12", &bipolar, 0.25, 1.8f * pi, true },
+        { "bipolar 0.25: not before a", &bipolar, 0.25, 1.4f * pi, false },
+        { "bipolar 0.25: not right", &bipolar, 0.25, 2.2f * pi, false },
+        { "bipolar 1: right side", &bipolar, 1.0, 2.5f * pi, true },
+        { "bipolar 1: not left", &bipolar, 1.0, 1.5f * pi, false },
     };
 
     for (const auto& c : cases)
@@ -101,7 +101,7 @@ TEST (QVLookTest, DisabledKnobHalvesOnlyRingAndPointer)
     EXPECT_EQ (pointerOn.getRed(), 255);
     EXPECT_LT (pointerOff.getRed(), 180);
 
-    for (const auto [fraction, angle] : {std::pair{0.97f, 1.5f * pi}, std::pair{0.5f, 1.0f * pi}})
+    for (const auto [fraction, angle] : { std::pair { 0.97f, 1.5f * pi }, std::pair { 0.5f, 1.0f * pi } })
         EXPECT_EQ (at (on, fraction, angle).getARGB(), at (off, fraction, angle).getARGB())
             << "artwork at " << fraction << " r";
 }
@@ -118,8 +118,7 @@ TEST (QVLookTest, ToggledAndDownButtonsLookTheSame)
     button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff0000ff));
     button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff00ff00));
 
-    auto render = [&] (bool toggled, bool over, bool down)
-    {
+    auto render = [&] (bool toggled, bool over, bool down) {
         button.setToggleState (toggled, juce::dontSendNotification);
         juce::Image image (juce::Image::ARGB, 60, 24, true);
         juce::Graphics g (image);
@@ -127,16 +126,14 @@ TEST (QVLookTest, ToggledAndDownButtonsLookTheSame)
         look.drawButtonText (g, button, over, down);
         return image;
     };
-    auto same = [] (const juce::Image& a, const juce::Image& b)
-    {
+    auto same = [] (const juce::Image& a, const juce::Image& b) {
         for (int y = 0; y < a.getHeight(); ++y)
             for (int x = 0; x < a.getWidth(); ++x)
                 if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
                     return false;
         return true;
     };
-    auto hasColour = [] (const juce::Image& image, juce::uint32 argb)
-    {
+    auto hasColour = [] (const juce::Image& image, juce::uint32 argb) {
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
                 if (image.getPixelAt (x, y).getARGB() == argb)
@@ -153,7 +150,7 @@ TEST (QVLookTest, ToggledAndDownButtonsLookTheSame)
     EXPECT_EQ (toggled.getPixelAt (0, 0).getARGB(), 0xff000000u);
     EXPECT_EQ (toggled.getPixelAt (1, 1).getARGB(), 0xff303030u);
     EXPECT_EQ (toggled.getPixelAt (3, 3).getARGB(),
-        juce::Colour (0xff2060c0).interpolatedWith (juce::Colour (0xff303030), 0.8f).getARGB());
+               juce::Colour (0xff2060c0).interpolatedWith (juce::Colour (0xff303030), 0.8f).getARGB());
     EXPECT_EQ (off.getPixelAt (0, 0).getARGB(), 0xff303030u);
     EXPECT_EQ (off.getPixelAt (3, 3).getARGB(), 0xff2060c0u);
     EXPECT_TRUE (hasColour (toggled, 0xff00ff00));
@@ -222,7 +219,7 @@ TEST (QVLookTest, TransparentLookDrawsNothingForButtonsAndKnobs)
     juce::TextButton button ("HIDDEN");
     juce::Slider knob (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
 
-    for (juce::Component* c : {(juce::Component*) &button, (juce::Component*) &knob})
+    for (juce::Component* c : { (juce::Component*) &button, (juce::Component*) &knob })
     {
         c->setLookAndFeel (&look);
         c->setBounds (0, 0, 50, 50);

@@ -24,7 +24,7 @@ std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
         const auto& item = it.getItem();
-        out.push_back ({item.itemID, item.text, item.colour, item.isEnabled, item.isTicked});
+        out.push_back ({ item.itemID, item.text, item.colour, item.isEnabled, item.isTicked });
     }
     return out;
 }
@@ -82,11 +82,11 @@ protected:
 // file, id = position + 1; the menu shows under the name label, as wide as it, in one column.
 TEST_F (PresetBarTest, MenuListsPresetsInNaturalOrderWithTheCurrentOneColoured)
 {
-    writePresets ({"C10", "b", "A", "C9"});
+    writePresets ({ "C10", "b", "A", "C9" });
     processor->presetName = "C9";
 
     const auto entries = entriesOf (controller->createPresetMenu());
-    const juce::StringArray expected{"A", "b", "C9", "C10"};
+    const juce::StringArray expected { "A", "b", "C9", "C10" };
     ASSERT_EQ (entries.size(), 4u);
     for (int i = 0; i < 4; ++i)
     {
@@ -121,7 +121,7 @@ TEST_F (PresetBarTest, MenuListsPresetsInNaturalOrderWithTheCurrentOneColoured)
 // Clicking the name opens the real (asynchronous) menu; dismissing it changes nothing.
 TEST_F (PresetBarTest, ClickingTheNameOpensTheMenu)
 {
-    writePresets ({"One", "Two"});
+    writePresets ({ "One", "Two" });
     auto& top = *header;
     top.addToDesktop (0);
     top.setVisible (true);
@@ -136,7 +136,7 @@ TEST_F (PresetBarTest, ClickingTheNameOpensTheMenu)
 
 TEST_F (PresetBarTest, PreviousAndNextWrapAround)
 {
-    writePresets ({"A", "b", "C9", "C10"}); // X = 0.1, 0.2, 0.3, 0.4
+    writePresets ({ "A", "b", "C9", "C10" }); // X = 0.1, 0.2, 0.3, 0.4
 
     const struct
     {
@@ -145,9 +145,7 @@ TEST_F (PresetBarTest, PreviousAndNextWrapAround)
         const char* loaded;
         float x;
     } cases[] = {
-        {"b", true, "C9", 0.3f}, {"b", false, "A", 0.1f}, {"C10", true, "A", 0.1f}, {"A", false, "C10", 0.4f},
-        {"INIT", true, "A", 0.1f}, {"INIT", false, "C10", 0.4f},
-        {"c10", true, "A", 0.1f}, // names compare case-sensitively
+        { "b", true, "C9", 0.3f }, { "b", false, "A", 0.1f }, { "C10", true, "A", 0.1f }, { "A", false, "C10", 0.4f }, { "INIT", true, "A", 0.1f }, { "INIT", false, "C10", 0.4f }, { "c10", true, "A", 0.1f }, // names compare case-sensitively
     };
 
     for (const auto& c : cases)
@@ -162,7 +160,7 @@ TEST_F (PresetBarTest, PreviousAndNextWrapAround)
 
 TEST_F (PresetBarTest, EmptyFolderDoesNothing)
 {
-    for (const bool created : {false, true})
+    for (const bool created : { false, true })
     {
         if (created)
             processor->presetFolder().createDirectory();
@@ -180,7 +178,7 @@ TEST_F (PresetBarTest, EmptyFolderDoesNothing)
 // menu) and never replaces an existing preset unless asked to; unusable names write nothing.
 TEST_F (PresetBarTest, SavingAddsThePresetAndAsksBeforeReplacing)
 {
-    writePresets ({"Alpha"});
+    writePresets ({ "Alpha" });
     braidmix_test::setParameter (*processor, "x_ctl_0", 0.25f);
 
     EXPECT_EQ (controller->saveCurrentAs ("  Beta Two ", false), PresetsController::SaveResult::saved);
@@ -201,7 +199,7 @@ TEST_F (PresetBarTest, SavingAddsThePresetAndAsksBeforeReplacing)
     controller->presetMenuItemChosen (1);
     EXPECT_FLOAT_EQ (x0(), 0.75f);
 
-    for (const auto* bad : {"", "   ", "a/b", "..", "what?"})
+    for (const auto* bad : { "", "   ", "a/b", "..", "what?" })
     {
         SCOPED_TRACE (bad);
         EXPECT_EQ (controller->saveCurrentAs (bad, true), PresetsController::SaveResult::refused);
@@ -214,8 +212,7 @@ TEST_F (PresetBarTest, SavingAddsThePresetAndAsksBeforeReplacing)
 // SAVE, and for an existing preset a REPLACE / CANCEL confirmation.
 TEST_F (PresetBarTest, SaveDialogPromptsForANameAndConfirmsReplacing)
 {
-    auto answerPrompt = [&] (const juce::String& name, int button)
-    {
+    auto answerPrompt = [&] (const juce::String& name, int button) {
         click (*header->saveButton);
         auto* dialog = controller->getSaveDialog();
         EXPECT_NE (dialog, nullptr);
@@ -239,7 +236,7 @@ TEST_F (PresetBarTest, SaveDialogPromptsForANameAndConfirmsReplacing)
     EXPECT_EQ (controller->getOverwriteDialog(), nullptr);
 
     braidmix_test::setParameter (*processor, "x_ctl_0", 0.9f);
-    for (const int confirm : {0, 1})
+    for (const int confirm : { 0, 1 })
     {
         answerPrompt ("Fresh", 1);
         auto* confirmation = controller->getOverwriteDialog();

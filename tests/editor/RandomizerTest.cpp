@@ -42,12 +42,12 @@ struct RandomizerTest : ChainFixture
     {
         auto& p = processor;
         Slot s;
-        for (auto* ids : {&p.xControlIds, &p.yControlIds})
+        for (auto* ids : { &p.xControlIds, &p.yControlIds })
             s.xy.push_back (value ((*ids)[n]));
         s.fx.push_back (value (p.effectTypeIds[n]));
         for (auto* ids :
-            {&p.xSequenceDivisionsIds, &p.xSequenceStepsIds, &p.xSequenceDirectionIds, &p.xSequenceActiveIds,
-                &p.ySequenceDivisionsIds, &p.ySequenceStepsIds, &p.ySequenceDirectionIds, &p.ySequenceActiveIds})
+             { &p.xSequenceDivisionsIds, &p.xSequenceStepsIds, &p.xSequenceDirectionIds, &p.xSequenceActiveIds,
+               &p.ySequenceDivisionsIds, &p.ySequenceStepsIds, &p.ySequenceDirectionIds, &p.ySequenceActiveIds })
             s.sequence.push_back (value ((*ids)[n]));
         for (size_t i = 0; i < 16; ++i)
         {
@@ -81,7 +81,8 @@ TEST_F (RandomizerTest, EachGroupTouchesOnlyItsParameters)
         bool xy, fx, sequence;
     };
     const Case cases[] = {
-        {0, true, false, false}, {1, false, true, false}, {2, false, false, true}, {3, true, true, true}};
+        { 0, true, false, false }, { 1, false, true, false }, { 2, false, false, true }, { 3, true, true, true }
+    };
 
     for (const auto& c : cases)
     {
@@ -105,11 +106,11 @@ TEST_F (RandomizerTest, EachGroupTouchesOnlyItsParameters)
                 xyChanged += after.xy != old.xy;
                 fxChanged += after.fx != old.fx;
                 sequenceChanged += mostlyChanged (after.sequence, old.sequence);
-                if (!c.xy)
+                if (! c.xy)
                     EXPECT_EQ (after.xy, old.xy);
-                if (!c.fx)
+                if (! c.fx)
                     EXPECT_EQ (after.fx, old.fx);
-                if (!c.sequence)
+                if (! c.sequence)
                     EXPECT_EQ (after.sequence, old.sequence);
             }
         }
@@ -139,13 +140,13 @@ TEST_F (RandomizerTest, LockedSlotsKeepEverything)
         const auto after = read (n);
         const auto locked = n == 1 || n == 3;
         EXPECT_EQ (after.xy == before[(size_t) n].xy, locked);
-        EXPECT_EQ (mostlyChanged (after.sequence, before[(size_t) n].sequence), !locked);
+        EXPECT_EQ (mostlyChanged (after.sequence, before[(size_t) n].sequence), ! locked);
         if (locked)
             EXPECT_EQ (after.fx, before[(size_t) n].fx);
     }
 
     // Every slot locked: nothing changes and nothing reaches the host.
-    for (int n : {0, 2, 4, 5})
+    for (int n : { 0, 2, 4, 5 })
         clickButton (randomizerView->slotButtons[(size_t) n]);
     HostLog log (processor);
     clickButton (group (3));
@@ -163,7 +164,7 @@ TEST_F (RandomizerTest, LocksSurviveReopeningTheEditorButNotANewInstance)
     {
         const auto locked = n == 2 || n == 5;
         EXPECT_EQ (randomizer->isSlotLocked ((int) n), locked);
-        EXPECT_EQ (randomizerView->slotButtons[n].getToggleState(), !locked);
+        EXPECT_EQ (randomizerView->slotButtons[n].getToggleState(), ! locked);
     }
 
     Braidmix::BraidmixAudioProcessor fresh;
@@ -181,8 +182,7 @@ TEST_F (RandomizerTest, Controller85RandomizesOncePerRisingValueWhileOpen)
     processor.prepareToPlay (44100.0, 64);
     clickButton (randomizerView->slotButtons[0]);
 
-    auto sendController85 = [this] (int v)
-    {
+    auto sendController85 = [this] (int v) {
         juce::AudioBuffer<float> audio (2, 64);
         audio.clear();
         juce::MidiBuffer midi;
@@ -242,17 +242,14 @@ TEST_F (RandomizerTest, SlotButtonNumbersAreLegibleAndLitMeansUnlocked)
     randomizerView->setLookAndFeel (&look.get());
     randomizerView->setBounds (0, 0, 245, 88);
 
-    auto luminance = [] (juce::Colour c)
-    {
-        auto channel = [] (juce::uint8 v)
-        {
+    auto luminance = [] (juce::Colour c) {
+        auto channel = [] (juce::uint8 v) {
             const auto s = v / 255.0;
             return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
         };
         return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
     };
-    auto contrast = [&] (juce::Colour a, juce::Colour b)
-    {
+    auto contrast = [&] (juce::Colour a, juce::Colour b) {
         const auto la = luminance (a), lb = luminance (b);
         return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
     };

@@ -45,22 +45,22 @@ TEST_F (ChainFixture, DragAndReleaseFollowTheEditingRules)
         int mode;
         Action action;
         juce::Point<float> at;
-        int step;        // the step written, -1 for none
-        float written;   // its new value
+        int step; // the step written, -1 for none
+        float written; // its new value
         bool marksDirty; // the changed event is sent
     };
     const Case cases[] = {
-        {"drag on the top edge writes 1", 1, drag, {barLeft (3) + 2.0f, barTop}, 3, 1.0f, true},
-        {"drag at mid height", 1, drag, {barLeft (0) + 1.0f, barTop + 38.5f}, 0, 0.5f, true},
-        {"drag on the left bar's right edge", 1, drag, {barRight (2), 40.0f}, 2, (81.0f - 40.0f) / barHeight, true},
-        {"drag in a gap", 1, drag, {barRight (2) + 1.0f, 40.0f}, -1, 0.0f, true},
-        {"drag below the bars", 1, drag, {barLeft (4) + 2.0f, 90.0f}, -1, 0.0f, false},
-        {"drag left of the bars", 1, drag, {2.0f, 40.0f}, -1, 0.0f, false},
-        {"drag in Y mode writes Y", 2, drag, {barLeft (15) + 2.0f, 80.0f}, 15, 1.0f / barHeight, true},
-        {"release inside a bar", 1, release, {barLeft (8) + 3.0f, 62.0f}, 8, (81.0f - 62.0f) / barHeight, true},
-        {"release on a bar's right edge", 1, release, {barRight (8), 40.0f}, -1, 0.0f, true},
-        {"release in a gap", 2, release, {barRight (8) + 1.0f, 40.0f}, -1, 0.0f, true},
-        {"release outside", 1, release, {80.0f, 120.0f}, -1, 0.0f, false},
+        { "drag on the top edge writes 1", 1, drag, { barLeft (3) + 2.0f, barTop }, 3, 1.0f, true },
+        { "drag at mid height", 1, drag, { barLeft (0) + 1.0f, barTop + 38.5f }, 0, 0.5f, true },
+        { "drag on the left bar's right edge", 1, drag, { barRight (2), 40.0f }, 2, (81.0f - 40.0f) / barHeight, true },
+        { "drag in a gap", 1, drag, { barRight (2) + 1.0f, 40.0f }, -1, 0.0f, true },
+        { "drag below the bars", 1, drag, { barLeft (4) + 2.0f, 90.0f }, -1, 0.0f, false },
+        { "drag left of the bars", 1, drag, { 2.0f, 40.0f }, -1, 0.0f, false },
+        { "drag in Y mode writes Y", 2, drag, { barLeft (15) + 2.0f, 80.0f }, 15, 1.0f / barHeight, true },
+        { "release inside a bar", 1, release, { barLeft (8) + 3.0f, 62.0f }, 8, (81.0f - 62.0f) / barHeight, true },
+        { "release on a bar's right edge", 1, release, { barRight (8), 40.0f }, -1, 0.0f, true },
+        { "release in a gap", 2, release, { barRight (8) + 1.0f, 40.0f }, -1, 0.0f, true },
+        { "release outside", 1, release, { 80.0f, 120.0f }, -1, 0.0f, false },
     };
 
     for (const auto& c : cases)
@@ -96,9 +96,9 @@ TEST_F (ChainFixture, DragAcrossTheBarsWritesEveryStepPassed)
 {
     auto& b = block (0);
     b.viewMode = 1;
-    b.pointerDown (leftButton, {barLeft (0), 20.0f}); // presses in a sequence view change nothing
+    b.pointerDown (leftButton, { barLeft (0), 20.0f }); // presses in a sequence view change nothing
     for (float x = barLeft (0); x <= barRight (15); x += 1.0f)
-        b.pointerDrag (leftButton, {x, 20.0f}, {x, 20.0f});
+        b.pointerDrag (leftButton, { x, 20.0f }, { x, 20.0f });
 
     for (size_t i = 0; i < 16; ++i)
         EXPECT_NEAR (b.xSteps[i], (81.0f - 20.0f) / barHeight, 1e-6f) << "step " << i;

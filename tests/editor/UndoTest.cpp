@@ -42,10 +42,10 @@ struct UndoTest : EditorTest
 TEST_F (UndoTest, PadDragIsOneStepAndReachesTheHostAsGestures)
 {
     auto& pad = block (2);
-    pad.pointerDown (leftButton, {40.0f, 120.0f});
-    pad.pointerDrag (leftButton, {80.0f, 40.0f}, {80.0f, 40.0f});
-    pad.pointerDrag (leftButton, {100.0f, 20.0f}, {100.0f, 20.0f});
-    pad.pointerUp (leftButton, {100.0f, 20.0f});
+    pad.pointerDown (leftButton, { 40.0f, 120.0f });
+    pad.pointerDrag (leftButton, { 80.0f, 40.0f }, { 80.0f, 40.0f });
+    pad.pointerDrag (leftButton, { 100.0f, 20.0f }, { 100.0f, 20.0f });
+    pad.pointerUp (leftButton, { 100.0f, 20.0f });
     const auto x = value ("x_ctl_2"), y = value ("y_ctl_2");
     ASSERT_GT (x, 0.5f);
 
@@ -54,8 +54,9 @@ TEST_F (UndoTest, PadDragIsOneStepAndReachesTheHostAsGestures)
     EXPECT_EQ (value ("x_ctl_2"), 0.0f); // back to before the press, not to an intermediate drag
     EXPECT_EQ (value ("y_ctl_2"), 0.0f);
     EXPECT_EQ (pad.padX, 0.0f);
-    const std::vector<juce::String> gestures{
-        "begin x_ctl_2", "set x_ctl_2", "end x_ctl_2", "begin y_ctl_2", "set y_ctl_2", "end y_ctl_2"};
+    const std::vector<juce::String> gestures {
+        "begin x_ctl_2", "set x_ctl_2", "end x_ctl_2", "begin y_ctl_2", "set y_ctl_2", "end y_ctl_2"
+    };
     EXPECT_EQ (log.events, gestures);
     EXPECT_FALSE (main().history.canUndo());
 
@@ -64,8 +65,8 @@ TEST_F (UndoTest, PadDragIsOneStepAndReachesTheHostAsGestures)
     EXPECT_EQ (value ("y_ctl_2"), y);
 
     // A click that changes nothing makes no step; other keys are left to others.
-    pad.pointerDown (leftButton, {100.0f, 20.0f});
-    pad.pointerUp (leftButton, {100.0f, 20.0f});
+    pad.pointerDown (leftButton, { 100.0f, 20.0f });
+    pad.pointerUp (leftButton, { 100.0f, 20.0f });
     EXPECT_TRUE (undoKey());
     EXPECT_EQ (value ("x_ctl_2"), 0.0f);
     EXPECT_FALSE (press (juce::KeyPress ('z', juce::ModifierKeys(), 0)));
@@ -74,8 +75,8 @@ TEST_F (UndoTest, PadDragIsOneStepAndReachesTheHostAsGestures)
 // Saving a preset keeps the history; loading one that changes the sound ends it.
 TEST_F (UndoTest, SavingKeepsTheHistoryAndLoadingEndsIt)
 {
-    block (0).pointerDown (leftButton, {80.0f, 80.0f});
-    block (0).pointerUp (leftButton, {80.0f, 80.0f});
+    block (0).pointerDown (leftButton, { 80.0f, 80.0f });
+    block (0).pointerUp (leftButton, { 80.0f, 80.0f });
     main().timerCallback();
     ASSERT_TRUE (PresetLibrary::presetFolder().createDirectory()); // the fixture starts without one
     ASSERT_TRUE (processor.savePreset ("Kept"));
@@ -124,7 +125,7 @@ TEST_F (UndoTest, SlotMoveUndoesAsOneStepWithViewModesAndSteps)
     main().chainController.setViewMode (0, 2);
     main().history.clear();
 
-    block (3).itemDropped ({EffectBlockComponent::slotDragDescription, &block (0), {10, 10}});
+    block (3).itemDropped ({ EffectBlockComponent::slotDragDescription, &block (0), { 10, 10 } });
     ASSERT_EQ (value ("fx_type_ctl_3"), 9.0f);
     ASSERT_EQ (block (3).viewMode, 2);
 
@@ -148,12 +149,12 @@ TEST_F (UndoTest, DropsRandomizerRndAndKnobTurnsAreOneStepEach)
     auto& m = main();
     const auto before = SoundState::of (processor);
 
-    block (4).itemDropped ({juce::var (17), nullptr, {10, 10}});
+    block (4).itemDropped ({ juce::var (17), nullptr, { 10, 10 } });
     clickButton (block (2).yControls.randomButton);
     clickButton (m.footer.randomizerView.groupButtons[3]); // ALL
     auto& in = m.footer.inKnob.slider;
     in.setValue (-12.0, juce::sendNotificationSync); // not a gesture: not an edit of its own
-    in.mouseDoubleClick (mouseEventOn (in, {20.0f, 20.0f}, juce::ModifierKeys::leftButtonModifier, 2));
+    in.mouseDoubleClick (mouseEventOn (in, { 20.0f, 20.0f }, juce::ModifierKeys::leftButtonModifier, 2));
     ASSERT_EQ (in.getValue(), 0.0);
     m.timerCallback();
 

@@ -20,13 +20,14 @@ namespace
 
 constexpr double rate = 44100.0;
 
-template <typename State> void expectNullBufferIsStickyUntilReset()
+template <typename State>
+void expectNullBufferIsStickyUntilReset()
 {
     auto state = std::make_unique<State>();
     double l[4] = {}, r[4] = {}, x[4] = {}, y[4] = {}, oL[4] = {}, oR[4] = {};
-    double* const ins[4] = {l, r, x, y};
-    double* const missingRight[2] = {oL, nullptr};
-    double* const outs[2] = {oL, oR};
+    double* const ins[4] = { l, r, x, y };
+    double* const missingRight[2] = { oL, nullptr };
+    double* const outs[2] = { oL, oR };
 
     EXPECT_EQ (state->perform (ins, missingRight, 4), kDspErrorNullBuffer);
     EXPECT_EQ (state->perform (ins, outs, 4), kDspErrorNullBuffer);
@@ -48,15 +49,16 @@ struct DelayCase
 };
 
 const DelayCase tempoCases[] = {
-    {120.0, 0.0, 344.53125}, // 1/64 beat of 500 ms = 7.8125 ms
-    {120.0, 0.4, 5512.5},    // 1/4 beat = 125 ms
-    {120.0, 1.0, 88200.0},   // 4 beats = 2 s
-    {20.0, 0.0, 2067.1875},  // 1/64 beat of 3 s
-    {20.0, 0.4, 33075.0},    // 750 ms
-    {20.0, 1.0, 529200.0},   // 12 s: asked for, but reads stop at 400000 (below)
+    { 120.0, 0.0, 344.53125 }, // 1/64 beat of 500 ms = 7.8125 ms
+    { 120.0, 0.4, 5512.5 }, // 1/4 beat = 125 ms
+    { 120.0, 1.0, 88200.0 }, // 4 beats = 2 s
+    { 20.0, 0.0, 2067.1875 }, // 1/64 beat of 3 s
+    { 20.0, 0.4, 33075.0 }, // 750 ms
+    { 20.0, 1.0, 529200.0 }, // 12 s: asked for, but reads stop at 400000 (below)
 };
 
-template <typename State> void expectSettledDelays()
+template <typename State>
+void expectSettledDelays()
 {
     for (const auto& c : tempoCases)
     {
@@ -76,7 +78,7 @@ TEST (DelayEffects, TempoDelaysFollowTempoAndX)
 
 TEST (DelayEffects, MetalizerCombRunsFrom1To40Milliseconds)
 {
-    const std::pair<double, double> cases[] = {{0.0, 44.1}, {1.0, 1764.0}};
+    const std::pair<double, double> cases[] = { { 0.0, 44.1 }, { 1.0, 1764.0 } };
     for (const auto& [x, samples] : cases)
     {
         SCOPED_TRACE (x);
@@ -116,8 +118,7 @@ TEST (DelayEffects, LongestDivisionAtSlowTempoIsClampedTo400000Samples)
     constexpr int settle = 10000, listen = 405000;
     const auto in = impulseSamples (listen, 1.0);
 
-    auto firstEcho = [&] (auto& rig, double& value, bool bothSides)
-    {
+    auto firstEcho = [&] (auto& rig, double& value, bool bothSides) {
         rig.state->setTempo (20.0);
         rig.runSilence (settle, 1.0, 0.0);
         rig.run (in, in, 1.0, 0.0);
@@ -145,8 +146,7 @@ TEST (DelayEffects, BotDelayAndMetalizerAreHalfDryHalfWet)
 {
     // Silence in, silence out while the glides settle; then an impulse comes out at half height
     // at once and again, spread by the cubic read, as an echo of half the input after the delay.
-    auto check = [] (auto& rig, double x, double delaySamples)
-    {
+    auto check = [] (auto& rig, double x, double delaySamples) {
         if constexpr (std::decay_t<decltype (*rig.state)>::followsTempo)
             rig.state->setTempo (120.0);
         rig.runSilence (100000, x, 0.5);
@@ -198,9 +198,9 @@ TEST (DelayEffects, BotDelayFeedbackAndShiftFollowY)
         double y, feedback, windowMs, semitones;
     };
     const Case cases[] = {
-        {0.0, 0.3, 200.0, 0.0},
-        {0.5, 0.517638, 109.497475, 12.0}, // the curves between the ends
-        {1.0, 0.8, 60.0, 24.0},
+        { 0.0, 0.3, 200.0, 0.0 },
+        { 0.5, 0.517638, 109.497475, 12.0 }, // the curves between the ends
+        { 1.0, 0.8, 60.0, 24.0 },
     };
 
     for (const auto& c : cases)
@@ -284,10 +284,9 @@ TEST (DelayEffects, PingPongFoldsTheFeedbackButNotTheInput)
         double startBToA1, startBToA2, startAToB1, startAToB2, l, r, intoA, intoB;
     };
     const Case cases[] = {
-        {1500.0, 1.5, 1500.0, 1.5, 0.0, 0.0, 0.5, 0.5}, {-1250.0, -1.25, -1250.0, -1.25, 0.0, 0.0, -0.75, -0.75},
-        {0.0, 0.0, 0.0, 0.0, 2.0, 2.0, 2.0, 0.0},     // the dry input is never folded
-        {1500.0, 1.5, 0.0, 0.0, 2.0, 0.0, 1.5, 0.0},  // folded feedback plus the mono input
-        {400.0, 0.4, 400.0, 0.4, 0.0, 0.0, 0.4, 0.4}, // inside the range nothing changes
+        { 1500.0, 1.5, 1500.0, 1.5, 0.0, 0.0, 0.5, 0.5 }, { -1250.0, -1.25, -1250.0, -1.25, 0.0, 0.0, -0.75, -0.75 }, { 0.0, 0.0, 0.0, 0.0, 2.0, 2.0, 2.0, 0.0 }, // the dry input is never folded
+        { 1500.0, 1.5, 0.0, 0.0, 2.0, 0.0, 1.5, 0.0 }, // folded feedback plus the mono input
+        { 400.0, 0.4, 400.0, 0.4, 0.0, 0.0, 0.4, 0.4 }, // inside the range nothing changes
     };
 
     for (const auto& c : cases)

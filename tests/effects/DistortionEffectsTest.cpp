@@ -39,7 +39,8 @@ double crossingsPerSecond (const std::vector<double>& s, double sampleRate)
 // ---------------------------------------------------------------------------------------------
 // What all six share: the block protocol, reset, block-size independence, robustness.
 
-template <typename State> class DistortionCommon : public ::testing::Test
+template <typename State>
+class DistortionCommon : public ::testing::Test
 {
 };
 
@@ -51,14 +52,14 @@ TYPED_TEST (DistortionCommon, BlockProtocolMissingArraysAreStickyUntilReset)
 {
     auto state = std::make_unique<TypeParam>();
     std::vector<double> in (8, 0.5), outL (8, 7.0), outR (8, 7.0);
-    double* const inputs[4] = {in.data(), in.data(), in.data(), in.data()};
-    double* const outputs[2] = {outL.data(), outR.data()};
+    double* const inputs[4] = { in.data(), in.data(), in.data(), in.data() };
+    double* const outputs[2] = { outL.data(), outR.data() };
 
     EXPECT_EQ (state->perform (inputs, outputs, 0), 0);
     EXPECT_EQ (state->vs, 0);
     EXPECT_EQ (outL[0], 7.0);
 
-    double* const missingY[4] = {in.data(), in.data(), in.data(), nullptr};
+    double* const missingY[4] = { in.data(), in.data(), in.data(), nullptr };
     EXPECT_EQ (state->perform (missingY, outputs, 8), kDspErrorNullBuffer);
     EXPECT_EQ (state->perform (inputs, outputs, 8), kDspErrorNullBuffer);
     EXPECT_EQ (outL[0], 7.0) << "a failed module writes nothing";
@@ -102,7 +103,7 @@ TYPED_TEST (DistortionCommon, LoudNoiseWithMovingControlsStaysFinite)
     const auto sweep = [] (int i) { return 0.5 + 0.5 * std::sin (i * 0.0011); };
     const auto jumpY = [] (int i) { return (i / 300) % 2 == 0 ? 1.0 : 0.2; };
 
-    for (const auto amplitude : {1000.0, 1.0e30})
+    for (const auto amplitude : { 1000.0, 1.0e30 })
     {
         const auto out = render (*state, 20000, noise (amplitude, 7), noise (amplitude, 8), sweep, jumpY);
         for (size_t i = 0; i < out.l.size(); ++i)
@@ -116,7 +117,8 @@ TYPED_TEST (DistortionCommon, LoudNoiseWithMovingControlsStaysFinite)
 // ---------------------------------------------------------------------------------------------
 // The four effects with a Y mix pass the input untouched while the mix stays at 0.
 
-template <typename State> class DistortionDryAtZeroMix : public ::testing::Test
+template <typename State>
+class DistortionDryAtZeroMix : public ::testing::Test
 {
 };
 
@@ -125,7 +127,7 @@ TYPED_TEST_SUITE (DistortionDryAtZeroMix, MixedStates);
 
 TYPED_TEST (DistortionDryAtZeroMix, YZeroPassesTheInputExactly)
 {
-    for (const auto x : {0.0, 0.5, 1.0})
+    for (const auto x : { 0.0, 0.5, 1.0 })
     {
         auto state = std::make_unique<TypeParam>();
         const auto inL = noise (0.9, 9);
@@ -145,8 +147,7 @@ TYPED_TEST (DistortionDryAtZeroMix, YZeroPassesTheInputExactly)
 
 TEST (DistortionGlides, FirstSampleAfterResetUsesOneStepOfEachGlide)
 {
-    const auto firstSample = [] (auto& state, double l, double r, double x, double y)
-    {
+    const auto firstSample = [] (auto& state, double l, double r, double x, double y) {
         state.reset (1000.0, 1);
         return render (state, 1, constant (l), constant (r), constant (x), constant (y));
     };
@@ -154,7 +155,7 @@ TEST (DistortionGlides, FirstSampleAfterResetUsesOneStepOfEachGlide)
     FoldState fold;
     GainPanState gainPan;
 
-    const double satA = std::tanh (0.5 * (20.0 / 30.0));  // drive one step toward 20
+    const double satA = std::tanh (0.5 * (20.0 / 30.0)); // drive one step toward 20
     const double foldA = std::sin (0.5 * (40.0 / 120.0)); // drive one step toward 40
     const double panGain = std::pow (1.0 / 60.0, 1.5) * 1.5;
 
@@ -165,10 +166,10 @@ TEST (DistortionGlides, FirstSampleAfterResetUsesOneStepOfEachGlide)
         double expectedL, expectedR;
     };
     const Case cases[] = {
-        {"SATURATE", firstSample (saturate, 0.5, 0.5, 1.0, 1.0), 0.5 + (satA - 0.5) / 30.0, 0.5 + (satA - 0.5) / 30.0},
-        {"FOLD", firstSample (fold, 0.5, 0.5, 1.0, 1.0), 0.5 + (foldA - 0.5) / 60.0, 0.5 + (foldA - 0.5) / 60.0},
+        { "SATURATE", firstSample (saturate, 0.5, 0.5, 1.0, 1.0), 0.5 + (satA - 0.5) / 30.0, 0.5 + (satA - 0.5) / 30.0 },
+        { "FOLD", firstSample (fold, 0.5, 0.5, 1.0, 1.0), 0.5 + (foldA - 0.5) / 60.0, 0.5 + (foldA - 0.5) / 60.0 },
         // pan has only reached 1/60: the left side is untouched, the right scaled by 2 × pan.
-        {"PAN AMP", firstSample (gainPan, 1.0, 1.0, 1.0, 1.0), panGain, panGain * (2.0 / 60.0)},
+        { "PAN AMP", firstSample (gainPan, 1.0, 1.0, 1.0, 1.0), panGain, panGain * (2.0 / 60.0) },
     };
 
     for (const auto& c : cases)
@@ -183,7 +184,7 @@ TEST (DistortionGlides, FirstSampleAfterResetUsesOneStepOfEachGlide)
 
 TEST (DistortionSaturate, FullMixIsTheSaturatedMidOnBothChannels)
 {
-    for (const auto x : {0.0, 0.6, 1.0})
+    for (const auto x : { 0.0, 0.6, 1.0 })
     {
         SaturateState state;
         const auto drive = std::pow (x, 1.5) * 19.0 + 1.0;
@@ -208,7 +209,7 @@ TEST (DistortionFold, FullDriveFoldsAMidOfOneTenthToSinFour)
         double l, r, expected;
     };
     // sin (40 × 0.1) ≈ −0.757, mirrored for a negative mid; both channels carry it.
-    const Case cases[] = {{0.0, 0.2, std::sin (4.0)}, {-0.2, 0.0, -std::sin (4.0)}, {0.1, 0.1, std::sin (4.0)}};
+    const Case cases[] = { { 0.0, 0.2, std::sin (4.0) }, { -0.2, 0.0, -std::sin (4.0) }, { 0.1, 0.1, std::sin (4.0) } };
 
     for (const auto& c : cases)
     {
@@ -231,8 +232,7 @@ TEST (DistortionLofi, QuantiserLevels)
     };
     // Levels sit at (k ± 0.25) / e: an exact k / e gives (k − 0.25) / e, so silence is −0.25 / e.
     const Case cases[] = {
-        {0.0, 0.0, -0.25}, {0.0, 0.1, 0.25}, {0.0, 0.6, 0.75}, {0.0, -0.3, -0.25}, {0.0, -0.7, -0.75}, {0.0, 1.0, 0.75},
-        {1.0, 0.0, -0.015625}, {1.0, 0.3, 0.296875}, {0.5, 0.0, -0.25 / 4.75}, // e = 0.25 × 15 + 1
+        { 0.0, 0.0, -0.25 }, { 0.0, 0.1, 0.25 }, { 0.0, 0.6, 0.75 }, { 0.0, -0.3, -0.25 }, { 0.0, -0.7, -0.75 }, { 0.0, 1.0, 0.75 }, { 1.0, 0.0, -0.015625 }, { 1.0, 0.3, 0.296875 }, { 0.5, 0.0, -0.25 / 4.75 }, // e = 0.25 × 15 + 1
     };
 
     for (const auto& c : cases)
@@ -260,9 +260,9 @@ TEST (DistortionLofi, HoldPeriods)
     // Period (1 − X)^1.5 × 63 + 1: 64 at X = 0, 1 at X = 1, and 8.875 at X = 0.75, where the
     // holds alternate between 9 and 8 samples (seven of 9, one of 8 per 71 samples).
     const Case cases[] = {
-        {0.0, 63, {64}, 11},
-        {1.0, 0, {1}, 710},
-        {0.75, 8, {8, 9}, 80},
+        { 0.0, 63, { 64 }, 11 },
+        { 1.0, 0, { 1 }, 710 },
+        { 0.75, 8, { 8, 9 }, 80 },
     };
 
     for (const auto& c : cases)
@@ -327,8 +327,7 @@ TEST (DistortionPanAmp, SettledGains)
         double x, y, gainL, gainR;
     };
     const Case cases[] = {
-        {0.5, 1.0, 1.5, 1.5}, {0.5, 0.0, 0.0, 0.0}, {0.0, 1.0, 1.5, 0.0}, {1.0, 1.0, 0.0, 1.5}, {0.25, 1.0, 1.5, 0.75},
-        {0.75, 1.0, 0.75, 1.5}, {0.75, 0.64, 0.384, 0.768}, // 0.64^1.5 = 0.512
+        { 0.5, 1.0, 1.5, 1.5 }, { 0.5, 0.0, 0.0, 0.0 }, { 0.0, 1.0, 1.5, 0.0 }, { 1.0, 1.0, 0.0, 1.5 }, { 0.25, 1.0, 1.5, 0.75 }, { 0.75, 1.0, 0.75, 1.5 }, { 0.75, 0.64, 0.384, 0.768 }, // 0.64^1.5 = 0.512
     };
 
     for (const auto& c : cases)
@@ -350,7 +349,7 @@ TEST (DistortionRing, OscillatorPitchFollowsX)
     {
         double x, hz;
     };
-    const Case cases[] = {{0.0, 65.406}, {0.5, 508.36}, {1.0, 3951.07}};
+    const Case cases[] = { { 0.0, 65.406 }, { 0.5, 508.36 }, { 1.0, 3951.07 } };
 
     for (const auto& c : cases)
     {
@@ -378,7 +377,7 @@ TEST (DistortionRing, OscillatorStartsAtCosineZeroAfterReset)
 
 TEST (DistortionRingTrasher, SilentInputStaysSilentWhateverX)
 {
-    for (const auto x : {0.0, 0.37, 1.0})
+    for (const auto x : { 0.0, 0.37, 1.0 })
     {
         RingTrasherState state;
         const auto out = render (state, 20000, constant (0.0), constant (0.0), constant (x), constant (1.0));

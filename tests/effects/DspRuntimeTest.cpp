@@ -43,19 +43,19 @@ TEST (DspMath, FixNanAndFixDenormTouchOnlyTheirExponentRanges)
     const double justBelowBig = std::nextafter (big, 0.0);
     const double tiny = std::ldexp (1.0, -1021); // smallest magnitude fixDenorm keeps
     const Case cases[] = {
-        {std::pow (-0.5, 1.5), 0.0, nan},
-        {inf, 0.0, inf},
-        {-inf, 0.0, -inf},
-        {big, 0.0, big},
-        {-big, 0.0, -big},
-        {justBelowBig, justBelowBig, justBelowBig},
-        {1e-310, 1e-310, 0.0},
-        {-1e-310, -1e-310, 0.0},
-        {std::nextafter (tiny, 0.0), std::nextafter (tiny, 0.0), 0.0},
-        {tiny, tiny, tiny},
-        {1e-300, 1e-300, 1e-300},
-        {0.0, 0.0, 0.0},
-        {0.75, 0.75, 0.75},
+        { std::pow (-0.5, 1.5), 0.0, nan },
+        { inf, 0.0, inf },
+        { -inf, 0.0, -inf },
+        { big, 0.0, big },
+        { -big, 0.0, -big },
+        { justBelowBig, justBelowBig, justBelowBig },
+        { 1e-310, 1e-310, 0.0 },
+        { -1e-310, -1e-310, 0.0 },
+        { std::nextafter (tiny, 0.0), std::nextafter (tiny, 0.0), 0.0 },
+        { tiny, tiny, tiny },
+        { 1e-300, 1e-300, 1e-300 },
+        { 0.0, 0.0, 0.0 },
+        { 0.75, 0.75, 0.75 },
     };
     for (const auto& c : cases)
     {
@@ -72,13 +72,13 @@ TEST (DspMath, WrapPhase)
 {
     // -1.0 stays 1.0: the wrap subtracts (trunc - 1) for every negative input, whole numbers too.
     const std::pair<double, double> cases[] = {
-        {0.0, 0.0},
-        {0.5, 0.5},
-        {1.0, 0.0},
-        {2.25, 0.25},
-        {-0.25, 0.75},
-        {-1.0, 1.0},
-        {-2.5, 0.5},
+        { 0.0, 0.0 },
+        { 0.5, 0.5 },
+        { 1.0, 0.0 },
+        { 2.25, 0.25 },
+        { -0.25, 0.75 },
+        { -1.0, 1.0 },
+        { -2.5, 0.5 },
     };
     for (const auto& [x, expected] : cases)
         EXPECT_EQ (wrapPhase (x), expected) << x;
@@ -91,11 +91,11 @@ TEST (DspMath, TriangleShape)
         double phase, duty, expected;
     };
     const Case cases[] = {
-        {0.49, 0.98, 0.5}, {0.99, 0.98, 0.5}, {0.25, 0.5, 0.5}, {0.75, 0.5, 0.5}, {1.25, 0.5, 0.5}, // phase wraps first
-        {0.3, 0.0, 0.7},  // duty 0: falling ramp only
-        {0.3, 1.0, 0.3},  // duty 1: the phase itself
-        {0.3, 1.5, 0.3},  // duty clamped to 1
-        {0.3, -1.0, 0.7}, // duty clamped to 0
+        { 0.49, 0.98, 0.5 }, { 0.99, 0.98, 0.5 }, { 0.25, 0.5, 0.5 }, { 0.75, 0.5, 0.5 }, { 1.25, 0.5, 0.5 }, // phase wraps first
+        { 0.3, 0.0, 0.7 }, // duty 0: falling ramp only
+        { 0.3, 1.0, 0.3 }, // duty 1: the phase itself
+        { 0.3, 1.5, 0.3 }, // duty clamped to 1
+        { 0.3, -1.0, 0.7 }, // duty clamped to 0
     };
     for (const auto& c : cases)
         EXPECT_NEAR (triangleShape (c.phase, c.duty), c.expected, 1e-12) << c.phase << " " << c.duty;
@@ -108,17 +108,17 @@ TEST (DspMath, FoldRange)
         double x, lo, hi, expected;
     };
     const Case cases[] = {
-        {1.25, -1.0, 1.0, 0.75},
-        {5.0, -1.0, 1.0, 1.0},
-        {-1.5, -1.0, 1.0, -0.5},
-        {0.3, 1.0, 1.0, 1.0},
-        {0.3, -1.0, 1.0, 0.3},   // inside: unchanged
-        {1.0, -1.0, 1.0, 1.0},   // the upper edge folds onto itself
-        {1.25, 1.0, -1.0, 0.75}, // swapped bounds
-        {3.5, 0.0, 1.0, 0.5},    // three reflections: mirrored
-        {4.25, 0.0, 1.0, 0.25},  // four: not mirrored
-        {-3.25, 0.0, 1.0, 0.75}, // several below
-        {-2.25, 0.0, 1.0, 0.25},
+        { 1.25, -1.0, 1.0, 0.75 },
+        { 5.0, -1.0, 1.0, 1.0 },
+        { -1.5, -1.0, 1.0, -0.5 },
+        { 0.3, 1.0, 1.0, 1.0 },
+        { 0.3, -1.0, 1.0, 0.3 }, // inside: unchanged
+        { 1.0, -1.0, 1.0, 1.0 }, // the upper edge folds onto itself
+        { 1.25, 1.0, -1.0, 0.75 }, // swapped bounds
+        { 3.5, 0.0, 1.0, 0.5 }, // three reflections: mirrored
+        { 4.25, 0.0, 1.0, 0.25 }, // four: not mirrored
+        { -3.25, 0.0, 1.0, 0.75 }, // several below
+        { -2.25, 0.0, 1.0, 0.25 },
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ (foldRange (c.x, c.lo, c.hi), c.expected) << c.x << " in " << c.lo << ".." << c.hi;
@@ -152,11 +152,11 @@ TEST (DspMath, CounterWrapsAtTheLimit)
         std::vector<bool> wraps;
     };
     const Case cases[] = {
-        {3.0, {1, 2, 0, 1, 2, 0}, {false, false, true, false, false, true}},
-        {2.5, {1, 2, 0.5, 1.5, 0, 1}, {false, false, true, false, true, false}},
-        {0.0, {1, 2, 3, 4}, {false, false, false, false}},
-        {-2.0, {1, 2, 3}, {false, false, false}},
-        {0.5, {0, 0}, {true, true}},
+        { 3.0, { 1, 2, 0, 1, 2, 0 }, { false, false, true, false, false, true } },
+        { 2.5, { 1, 2, 0.5, 1.5, 0, 1 }, { false, false, true, false, true, false } },
+        { 0.0, { 1, 2, 3, 4 }, { false, false, false, false } },
+        { -2.0, { 1, 2, 3 }, { false, false, false } },
+        { 0.5, { 0, 0 }, { true, true } },
     };
     for (const auto& c : cases)
     {
@@ -208,7 +208,7 @@ TEST_F (DspMemory, DelaySizeIsThePowerOfTwoOfTheFirstResetOnly)
     {
         int requested, size;
     };
-    const Case cases[] = {{200000, 262144}, {400000, 524288}, {1, 2}, {0, 2}, {4, 4}, {5, 8}};
+    const Case cases[] = { { 200000, 262144 }, { 400000, 524288 }, { 1, 2 }, { 0, 2 }, { 4, 4 }, { 5, 8 } };
     for (const auto& c : cases)
     {
         DspDelay d;
@@ -227,7 +227,7 @@ TEST_F (DspMemory, DelaySizeIsThePowerOfTwoOfTheFirstResetOnly)
 
     // Later resets clear what was written (only that part, before and after the ring wraps) and
     // keep the size.
-    for (const int ticks : {0, 1, 1000, 262143, 262144, 262145, 600000})
+    for (const int ticks : { 0, 1, 1000, 262143, 262144, 262145, 600000 })
     {
         DspDelay d;
         d.reset (200000);
@@ -407,7 +407,7 @@ TEST_F (DspMemory, DelayRightAfterResetTheFloorIsZero)
 TEST_F (DspMemory, DelayWithoutMemoryReadsZeroAndIgnoresWrites)
 {
     DspData::failAllocationsAbove = 1000;
-    for (const int requested : {200000, 40000000})
+    for (const int requested : { 200000, 40000000 })
     {
         DspDelay d;
         d.reset (requested);
@@ -488,10 +488,10 @@ struct GainState : DspState
 TEST (DspStateProtocol, MissingArraysFailUntilResetAndEmptyBlocksDoNothing)
 {
     std::vector<double> l (4, 1.0), r (4, 3.0), x (4, 0.0), y (4, 0.0), outL (4, -7.0), outR (4, -7.0);
-    double* const inputs[4] = {l.data(), r.data(), x.data(), y.data()};
-    double* const outputs[2] = {outL.data(), outR.data()};
-    double* const missingY[4] = {l.data(), r.data(), x.data(), nullptr};
-    double* const missingR[2] = {outL.data(), nullptr};
+    double* const inputs[4] = { l.data(), r.data(), x.data(), y.data() };
+    double* const outputs[2] = { outL.data(), outR.data() };
+    double* const missingY[4] = { l.data(), r.data(), x.data(), nullptr };
+    double* const missingR[2] = { outL.data(), nullptr };
 
     GainState s;
     EXPECT_EQ (s.perform (inputs, outputs, 0), 0);
@@ -499,7 +499,7 @@ TEST (DspStateProtocol, MissingArraysFailUntilResetAndEmptyBlocksDoNothing)
     EXPECT_EQ (s.samplesRun, 0.0);
     EXPECT_EQ (outL[0], -7.0);
 
-    for (const auto& [in, out] : {std::pair{missingY, outputs}, std::pair{inputs, missingR}})
+    for (const auto& [in, out] : { std::pair { missingY, outputs }, std::pair { inputs, missingR } })
     {
         s.reset (48000.0, 128);
         EXPECT_EQ (s.perform (in, out, 4), kDspErrorNullBuffer);

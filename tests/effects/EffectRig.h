@@ -41,8 +41,7 @@ inline Signal noise (double amplitude, std::uint32_t seed)
     };
     // Shared so every copy of the function sees the same sequence.
     auto source = std::make_shared<Source> (Source { seed, {} });
-    return [source, amplitude] (int i)
-    {
+    return [source, amplitude] (int i) {
         while ((int) source->values.size() <= i)
         {
             source->seed = source->seed * 1664525u + 1013904223u;

@@ -31,12 +31,7 @@ struct Signals
     std::vector<double> l, r, x, y, outL, outR;
 
     explicit Signals (size_t n)
-        : l (n)
-        , r (n)
-        , x (n)
-        , y (n)
-        , outL (n)
-        , outR (n)
+        : l (n), r (n), x (n), y (n), outL (n), outR (n)
     {
     }
 
@@ -67,7 +62,8 @@ struct Signals
 };
 
 /** Runs the whole signal through the rig in host-sized blocks and keeps the outputs in s. */
-template <typename State> void run (State& state, Signals& s, int block = 64)
+template <typename State>
+void run (State& state, Signals& s, int block = 64)
 {
     auto out = render (state, s.l, s.r, s.x, s.y, block);
     s.outL = std::move (out.l);
@@ -75,7 +71,8 @@ template <typename State> void run (State& state, Signals& s, int block = 64)
 }
 
 /** Runs a state with steady controls for a while, so every glide has settled. */
-template <typename State> std::unique_ptr<State> settled (double sampleRate, double X, double Y, double seconds)
+template <typename State>
+std::unique_ptr<State> settled (double sampleRate, double X, double Y, double seconds)
 {
     auto state = std::make_unique<State>();
     state->reset (sampleRate, 64);
@@ -86,7 +83,8 @@ template <typename State> std::unique_ptr<State> settled (double sampleRate, dou
 }
 
 /** Amplitude of a quiet sine at hz after the filter has settled: the peak of the last half second. */
-template <typename State> double sineGain (double X, double Y, double hz)
+template <typename State>
+double sineGain (double X, double Y, double hz)
 {
     constexpr double sampleRate = 44100.0, amplitude = 0.01;
     State state;
@@ -121,14 +119,14 @@ TEST (SvfStep, CoefficientsAtTheCorners)
         double cutoff, y, sampleRate, F, Q;
     };
     const Case cases[] = {
-        {11000.0, 1.0, 44100.0, 11000.0, 6.0}, // full resonance
-        {100.0, 1.0, 44100.0, 100.0, 0.936},   // range shrinks at low cutoffs
-        {11000.0, 0.0, 44100.0, 11000.0, 0.5},
-        {0.0, 0.0, 44100.0, 60.0, (60.0 * 0.00056 + 0.1) * 0.5}, // the 60 Hz floor
-        {30000.0, 2.0, 48000.0, 18000.0, 6.0},                   // 18 kHz ceiling, y clamped
-        {20000.0, 0.5, 40000.0, 18000.0, 1.875},                 // ceiling unchanged from 40 kHz
-        {11000.0, 1.0, 22050.0, 9922.5, 6.0},                    // below that, 0.45 × the rate
-        {11000.0, 1.0, 8000.0, 3600.0, 6.0},
+        { 11000.0, 1.0, 44100.0, 11000.0, 6.0 }, // full resonance
+        { 100.0, 1.0, 44100.0, 100.0, 0.936 }, // range shrinks at low cutoffs
+        { 11000.0, 0.0, 44100.0, 11000.0, 0.5 },
+        { 0.0, 0.0, 44100.0, 60.0, (60.0 * 0.00056 + 0.1) * 0.5 }, // the 60 Hz floor
+        { 30000.0, 2.0, 48000.0, 18000.0, 6.0 }, // 18 kHz ceiling, y clamped
+        { 20000.0, 0.5, 40000.0, 18000.0, 1.875 }, // ceiling unchanged from 40 kHz
+        { 11000.0, 1.0, 22050.0, 9922.5, 6.0 }, // below that, 0.45 × the rate
+        { 11000.0, 1.0, 8000.0, 3600.0, 6.0 },
     };
     for (const auto& c : cases)
     {
@@ -152,13 +150,11 @@ TEST (SvfFilters, ControlsSettleToTheirTargets)
         std::function<std::pair<double, double> (double sr, double X, double Y, double seconds)> cutoffAndResonance;
         double sampleRate, X, Y, seconds, cutoff, resonance;
     };
-    const auto probe = [] (auto* tag)
-    {
+    const auto probe = [] (auto* tag) {
         using State = std::remove_pointer_t<decltype (tag)>;
-        return [] (double sr, double X, double Y, double seconds)
-        {
+        return [] (double sr, double X, double Y, double seconds) {
             const auto s = settled<State> (sr, X, Y, seconds);
-            return std::pair{s->cutoff, s->resonance};
+            return std::pair { s->cutoff, s->resonance };
         };
     };
     const auto lpf = probe ((LowpassState*) nullptr);
@@ -168,14 +164,14 @@ TEST (SvfFilters, ControlsSettleToTheirTargets)
     const auto oneGlide = 1.0 - std::exp (-1.0); // share of the way covered after one 120 ms time constant
 
     const Case cases[] = {
-        {"HPF X=0", hpf, 44100.0, 0.0, 0.3, 3.0, 100.0, 0.3},
-        {"LPF X=1", lpf, 44100.0, 1.0, 1.0, 3.0, 11000.0, 1.0},
-        {"BPF X=0.5", bpf, 48000.0, 0.5, 0.5, 3.0, 2825.0, 0.5},
+        { "HPF X=0", hpf, 44100.0, 0.0, 0.3, 3.0, 100.0, 0.3 },
+        { "LPF X=1", lpf, 44100.0, 1.0, 1.0, 3.0, 11000.0, 1.0 },
+        { "BPF X=0.5", bpf, 48000.0, 0.5, 0.5, 3.0, 2825.0, 0.5 },
         // The cutoff is smoothed before the clamp: the field reaches 11 kHz even at 22.05 kHz.
-        {"LPF X=1 at 22050", lpf, 22050.0, 1.0, 0.0, 3.0, 11000.0, 0.0},
-        {"SCREAMO X=1", screamo, 44100.0, 1.0, 1.0, 3.0, 11000.0, 0.8},
-        {"LPF after 120 ms", lpf, 44100.0, 1.0, 1.0, 0.12, 11000.0 * oneGlide, oneGlide},
-        {"SCREAMO after 120 ms", screamo, 48000.0, 1.0, 1.0, 0.12, 11000.0 * oneGlide, 0.8 * oneGlide},
+        { "LPF X=1 at 22050", lpf, 22050.0, 1.0, 0.0, 3.0, 11000.0, 0.0 },
+        { "SCREAMO X=1", screamo, 44100.0, 1.0, 1.0, 3.0, 11000.0, 0.8 },
+        { "LPF after 120 ms", lpf, 44100.0, 1.0, 1.0, 0.12, 11000.0 * oneGlide, oneGlide },
+        { "SCREAMO after 120 ms", screamo, 48000.0, 1.0, 1.0, 0.12, 11000.0 * oneGlide, 0.8 * oneGlide },
     };
     for (const auto& c : cases)
     {
@@ -195,18 +191,18 @@ TEST (SvfFilters, FrequencyResponseFollowsTheOutputAndResonance)
     };
     // All at a 1 kHz cutoff, driven quietly so the saturators stay linear.
     const Case cases[] = {
-        {"LPF passes lows", sineGain<LowpassState>, 0.0, 100.0, 0.9, 1.1},
-        {"LPF cuts highs", sineGain<LowpassState>, 0.0, 10000.0, 0.0, 0.02},
-        {"HPF passes highs", sineGain<HighpassState>, 0.0, 10000.0, 0.9, 1.1},
-        {"HPF cuts lows", sineGain<HighpassState>, 0.0, 100.0, 0.0, 0.05},
-        {"BPF passes the centre", sineGain<BandpassState>, 0.5, 1000.0, 1.5, 2.5},
-        {"BPF cuts below", sineGain<BandpassState>, 0.5, 100.0, 0.0, 0.15},
-        {"BPF cuts above", sineGain<BandpassState>, 0.5, 10000.0, 0.0, 0.15},
-        {"LPF without resonance", sineGain<LowpassState>, 0.0, 1000.0, 0.2, 0.5},
-        {"LPF resonant peak", sineGain<LowpassState>, 0.8, 1000.0, 5.0, 15.0},
+        { "LPF passes lows", sineGain<LowpassState>, 0.0, 100.0, 0.9, 1.1 },
+        { "LPF cuts highs", sineGain<LowpassState>, 0.0, 10000.0, 0.0, 0.02 },
+        { "HPF passes highs", sineGain<HighpassState>, 0.0, 10000.0, 0.9, 1.1 },
+        { "HPF cuts lows", sineGain<HighpassState>, 0.0, 100.0, 0.0, 0.05 },
+        { "BPF passes the centre", sineGain<BandpassState>, 0.5, 1000.0, 1.5, 2.5 },
+        { "BPF cuts below", sineGain<BandpassState>, 0.5, 100.0, 0.0, 0.15 },
+        { "BPF cuts above", sineGain<BandpassState>, 0.5, 10000.0, 0.0, 0.15 },
+        { "LPF without resonance", sineGain<LowpassState>, 0.0, 1000.0, 0.2, 0.5 },
+        { "LPF resonant peak", sineGain<LowpassState>, 0.8, 1000.0, 5.0, 15.0 },
         // Two stages, but the last one hands on lp + bp: far above the cutoff that is about the
         // LPF's cut times the BPF's (0.0068 × 0.083), not the LPF's squared (5e-5).
-        {"SCREAMO ends on lowpass plus band", sineGain<ScreamoState>, 0.0, 10000.0, 3e-4, 1.2e-3},
+        { "SCREAMO ends on lowpass plus band", sineGain<ScreamoState>, 0.0, 10000.0, 3e-4, 1.2e-3 },
     };
     for (const auto& c : cases)
     {
@@ -224,11 +220,9 @@ TEST (SvfFilters, SecondIntegratorStartsAtOne)
         std::function<std::vector<double>()> silence;
         double first, tolerance;
     };
-    const auto firstSecondOnSilence = [] (auto* tag)
-    {
+    const auto firstSecondOnSilence = [] (auto* tag) {
         using State = std::remove_pointer_t<decltype (tag)>;
-        return []
-        {
+        return [] {
             State state;
             Signals s (44100);
             s.fillControls (0.0, 0.0);
@@ -237,10 +231,10 @@ TEST (SvfFilters, SecondIntegratorStartsAtOne)
         };
     };
     const Case cases[] = {
-        {"LPF", firstSecondOnSilence ((LowpassState*) nullptr), 1.0, 1e-3},
-        {"HPF", firstSecondOnSilence ((HighpassState*) nullptr), -0.94, 0.01},
+        { "LPF", firstSecondOnSilence ((LowpassState*) nullptr), 1.0, 1e-3 },
+        { "HPF", firstSecondOnSilence ((HighpassState*) nullptr), -0.94, 0.01 },
         // Both stages start at 1, so the second passes the first one's 1 and the output is tanh (1).
-        {"SCREAMO", firstSecondOnSilence ((ScreamoState*) nullptr), std::tanh (1.0), 1e-3},
+        { "SCREAMO", firstSecondOnSilence ((ScreamoState*) nullptr), std::tanh (1.0), 1e-3 },
     };
     for (const auto& c : cases)
     {
@@ -257,7 +251,7 @@ TEST (Screamo, SaturatesEvenWithoutResonance)
     // Quiet input passes at unity; a hard sine becomes a square from the input stage, and the
     // output stage turns its plateau of 1 into tanh (1).
     EXPECT_NEAR (sineGain<ScreamoState> (1.0, 0.0, 200.0), 1.0, 0.01);
-    for (const auto amplitude : {5.0, 20.0})
+    for (const auto amplitude : { 5.0, 20.0 })
     {
         ScreamoState state;
         Signals s (44100);
@@ -289,11 +283,9 @@ TEST (Equalisers, GainAroundTheCentre)
         void (*process) (Signals&);
         double Y, hz, decibels;
     };
-    const auto through = [] (auto* tag)
-    {
+    const auto through = [] (auto* tag) {
         using State = std::remove_pointer_t<decltype (tag)>;
-        return +[] (Signals& s)
-        {
+        return +[] (Signals& s) {
             State state;
             run (state, s);
         };
@@ -303,17 +295,17 @@ TEST (Equalisers, GainAroundTheCentre)
     // Centre at 1200 Hz. Off-centre values are those of the textbook bilinear peaking filter with
     // the stated gain and q (NOTCH Y=0: q 0.9; Y=0.25: -12 dB, q 0.846; PEAK Y=0.25: q 0.7495).
     const Case cases[] = {
-        {"NOTCH Y=0", notch, 0.0, 1200.0, -24.0},
-        {"NOTCH Y=0, octave above", notch, 0.0, 2400.0, -9.6265},
-        {"NOTCH Y=0, octave below", notch, 0.0, 600.0, -9.6954},
-        {"NOTCH Y=0.25", notch, 0.25, 1200.0, -12.0},
-        {"NOTCH Y=0.25, octave above", notch, 0.25, 2400.0, -4.7128},
-        {"NOTCH Y=1", notch, 1.0, 1200.0, 0.0},
-        {"PEAK Y=1", peak, 1.0, 1200.0, 24.0},
-        {"PEAK Y=1, octave above", peak, 1.0, 2400.0, 8.8519},
-        {"PEAK Y=0.25", peak, 0.25, 1200.0, 12.0},
-        {"PEAK Y=0.25, octave above", peak, 0.25, 2400.0, 5.3300},
-        {"PEAK Y=0", peak, 0.0, 1200.0, 0.0},
+        { "NOTCH Y=0", notch, 0.0, 1200.0, -24.0 },
+        { "NOTCH Y=0, octave above", notch, 0.0, 2400.0, -9.6265 },
+        { "NOTCH Y=0, octave below", notch, 0.0, 600.0, -9.6954 },
+        { "NOTCH Y=0.25", notch, 0.25, 1200.0, -12.0 },
+        { "NOTCH Y=0.25, octave above", notch, 0.25, 2400.0, -4.7128 },
+        { "NOTCH Y=1", notch, 1.0, 1200.0, 0.0 },
+        { "PEAK Y=1", peak, 1.0, 1200.0, 24.0 },
+        { "PEAK Y=1, octave above", peak, 1.0, 2400.0, 8.8519 },
+        { "PEAK Y=0.25", peak, 0.25, 1200.0, 12.0 },
+        { "PEAK Y=0.25, octave above", peak, 0.25, 2400.0, 5.3300 },
+        { "PEAK Y=0", peak, 0.0, 1200.0, 0.0 },
     };
     // 600, 1200 and 2400 Hz all fit whole periods into 147 samples at 44.1 kHz.
     constexpr double sampleRate = 44100.0, centre = 1200.0, amplitude = 0.0005;
@@ -336,19 +328,17 @@ TEST (Equalisers, FlatSettingsPassTheSignalThroughTheSaturatorOnly)
         void (*process) (Signals&);
         double X, Y;
     };
-    const auto through = [] (auto* tag)
-    {
+    const auto through = [] (auto* tag) {
         using State = std::remove_pointer_t<decltype (tag)>;
-        return +[] (Signals& s)
-        {
+        return +[] (Signals& s) {
             State state;
             run (state, s);
         };
     };
     const Case cases[] = {
-        {"PEAK Y=0 low centre", through ((PeakEQState*) nullptr), 0.1, 0.0},
-        {"PEAK Y=0 high centre", through ((PeakEQState*) nullptr), 0.7, 0.0},
-        {"NOTCH Y=1", through ((NotchEQState*) nullptr), 0.3, 1.0},
+        { "PEAK Y=0 low centre", through ((PeakEQState*) nullptr), 0.1, 0.0 },
+        { "PEAK Y=0 high centre", through ((PeakEQState*) nullptr), 0.7, 0.0 },
+        { "NOTCH Y=1", through ((NotchEQState*) nullptr), 0.3, 1.0 },
     };
     for (const auto& c : cases)
     {
@@ -369,7 +359,8 @@ TEST (Equalisers, FlatSettingsPassTheSignalThroughTheSaturatorOnly)
 
 // ---------------------------------------------------------------------------------------------
 
-template <typename State> struct FilterEffect : ::testing::Test
+template <typename State>
+struct FilterEffect : ::testing::Test
 {
 };
 
@@ -417,8 +408,8 @@ TYPED_TEST (FilterEffect, ResetRestoresTheFreshStateAndClearsAnError)
 
     TypeParam used, untouched;
     run (used, warmUp);
-    double* const inputs[4] = {warmUp.l.data(), warmUp.r.data(), warmUp.x.data(), nullptr};
-    double* const outputs[2] = {warmUp.outL.data(), warmUp.outR.data()};
+    double* const inputs[4] = { warmUp.l.data(), warmUp.r.data(), warmUp.x.data(), nullptr };
+    double* const outputs[2] = { warmUp.outL.data(), warmUp.outR.data() };
     EXPECT_EQ (used.perform (inputs, outputs, 16), kDspErrorNullBuffer);
 
     used.reset (48000.0, 128);
@@ -433,9 +424,9 @@ TYPED_TEST (FilterEffect, StaysFiniteAtLowSampleRates)
 {
     // Without the 0.45 × rate ceiling the equalisers' 18 kHz centre and the filters' 11 kHz
     // cutoff pass Nyquist here: the biquad turns to NaN and the SVF rings far above full scale.
-    for (const auto sampleRate : {8000.0, 16000.0, 22050.0, 32000.0})
+    for (const auto sampleRate : { 8000.0, 16000.0, 22050.0, 32000.0 })
     {
-        for (const bool swept : {false, true})
+        for (const bool swept : { false, true })
         {
             auto s = sweptNoise (sampleRate, 3.0, 4);
             if (! swept)
@@ -449,7 +440,7 @@ TYPED_TEST (FilterEffect, StaysFiniteAtLowSampleRates)
             for (size_t i = 0; i < s.size(); ++i)
             {
                 finite = finite && std::isfinite (s.outL[i]) && std::isfinite (s.outR[i]);
-                peak = std::max ({peak, std::fabs (s.outL[i]), std::fabs (s.outR[i])});
+                peak = std::max ({ peak, std::fabs (s.outL[i]), std::fabs (s.outR[i]) });
             }
             EXPECT_TRUE (finite) << sampleRate << (swept ? " swept" : " steady");
             EXPECT_LT (peak, 3.0) << sampleRate << (swept ? " swept" : " steady");
@@ -463,7 +454,7 @@ TEST (Equalisers, CentreFrequencyCeilingFollowsTheSampleRate)
     {
         double sampleRate, centre;
     };
-    const Case cases[] = {{96000.0, 18000.0}, {44100.0, 18000.0}, {22050.0, 9922.5}, {8000.0, 3600.0}};
+    const Case cases[] = { { 96000.0, 18000.0 }, { 44100.0, 18000.0 }, { 22050.0, 9922.5 }, { 8000.0, 3600.0 } };
     for (const auto& c : cases)
     {
         const auto peak = settled<PeakEQState> (c.sampleRate, 1.0, 0.5, 2.0);

@@ -100,9 +100,9 @@ struct Source
 
 enum class Controls
 {
-    steady,     // X/Y fixed: the glides settle
-    perBlock,   // a new X/Y every block
-    perSample,  // X/Y swept every sample, touching 0 and 1
+    steady, // X/Y fixed: the glides settle
+    perBlock, // a new X/Y every block
+    perSample, // X/Y swept every sample, touching 0 and 1
 };
 
 template <typename State>

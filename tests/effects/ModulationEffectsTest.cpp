@@ -60,7 +60,7 @@ TYPED_TEST (ModulationLifecycleTest, NullChannelFailsUntilReset)
 TYPED_TEST (ModulationLifecycleTest, ResetReturnsToTheConstructedState)
 {
     const Input in { noise (0.8, 11), noise (0.8, 12), [] (int i) { return 0.3 + 0.6 * ((i / 700) % 2); },
-        [] (int i) { return i < 3000 ? 0.9 : 0.6; } };
+                     [] (int i) { return i < 3000 ? 0.9 : 0.6; } };
 
     auto fresh = std::make_unique<TypeParam>();
     const auto expected = render (*fresh, 30000, in);
@@ -86,7 +86,7 @@ struct ChoreSweepCase
     double sampleRate;
     double x;
     double seconds;
-    double lowMs, highMs;  // expected extremes of the delay
+    double lowMs, highMs; // expected extremes of the delay
     double toleranceSamples;
     int downwardCrossings; // sweeps through the middle of the range
 };
@@ -107,8 +107,7 @@ TEST_P (ChoreSweepTest, DelayStaysInRangeAndSweepsAtTheRate)
     state->reset (c.sampleRate, 64);
 
     const auto n = (int) (c.sampleRate * c.seconds);
-    const auto out = render (*state, n, Input { [] (int i) { return (double) i; },
-                                                [] (int i) { return -0.5 * i; }, constant (c.x), constant (0.0) });
+    const auto out = render (*state, n, Input { [] (int i) { return (double) i; }, [] (int i) { return -0.5 * i; }, constant (c.x), constant (0.0) });
 
     // The cubic read at a delay d returns the input of d − 1 samples earlier (± 0.1 in between).
     const auto ms = c.sampleRate * 0.001;
@@ -140,13 +139,13 @@ TEST_P (ChoreSweepTest, DelayStaysInRangeAndSweepsAtTheRate)
 }
 
 INSTANTIATE_TEST_SUITE_P (ChoreTest, ChoreSweepTest,
-    ::testing::Values (
-        // X = 0: 0.001 Hz, so over a quarter second the delay barely leaves 11 ms.
-        ChoreSweepCase { 44100.0, 0.0, 0.25, 11.0, 11.0, 0.6, 0 },
-        ChoreSweepCase { 44100.0, 1.0, 1.0, 11.0, 30.0, 0.3, 8 },
-        ChoreSweepCase { 48000.0, 1.0, 1.0, 11.0, 30.0, 0.3, 8 },
-        // X = 0.5: 7.999 × 0.5^2.5 + 0.001 ≈ 1.415 Hz, one downward crossing in the first second.
-        ChoreSweepCase { 44100.0, 0.5, 1.0, 11.0, 30.0, 0.3, 1 }));
+                          ::testing::Values (
+                              // X = 0: 0.001 Hz, so over a quarter second the delay barely leaves 11 ms.
+                              ChoreSweepCase { 44100.0, 0.0, 0.25, 11.0, 11.0, 0.6, 0 },
+                              ChoreSweepCase { 44100.0, 1.0, 1.0, 11.0, 30.0, 0.3, 8 },
+                              ChoreSweepCase { 48000.0, 1.0, 1.0, 11.0, 30.0, 0.3, 8 },
+                              // X = 0.5: 7.999 × 0.5^2.5 + 0.001 ≈ 1.415 Hz, one downward crossing in the first second.
+                              ChoreSweepCase { 44100.0, 0.5, 1.0, 11.0, 30.0, 0.3, 1 }));
 
 /** An impulse: half of it passes dry, the other half comes back once near 11 ms (Y = 0) or
     keeps coming back through the feedback (Y = 1). */
@@ -199,8 +198,7 @@ TEST (ChoreTest, FeedbackSettlesThroughTheSaturation)
         const auto n = 3 * 44100;
         const auto out = render (*state, n, Input { constant (c.dcLeft), constant (c.dcRight), constant (1.0), constant (c.y) });
 
-        const auto settled = [g = 0.98 * c.y] (double dc)
-        {
+        const auto settled = [g = 0.98 * c.y] (double dc) {
             auto v = dc;
             for (int k = 0; k < 500; ++k)
                 v = dc + g * std::tanh (v);
@@ -291,8 +289,7 @@ TEST_P (PhasedResponseTest, HeldControlsGiveTheAllpassChainResponse)
         const bool onLeft = k % 2 == 0;
 
         auto state = std::make_unique<PhasedState>();
-        const auto out = render (*state, n, Input { onLeft ? sine : silence, onLeft ? silence : sine,
-                                                    constant (c.x), constant (c.y) });
+        const auto out = render (*state, n, Input { onLeft ? sine : silence, onLeft ? silence : sine, constant (c.x), constant (c.y) });
         const auto& driven = onLeft ? out.l : out.r;
         const auto& quiet = onLeft ? out.r : out.l;
 
@@ -306,8 +303,8 @@ TEST_P (PhasedResponseTest, HeldControlsGiveTheAllpassChainResponse)
 }
 
 INSTANTIATE_TEST_SUITE_P (PhasedTest, PhasedResponseTest,
-    ::testing::Values (PhasedCase { 0.0, 0.0 }, PhasedCase { 0.5, 0.0 }, PhasedCase { 1.0, 0.0 },
-        PhasedCase { 0.5, 1.0 }, PhasedCase { 0.2, 0.25 }));
+                          ::testing::Values (PhasedCase { 0.0, 0.0 }, PhasedCase { 0.5, 0.0 }, PhasedCase { 1.0, 0.0 },
+                                             PhasedCase { 0.5, 1.0 }, PhasedCase { 0.2, 0.25 }));
 
 //==============================================================================
 // DRILLA
@@ -317,8 +314,8 @@ struct DrillaCase
     double sampleRate;
     double tempo;
     double x;
-    double chunk;    // samples
-    int firstGroup;  // chunks in the first group
+    double chunk; // samples
+    int firstGroup; // chunks in the first group
     int secondGroup; // differs from the first when the group length is fractional
 };
 
@@ -345,7 +342,7 @@ TEST_P (DrillaGridTest, ImpulseRepeatsOncePerChunkOfItsGroup)
     const auto n = (int) ((c.firstGroup + c.secondGroup + 1) * c.chunk);
     const auto impulses = [secondStart] (int i) { return i == 0 || i == secondStart ? 1.0 : 0.0; };
     const auto out = render (*state, n,
-        Input { impulses, [impulses] (int i) { return -impulses (i); }, constant (c.x), constant (1.0) });
+                             Input { impulses, [impulses] (int i) { return -impulses (i); }, constant (c.x), constant (1.0) });
 
     // The mix glides in from 0: the impulse's own sample is partly dry, and the next one shows
     // the live chunk, which reads one sample back.
@@ -357,8 +354,7 @@ TEST_P (DrillaGridTest, ImpulseRepeatsOncePerChunkOfItsGroup)
         expected[(size_t) at] = true;
     }
 
-    const auto expectRepeats = [&] (int origin, int group)
-    {
+    const auto expectRepeats = [&] (int origin, int group) {
         for (int chunk = 1; chunk < group; ++chunk)
         {
             const auto at = origin + chunk * c.chunk;
@@ -384,19 +380,19 @@ TEST_P (DrillaGridTest, ImpulseRepeatsOncePerChunkOfItsGroup)
 }
 
 INSTANTIATE_TEST_SUITE_P (DrillaTest, DrillaGridTest,
-    ::testing::Values (
-        // 120 BPM, X = 1: one beat (500 ms) in groups of 4; X = 0: 1/64 beat (7.8125 ms) in 16.
-        DrillaCase { 44100.0, 120.0, 1.0, 22050.0, 4, 4 },
-        DrillaCase { 44100.0, 120.0, 0.0, 344.53125, 16, 16 },
-        // Every other row of the chunk table; 6 X + 1 = 2.5 rounds away from zero to 3.
-        DrillaCase { 44100.0, 120.0, 0.125, 689.0625, 15, 14 }, // groups of 14.5: 15, then 14
-        DrillaCase { 44100.0, 120.0, 0.25, 1378.125, 13, 13 },
-        DrillaCase { 44100.0, 120.0, 0.5, 2756.25, 10, 10 },
-        DrillaCase { 44100.0, 120.0, 0.625, 5512.5, 9, 8 }, // groups of 8.5
-        DrillaCase { 44100.0, 120.0, 0.75, 11025.0, 7, 7 },
-        // The tempo scales the chunk; the sample rate converts it to samples.
-        DrillaCase { 44100.0, 60.0, 1.0, 44100.0, 4, 4 },
-        DrillaCase { 48000.0, 240.0, 1.0, 12000.0, 4, 4 }));
+                          ::testing::Values (
+                              // 120 BPM, X = 1: one beat (500 ms) in groups of 4; X = 0: 1/64 beat (7.8125 ms) in 16.
+                              DrillaCase { 44100.0, 120.0, 1.0, 22050.0, 4, 4 },
+                              DrillaCase { 44100.0, 120.0, 0.0, 344.53125, 16, 16 },
+                              // Every other row of the chunk table; 6 X + 1 = 2.5 rounds away from zero to 3.
+                              DrillaCase { 44100.0, 120.0, 0.125, 689.0625, 15, 14 }, // groups of 14.5: 15, then 14
+                              DrillaCase { 44100.0, 120.0, 0.25, 1378.125, 13, 13 },
+                              DrillaCase { 44100.0, 120.0, 0.5, 2756.25, 10, 10 },
+                              DrillaCase { 44100.0, 120.0, 0.625, 5512.5, 9, 8 }, // groups of 8.5
+                              DrillaCase { 44100.0, 120.0, 0.75, 11025.0, 7, 7 },
+                              // The tempo scales the chunk; the sample rate converts it to samples.
+                              DrillaCase { 44100.0, 60.0, 1.0, 44100.0, 4, 4 },
+                              DrillaCase { 48000.0, 240.0, 1.0, 12000.0, 4, 4 }));
 
 TEST (DrillaTest, ZeroYPassesTheInputUnchanged)
 {

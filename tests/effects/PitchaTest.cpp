@@ -65,7 +65,7 @@ TEST (Pitcha, XShiftsAnOctaveEitherWay)
     // shifter may sit a few cents off the exact octave. Both tones fit whole cycles into the
     // 40 ms window: otherwise each jump of a tap across the window slips the phase and the
     // strongest component moves several hertz away from the shifted tone.
-    const std::pair<double, double> cases[] = {{0.0, 0.5}, {0.5, 1.0}, {1.0, 2.0}};
+    const std::pair<double, double> cases[] = { { 0.0, 0.5 }, { 0.5, 1.0 }, { 1.0, 2.0 } };
     constexpr int settle = 44100, measured = 16384;
 
     for (const auto& [x, ratio] : cases)
@@ -90,7 +90,7 @@ TEST (Pitcha, DryAtYZeroPassesTheInputUntouched)
         r[i] = 0.25 * l[i] - 0.1;
     }
 
-    for (const auto x : {0.0, 0.3, 0.5, 1.0})
+    for (const auto x : { 0.0, 0.3, 0.5, 1.0 })
     {
         SCOPED_TRACE (x);
         PitchaRig rig;
@@ -111,7 +111,7 @@ TEST (Pitcha, UnshiftedBothTapsReadAtTheFirstTap)
         double x;
         bool atFirstTap;
     };
-    const Case cases[] = {{0.5, true}, {0.5001, false}};
+    const Case cases[] = { { 0.5, true }, { 0.5001, false } };
 
     for (const auto& c : cases)
     {
@@ -139,9 +139,9 @@ TEST (Pitcha, MissingBufferIsStickyUntilReset)
 {
     PitchaState state;
     double l[4] = {}, r[4] = {}, x[4] = {}, y[4] = {}, oL[4] = {}, oR[4] = {};
-    double* const missingY[4] = {l, r, x, nullptr};
-    double* const ins[4] = {l, r, x, y};
-    double* const outs[2] = {oL, oR};
+    double* const missingY[4] = { l, r, x, nullptr };
+    double* const ins[4] = { l, r, x, y };
+    double* const outs[2] = { oL, oR };
 
     EXPECT_EQ (state.perform (missingY, outs, 4), kDspErrorNullBuffer);
     EXPECT_EQ (state.perform (ins, outs, 4), kDspErrorNullBuffer);

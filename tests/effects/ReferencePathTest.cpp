@@ -40,7 +40,8 @@ void fillControl (std::vector<double>& v, std::mt19937_64& rng)
         for (size_t k = 0; k < length; ++k, ++i)
         {
             const auto along = static_cast<double> (k) / static_cast<double> (length);
-            v[i] = kind == 0 ? from + (to - from) * along : kind == 1 ? u (rng) : from;
+            v[i] = kind == 0 ? from + (to - from) * along : kind == 1 ? u (rng)
+                                                                      : from;
         }
     }
 }
@@ -84,7 +85,8 @@ void expectFastPathMatchesReference (std::uint64_t seed)
         {
             // Mostly short blocks, sometimes empty or long ones: chunk edges land everywhere.
             const auto pick = rng() % 8;
-            const auto wanted = pick == 0 ? 0 : pick == 1 ? static_cast<int> (rng() % 2048) : 1 + static_cast<int> (rng() % 200);
+            const auto wanted = pick == 0 ? 0 : pick == 1 ? static_cast<int> (rng() % 2048)
+                                                          : 1 + static_cast<int> (rng() % 200);
             const auto n = std::min (wanted, total - start);
             if constexpr (State::followsTempo)
             {

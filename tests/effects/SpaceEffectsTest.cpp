@@ -28,10 +28,7 @@ struct Signals
     std::vector<double> l, r, x, y;
 
     Signals (int n, double xValue, double yValue)
-        : l ((size_t) n, 0.0)
-        , r ((size_t) n, 0.0)
-        , x ((size_t) n, xValue)
-        , y ((size_t) n, yValue)
+        : l ((size_t) n, 0.0), r ((size_t) n, 0.0), x ((size_t) n, xValue), y ((size_t) n, yValue)
     {
     }
 
@@ -50,7 +47,8 @@ int firstAbove (const std::vector<double>& v, int from, double threshold)
 // ---------------------------------------------------------------------------------------------
 // What the three share: the block protocol and a reset that really returns to the start.
 
-template <typename State> class SpaceEffectProtocol : public ::testing::Test
+template <typename State>
+class SpaceEffectProtocol : public ::testing::Test
 {
 };
 
@@ -62,13 +60,13 @@ TYPED_TEST (SpaceEffectProtocol, NullBufferFailsUntilResetAndEmptyBlockWritesNot
     auto state = std::make_unique<TypeParam>();
 
     std::vector<double> in (8, 0.25), outL (8, 7.0), outR (8, 7.0);
-    double* const inputs[4] = {in.data(), in.data(), in.data(), in.data()};
-    double* const outputs[2] = {outL.data(), outR.data()};
+    double* const inputs[4] = { in.data(), in.data(), in.data(), in.data() };
+    double* const outputs[2] = { outL.data(), outR.data() };
 
     EXPECT_EQ (state->perform (inputs, outputs, 0), 0);
     EXPECT_EQ (outL[0], 7.0);
 
-    double* const missingY[4] = {in.data(), in.data(), in.data(), nullptr};
+    double* const missingY[4] = { in.data(), in.data(), in.data(), nullptr };
     EXPECT_EQ (state->perform (missingY, outputs, 8), kDspErrorNullBuffer);
     EXPECT_EQ (state->perform (inputs, outputs, 8), kDspErrorNullBuffer) << "the failure is sticky";
     EXPECT_EQ (outL[0], 7.0);
@@ -111,7 +109,7 @@ TYPED_TEST (SpaceEffectProtocol, ResetForgetsEverythingAndBlockSizeDoesNotMatter
 
 TEST (Verb, WithYAtZeroTheInputPassesUnchanged)
 {
-    for (const auto x : {0.0, 0.5, 1.0})
+    for (const auto x : { 0.0, 0.5, 1.0 })
     {
         SCOPED_TRACE (x);
         const int n = 20000;
@@ -138,8 +136,7 @@ TEST (Verb, DecayFactorFollowsXAndSetsTheTail)
         double tailMin, tailMax;
     };
     const Case cases[] = {
-        {0.0, 0.01, 0.0, 1e-7}, {0.5, 0.2275, 1e-7, 1e-5}, {1.0, 0.88, 1e-3, 1e-2},
-        {1.5, 1.0, 5e-3, 1.0}, // 0.87 × 2.25 + 0.01 = 1.9675, limited to 1
+        { 0.0, 0.01, 0.0, 1e-7 }, { 0.5, 0.2275, 1e-7, 1e-5 }, { 1.0, 0.88, 1e-3, 1e-2 }, { 1.5, 1.0, 5e-3, 1.0 }, // 0.87 × 2.25 + 0.01 = 1.9675, limited to 1
     };
 
     for (const auto& c : cases)
@@ -171,7 +168,7 @@ TEST (Verb, OnlyThePredelayFollowsTheSampleRate)
         double sampleRate;
         int predelay;
     };
-    const Case cases[] = {{44100.0, 441}, {48000.0, 480}, {88200.0, 882}};
+    const Case cases[] = { { 44100.0, 441 }, { 48000.0, 480 }, { 88200.0, 882 } };
 
     for (const auto& c : cases)
     {
@@ -239,16 +236,17 @@ TEST (Vowel, XPicksTheVowelAndYSetsQAndDrive)
     };
     const auto nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {0.0, 0.0, 1, 2.0, 1.0}, {0.5, 1.0, 3, 10.0, 3.0}, {1.0, 0.5, 5, 6.0, 2.0},
-        {0.12, 1.0, 1, 10.0, 3.0},                             // 4X + 1 = 1.48
-        {0.125, 1.0, 2, 10.0, 3.0},                            // 4X + 1 = 1.5
-        {0.375, 1.0, 3, 10.0, 3.0},                            // 2.5 rounds away from zero, not to the even 2
-        {0.625, 1.0, 4, 10.0, 3.0}, {-1.0, 2.0, 1, 10.0, 3.0}, // both clamped
-        {3.0, -1.0, 5, 2.0, 1.0}, {nan, 1.0, 1, 10.0, 3.0},    // a NaN X falls to vowel 1
+        { 0.0, 0.0, 1, 2.0, 1.0 }, { 0.5, 1.0, 3, 10.0, 3.0 }, { 1.0, 0.5, 5, 6.0, 2.0 }, { 0.12, 1.0, 1, 10.0, 3.0 }, // 4X + 1 = 1.48
+        { 0.125, 1.0, 2, 10.0, 3.0 }, // 4X + 1 = 1.5
+        { 0.375, 1.0, 3, 10.0, 3.0 }, // 2.5 rounds away from zero, not to the even 2
+        { 0.625, 1.0, 4, 10.0, 3.0 },
+        { -1.0, 2.0, 1, 10.0, 3.0 }, // both clamped
+        { 3.0, -1.0, 5, 2.0, 1.0 },
+        { nan, 1.0, 1, 10.0, 3.0 }, // a NaN X falls to vowel 1
     };
 
     // Every formant frequency of the table, so a wrong vowel shows at someone's centre.
-    const double probes[] = {300, 400, 530, 640, 660, 870, 1200, 1700, 1850, 2000, 2250, 2400, 2500, 2550};
+    const double probes[] = { 300, 400, 530, 640, 660, 870, 1200, 1700, 1850, 2000, 2250, 2400, 2500, 2550 };
     const auto sampleRate = 44100.0;
     const auto amplitude = 1e-3; // keeps tanh linear to a few parts per million
 
@@ -305,7 +303,7 @@ TEST (Spectre, BothOutputsAreAlwaysTheSame)
         const std::vector<double>& r;
         double x, y;
     };
-    const Case cases[] = {{a, silent, 0.3, 0.1}, {silent, b, 0.9, 0.0}, {a, b, 0.0, 0.6}};
+    const Case cases[] = { { a, silent, 0.3, 0.1 }, { silent, b, 0.9, 0.0 }, { a, b, 0.0, 0.6 } };
 
     for (const auto& c : cases)
     {
@@ -330,9 +328,10 @@ TEST (Spectre, TapsAreSpacedByYAndLimitedTo50000Samples)
         bool separateBursts;
     };
     const Case cases[] = {
-        {44100.0, 0.0, 44, false},                              // 44.1 samples: 1 ms
-        {88200.0, 0.0, 88, false}, {44100.0, 1.0, 17640, true}, // 400 ms
-        {192000.0, 1.0, 50000, true}, // 76800 clamped; the eighth tap is the line's full length
+        { 44100.0, 0.0, 44, false }, // 44.1 samples: 1 ms
+        { 88200.0, 0.0, 88, false },
+        { 44100.0, 1.0, 17640, true }, // 400 ms
+        { 192000.0, 1.0, 50000, true }, // 76800 clamped; the eighth tap is the line's full length
     };
 
     for (const auto& c : cases)

@@ -80,10 +80,10 @@ TEST_P (TransientWindowTest, OnsetIsSilentThenTheWindowFallsToZero)
 }
 
 INSTANTIATE_TEST_SUITE_P (TransientTest, TransientWindowTest,
-    ::testing::Values (WindowCase { 44100.0, 0.0, 882.0 }, WindowCase { 44100.0, 1.0, 11025.0 },
-        WindowCase { 48000.0, 0.0, 960.0 }, WindowCase { 48000.0, 1.0, 12000.0 },
-        // 230 × 0.25^1.5 + 20 = 48.75 ms: a fractional length passes ceil(l) samples.
-        WindowCase { 44100.0, 0.25, 2149.875 }));
+                          ::testing::Values (WindowCase { 44100.0, 0.0, 882.0 }, WindowCase { 44100.0, 1.0, 11025.0 },
+                                             WindowCase { 48000.0, 0.0, 960.0 }, WindowCase { 48000.0, 1.0, 12000.0 },
+                                             // 230 × 0.25^1.5 + 20 = 48.75 ms: a fractional length passes ceil(l) samples.
+                                             WindowCase { 44100.0, 0.25, 2149.875 }));
 
 /** The threshold falls from -6 dB (Y = 0) to -34 dB (Y = 1) and applies to the mono sum. */
 TEST (TransientTest, OnsetThresholdFollowsYOnTheMonoLevel)
@@ -101,7 +101,7 @@ TEST (TransientTest, OnsetThresholdFollowsYOnTheMonoLevel)
         { 0.5, 0.04, 0.04, false }, // -27 dB is about 0.0447
         { 0.5, 0.05, 0.05, true },
         { 0.0, 1.0, 0.0, false }, // one side only: mono 0.5
-        { 0.0, 0.0, 1.2, true },  // mono 0.6
+        { 0.0, 0.0, 1.2, true }, // mono 0.6
         { 1.0, 1.0, -1.0, false }, // opposite polarity cancels in the mono sum
     };
 

@@ -20,8 +20,7 @@ namespace braidmix_fuzz
     real user's home. The folder goes when the process exits normally. */
 inline const juce::File& temporaryHome()
 {
-    static const juce::File home = []
-    {
+    static const juce::File home = [] {
         const auto folder = juce::File ("/tmp").getChildFile ("braidmix-fuzz-home-" + juce::String (getpid()));
         folder.deleteRecursively();
         folder.createDirectory();
@@ -39,8 +38,7 @@ constexpr int blockSize = 64;
 /** The processor every input goes to, created once (with JUCE) in a temporary home, prepared. */
 inline Braidmix::BraidmixAudioProcessor& processor()
 {
-    static Braidmix::BraidmixAudioProcessor* instance = []
-    {
+    static Braidmix::BraidmixAudioProcessor* instance = [] {
         temporaryHome();
         juce::initialiseJuce_GUI();
         juce::MessageManager::getInstance();
@@ -56,8 +54,7 @@ inline Braidmix::BraidmixAudioProcessor& processor()
     reproduces from its input file alone instead of depending on the inputs run before it. */
 inline const juce::MemoryBlock& baselineState()
 {
-    static const juce::MemoryBlock state = []
-    {
+    static const juce::MemoryBlock state = [] {
         juce::MemoryBlock block;
         processor().getStateInformation (block);
         return block;

@@ -106,8 +106,7 @@ int main (int argc, char** argv)
 
         auto deepRow = p.createStateXml (true, true);
         deepRow->getChildByName ("SequenceData")->setAttribute ("seq_0_0", nested ("[", "]", deepLevels));
-        const auto deepRowState = [&deepRow]
-        {
+        const auto deepRowState = [&deepRow] {
             juce::MemoryBlock block;
             juce::AudioProcessor::copyXmlToBinary (*deepRow, block);
             return block;

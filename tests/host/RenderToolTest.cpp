@@ -238,7 +238,8 @@ TEST (RenderTool, RefusesBadInputsWithAClearMessage)
     {
         const auto result = runRender (c.args);
         EXPECT_NE (result.exitCode, 0) << c.args.joinIntoString (" ");
-        EXPECT_TRUE (result.output.contains (c.message)) << c.args.joinIntoString (" ") << "\n" << result.output;
+        EXPECT_TRUE (result.output.contains (c.message)) << c.args.joinIntoString (" ") << "\n"
+                                                         << result.output;
     }
     EXPECT_FALSE ((temp / "out.wav").exists());
     EXPECT_EQ ((temp / "in.wav").loadFileAsString(), inputBefore);

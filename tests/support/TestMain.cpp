@@ -5,7 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #if BRAIDMIX_TESTS_NEED_DISPLAY
- #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #endif
 
 #include <cstdlib>

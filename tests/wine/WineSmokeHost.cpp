@@ -16,7 +16,7 @@
 #include "core/ParameterTable.h"
 
 #if JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #endif
 
 #include <cmath>
@@ -138,8 +138,7 @@ struct ExpectedParameter
 std::vector<ExpectedParameter> expectedParameters()
 {
     std::vector<ExpectedParameter> result;
-    auto add = [&result] (const Braidmix::ParameterSpec& spec, const juce::String& id, const juce::String& name)
-    {
+    auto add = [&result] (const Braidmix::ParameterSpec& spec, const juce::String& id, const juce::String& name) {
         result.push_back ({ id, name, { spec.minimum, spec.maximum, spec.interval, spec.skew } });
     };
     for (int slot = 0; slot < Braidmix::numSlots; ++slot)
@@ -174,7 +173,7 @@ struct HostEdit
 
 constexpr HostEdit hostEdits[] {
     { 3 * Braidmix::numSlotParameters + Braidmix::effectType, 18.0f / 23.0f }, // FX 4 becomes PHASED
-    { 0 * Braidmix::numSlotParameters + Braidmix::ySequenceActive, 1.0f },     // FX 1's Y sequencer starts
+    { 0 * Braidmix::numSlotParameters + Braidmix::ySequenceActive, 1.0f }, // FX 1's Y sequencer starts
     { Braidmix::numSlots * Braidmix::numSlotParameters + Braidmix::dryWet, 0.85f },
 };
 
@@ -438,13 +437,11 @@ class EditorWindow final : public juce::DocumentWindow, private juce::Timer
 {
 public:
     EditorWindow (juce::AudioProcessorEditor& editorToShow, int seconds)
-        : DocumentWindow ("Braidmix editor", juce::Colours::black, 0)
-        , editor (editorToShow)
-        , closeAt (juce::Time::getMillisecondCounter() + (juce::uint32) std::max (3, seconds) * 1000)
+        : DocumentWindow ("Braidmix editor", juce::Colours::black, 0), editor (editorToShow), closeAt (juce::Time::getMillisecondCounter() + (juce::uint32) std::max (3, seconds) * 1000)
     {
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         setUsingNativeTitleBar (true); // without a window manager (Xvfb) Linux has no native one
-       #endif
+#endif
         setContentNonOwned (&editor, true);
         setTopLeftPosition (0, 0);
         setVisible (true);
@@ -459,13 +456,13 @@ private:
 
     void timerCallback() override
     {
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         // JUCE draws changes on Windows at the display's vertical blank, which Wine does not report
         // (its IDXGIOutput::WaitForVBlank is a stub): only paints that Windows itself asks for reach
         // the screen. Asking for one of the whole window, the plug-in's included, stands in for it.
         RedrawWindow ((HWND) getWindowHandle(), nullptr, nullptr,
                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-       #endif
+#endif
         if (++ticks == settleTicks)
             std::cout << "editor shown: " << editor.getWidth() << " x " << editor.getHeight() << std::endl;
         if (juce::Time::getMillisecondCounter() >= closeAt)

@@ -260,7 +260,8 @@ int main (int argc, char** argv)
     const auto parsed = tools::parseRenderArguments (args);
     if (! parsed.options)
     {
-        std::cerr << "braidmix-render: " << parsed.error << "\n\n" << tools::renderUsage();
+        std::cerr << "braidmix-render: " << parsed.error << "\n\n"
+                  << tools::renderUsage();
         return 2;
     }
     if (parsed.options->showHelp)

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #if defined(_WIN32)
-    #ifndef NOMINMAX
-        #define NOMINMAX
-    #endif
-    #include <windows.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #else
-    #include <sys/mman.h>
+#include <sys/mman.h>
 #endif
 
 namespace Braidmix::dsp
@@ -26,22 +26,22 @@ namespace
 
     void* mapZeroed (std::size_t bytes)
     {
-    #if defined(_WIN32)
+#if defined(_WIN32)
         return VirtualAlloc (nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    #else
+#else
         auto* p = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         return p == MAP_FAILED ? nullptr : p;
-    #endif
+#endif
     }
 
     void unmap (void* p, std::size_t bytes)
     {
-    #if defined(_WIN32)
+#if defined(_WIN32)
         (void) bytes;
         VirtualFree (p, 0, MEM_RELEASE);
-    #else
+#else
         munmap (p, bytes);
-    #endif
+#endif
     }
 
     std::size_t bytesOf (int frames)

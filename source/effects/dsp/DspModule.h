@@ -25,16 +25,21 @@ namespace Braidmix::dsp
     Not copyable: a module owns its delay memory.
 */
 template <typename State>
-concept DspModule = std::derived_from<State, DspState>
-                    && std::default_initializable<State>
-                    && ! std::copy_constructible<State>
-                    && requires (State& state, double* const inputs[4], double* const outputs[2], double rate, int n) {
-                           { state.reset (rate, n) } -> std::same_as<void>;
-                           { state.perform (inputs, outputs, n) } -> std::same_as<int>;
-                           { State::followsTempo } -> std::convertible_to<bool>;
-                           { State::descriptor } -> std::convertible_to<const EffectDescriptor&>;
-                       }
-                    && (State::followsTempo == std::derived_from<State, TempoDspState>)
-                    && (State::descriptor.followsTempo == State::followsTempo);
+concept DspModule = std::derived_from<State, DspState> && std::default_initializable<State> && ! std::copy_constructible<State> && requires (State & state, double* const inputs[4], double* const outputs[2], double rate, int n)
+{
+    {
+        state.reset (rate, n)
+        } -> std::same_as<void>;
+    {
+        state.perform (inputs, outputs, n)
+        } -> std::same_as<int>;
+    {
+        State::followsTempo
+        } -> std::convertible_to<bool>;
+    {
+        State::descriptor
+        } -> std::convertible_to<const EffectDescriptor&>;
+}
+&&(State::followsTempo == std::derived_from<State, TempoDspState>) &&(State::descriptor.followsTempo == State::followsTempo);
 
 } // namespace Braidmix::dsp

@@ -44,7 +44,7 @@ struct DspState
     // Module fields every record starts with.
     int error = 0;
     double sr = 44100.0; // working sample rate
-    int vs = 64;         // working vector size; perform() stores each block's sample count
+    int vs = 64; // working vector size; perform() stores each block's sample count
 
     /** True for PING-PONG, DRILLA and BOT DELAY, whose wrapper feeds them the host tempo. */
     static constexpr bool followsTempo = false;

@@ -11,12 +11,12 @@ namespace Braidmix::dsp
 struct EffectDescriptor
 {
     const char* displayName; // in the picker and on the effect blocks
-    bool followsTempo;       // the module's own followsTempo, never a second flag
-    const char* x;           // what X does
-    const char* y;           // what Y does
+    bool followsTempo; // the module's own followsTempo, never a second flag
+    const char* x; // what X does
+    const char* y; // what Y does
     const char* description; // the picker's text about the effect
-    int column;              // picker column: also the effect's category and colour
-    int row;                 // picker row within the column
+    int column; // picker column: also the effect's category and colour
+    int row; // picker row within the column
 };
 
 } // namespace Braidmix::dsp

@@ -20,7 +20,8 @@ inline double signOf (double v) noexcept
 
 /** An odd waveshaper built from a curve on the magnitude: curve (drive × |v|) × sgn (v).
     Shaping the magnitude keeps the result exactly antisymmetric. */
-template <typename Curve> inline double shapeOdd (double v, double drive, Curve curve) noexcept
+template <typename Curve>
+inline double shapeOdd (double v, double drive, Curve curve) noexcept
 {
     return curve (drive * std::fabs (v)) * signOf (v);
 }

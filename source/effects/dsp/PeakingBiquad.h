@@ -43,8 +43,8 @@ inline PeakingCoefficients peakingCoefficients (double frequency, double q, doub
 struct PeakingBiquad
 {
     double frequency = 0.0; // smoothed centre, Hz
-    double q = 0.0;         // smoothed bandwidth factor
-    double gain = 0.0;      // smoothed linear gain
+    double q = 0.0; // smoothed bandwidth factor
+    double gain = 0.0; // smoothed linear gain
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 
     void reset() noexcept
@@ -140,8 +140,7 @@ void runPeakingEqualiser (PeakingBiquad& left,
         const auto frequencyGoal = goals.frequency (
             X, [upper] (double x) { return clampControl (fixNan (std::pow (x, 2.0)) * 17920.0 + 80.0, 60.0, upper); });
         const auto& qAndGain = goals.qAndGain (Y,
-                                               [&] (double y)
-                                               {
+                                               [&] (double y) {
                                                    PeakingControls::QAndGain v;
                                                    qAndGainFromY (y, v.q, v.gain);
                                                    return v;

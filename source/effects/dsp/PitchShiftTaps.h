@@ -75,7 +75,7 @@ struct PitchShiftReads
     so an unshifted signal passes as one copy delayed by window × phase.
 */
 inline PitchShiftReads pitchShiftStep (double& phase, double& window, double increment, double semitones,
-    double windowTarget, double windowSlide, PitchShiftFades& fades) noexcept
+                                       double windowTarget, double windowSlide, PitchShiftFades& fades) noexcept
 {
     phase = wrapPhase (phase + increment);
     fades.update (phase);
@@ -96,7 +96,7 @@ inline double pitchShiftRead (const DspDelay& line, const PitchShiftReads& reads
 /** pitchShiftRead of two lines that step together, e.g. a stereo shifter's channels. When both
     read at the same delays (their phases and windows move in step) each delay is located once. */
 inline void pitchShiftReadPair (const DspDelay& lineA, const PitchShiftReads& readsA, const DspDelay& lineB,
-    const PitchShiftReads& readsB, double& outA, double& outB) noexcept
+                                const PitchShiftReads& readsB, double& outA, double& outB) noexcept
 {
     if (! sameBits (readsA.delay1, readsB.delay1) || ! sameBits (readsA.delay2, readsB.delay2))
     {
@@ -113,7 +113,7 @@ inline void pitchShiftReadPair (const DspDelay& lineA, const PitchShiftReads& re
 
 /** One sample of the two windowed taps on `line`: pitchShiftStep, then pitchShiftRead. */
 inline double pitchShiftTaps (const DspDelay& line, double& phase, double& window, double increment, double semitones,
-    double windowTarget, double windowSlide, PitchShiftFades& fades) noexcept
+                              double windowTarget, double windowSlide, PitchShiftFades& fades) noexcept
 {
     return pitchShiftRead (line, pitchShiftStep (phase, window, increment, semitones, windowTarget, windowSlide, fades));
 }

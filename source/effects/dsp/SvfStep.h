@@ -26,10 +26,10 @@ inline double filterUpperFrequency (double sampleRate) noexcept
 /** Coefficients of one SVF step; recomputed every sample from the smoothed controls. */
 struct SvfCoefficients
 {
-    double F = 0.0;     // clamped cutoff, Hz
-    double Q = 0.0;     // resonance factor
-    double R = 0.0;     // damping, 1 / (2Q)
-    double g = 0.0;     // integrator gain, tan (pi F / sr)
+    double F = 0.0; // clamped cutoff, Hz
+    double Q = 0.0; // resonance factor
+    double R = 0.0; // damping, 1 / (2Q)
+    double g = 0.0; // integrator gain, tan (pi F / sr)
     double a0inv = 0.0; // 1 / (2Rg + 1 + g²)
 };
 

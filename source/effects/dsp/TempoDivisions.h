@@ -16,7 +16,7 @@ namespace Braidmix::dsp
 struct TempoDivisions
 {
     /** Beats per division index; index 0 (X far below 0) is no delay at all, 11 the longest. */
-    static constexpr double beats[12] = {0.0, 0.015625, 0.03125, 0.0625, 0.125, 0.25, 0.375, 0.5, 0.75, 1.0, 2.0, 4.0};
+    static constexpr double beats[12] = { 0.0, 0.015625, 0.03125, 0.0625, 0.125, 0.25, 0.375, 0.5, 0.75, 1.0, 2.0, 4.0 };
 
     /** Division index for a control value: nearest(10 X + 1), so each index covers a tenth of X. */
     static int indexFor (double x) noexcept

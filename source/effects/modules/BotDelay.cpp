@@ -137,7 +137,7 @@ int BotDelayState::perform (double* const inputs[4], double* const outputs[2], i
             // right step would repeat the left one exactly (its fades come from the cache).
             const auto rightInStep = sameBits (phaseRight, phaseLeft) && sameBits (windowRight, windowLeft);
             readsLeft[j] = pitchShiftStep (phaseLeft, windowLeft, settings.increment, settings.semitones,
-                settings.windowTarget, k30, fades);
+                                           settings.windowTarget, k30, fades);
             if (rightInStep)
             {
                 phaseRight = phaseLeft;
@@ -147,7 +147,7 @@ int BotDelayState::perform (double* const inputs[4], double* const outputs[2], i
             else
             {
                 readsRight[j] = pitchShiftStep (phaseRight, windowRight, settings.increment, settings.semitones,
-                    settings.windowTarget, k30, fades);
+                                                settings.windowTarget, k30, fades);
             }
         }
 

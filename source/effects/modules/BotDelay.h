@@ -41,7 +41,7 @@ struct BotDelayState : TempoDspState
         bit for bit (see dsp/Chunks.h). */
     int performReference (double* const inputs[4], double* const outputs[2], int n);
 
-    DspDelay mainLineLeft { mainLineLength };   // input plus pitched feedback; the echoes are read here
+    DspDelay mainLineLeft { mainLineLength }; // input plus pitched feedback; the echoes are read here
     DspDelay pitchLineRight { pitchLineLength }; // echoes × feedback gain, read by the right shifter
     DspDelay pitchLineLeft { pitchLineLength };
     DspDelay mainLineRight { mainLineLength };

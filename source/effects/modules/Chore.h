@@ -34,9 +34,9 @@ struct ChoreState : DspState
 
     DspDelay lineLeft { lineLength };
     DspDelay lineRight { lineLength };
-    double phase = 0.0;        // LFO phase in [0, 1)
+    double phase = 0.0; // LFO phase in [0, 1)
     double feedbackGain = 0.0; // 0.98 × Y after the glide
-    double dampingLeft = 0.0;  // one-pole lowpass in the left feedback path
+    double dampingLeft = 0.0; // one-pole lowpass in the left feedback path
     double inverseSampleRate = 0.0;
     double dampingRight = 0.0;
     // The algorithm's sample rate is the working copy `sr` of the header.

@@ -33,11 +33,11 @@ struct DrillaState : TempoDspState
     void reset (double sampleRate, int vectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);
 
-    DspDelay lineA { lineLength };           // right input
-    DspDelay lineB { lineLength };           // left input
+    DspDelay lineA { lineLength }; // right input
+    DspDelay lineB { lineLength }; // left input
     double sampleCount = 0.0; // samples into the current chunk
     // The algorithm's sample rate is the working copy `sr` of the header.
-    double mix = 0.0;        // Y after the glide
+    double mix = 0.0; // Y after the glide
     double chunkCount = 0.0; // chunks into the current group
     // `tempo` lives in TempoDspState; reset() puts it back to 120.
 

@@ -24,7 +24,7 @@ void GainPanState::reset (double newSampleRate, int newVectorSize)
 
 int GainPanState::performReference (double* const inputs[4], double* const outputs[2], int n)
 {
-    if (!beginBlock (inputs, outputs, n))
+    if (! beginBlock (inputs, outputs, n))
         return error;
 
     const auto c60 = slideCoefficient (sr, 60.0);
@@ -54,7 +54,7 @@ int GainPanState::performReference (double* const inputs[4], double* const outpu
 
 int GainPanState::perform (double* const inputs[4], double* const outputs[2], int n)
 {
-    if (!beginBlock (inputs, outputs, n))
+    if (! beginBlock (inputs, outputs, n))
         return error;
 
     const auto c60 = slideCoefficient (sr, 60.0);

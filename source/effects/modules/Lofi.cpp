@@ -39,7 +39,7 @@ void LofiState::reset (double newSampleRate, int newVectorSize)
 
 int LofiState::perform (double* const inputs[4], double* const outputs[2], int n)
 {
-    if (!beginBlock (inputs, outputs, n))
+    if (! beginBlock (inputs, outputs, n))
         return error;
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);

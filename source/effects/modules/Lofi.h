@@ -23,8 +23,8 @@ struct LofiState : DspState
         3,
     };
 
-    double counter[2] = {0.0, 0.0}; // per channel: samples since the last capture
-    double held[2] = {0.0, 0.0};    // per channel: the value being output
+    double counter[2] = { 0.0, 0.0 }; // per channel: samples since the last capture
+    double held[2] = { 0.0, 0.0 }; // per channel: the value being output
 
     // The level count and the hold period are curves of Y and X alone, kept for the last values.
     Memo<double> levels, period;

@@ -15,7 +15,7 @@ namespace Braidmix::dsp
     effects differ only in their glide times, drive curve and shaper. */
 struct MidShaperState : DspState
 {
-    double mix = 0.0;   // smoothed Y
+    double mix = 0.0; // smoothed Y
     double drive = 0.0; // smoothed drive
 
     // Settled controls cost nothing: the drive curve remembers its last X, and the glides stop

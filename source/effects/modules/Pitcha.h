@@ -38,7 +38,7 @@ struct PitchaState : DspState
     double phaseLeft = 0.0; // shifter phases in [0, 1)
     double phaseRight = 0.0;
     double windowRight = 0.0; // shifter window in samples, gliding to 40 ms over 30 ms
-    double mix = 0.0;         // Y after the glide
+    double mix = 0.0; // Y after the glide
     // The algorithm's sample rate is the working copy `sr` of the header.
     double inverseSampleRate = 0.0;
     double windowLeft = 0.0;

@@ -158,7 +158,7 @@ bool ResynthState::fixedTapsFor (const double* intervals, int count, DspDelay::L
 
 int ResynthState::performReference (double* const inputs[4], double* const outputs[2], int n)
 {
-    if (!beginBlock (inputs, outputs, n))
+    if (! beginBlock (inputs, outputs, n))
         return error;
 
     const auto k20 = slideCoefficient (sr, 20.0);
@@ -216,7 +216,7 @@ int ResynthState::performReference (double* const inputs[4], double* const outpu
 
 int ResynthState::perform (double* const inputs[4], double* const outputs[2], int n)
 {
-    if (!beginBlock (inputs, outputs, n))
+    if (! beginBlock (inputs, outputs, n))
         return error;
 
     const auto k20 = slideCoefficient (sr, 20.0);
@@ -302,7 +302,7 @@ int ResynthState::perform (double* const inputs[4], double* const outputs[2], in
                 for (int k = 0; k < numHarmonics; ++k)
                     taps[k] = line.readLinear (static_cast<double> (k + 1) * interval);
                 for (int p = 0; p < numPairs; ++p)
-                    tapLanes[p] = LanePair{taps[2 * p], taps[2 * p + 1]};
+                    tapLanes[p] = LanePair { taps[2 * p], taps[2 * p + 1] };
             }
 
             const auto f = fundamentals[j];

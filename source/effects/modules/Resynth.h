@@ -50,7 +50,7 @@ struct ResynthState : DspState
         two of these in series (the banks first and second). */
     struct ResonatorBank
     {
-        double x1[numHarmonics]{}, x2[numHarmonics]{}, y1[numHarmonics]{}, y2[numHarmonics]{};
+        double x1[numHarmonics] {}, x2[numHarmonics] {}, y1[numHarmonics] {}, y2[numHarmonics] {};
     };
 
     /** What the smoothed X sets. */
@@ -62,8 +62,8 @@ struct ResynthState : DspState
     /** The resonators' coefficients for a fundamental, resonance and 2π / rate. */
     struct Coefficients
     {
-        double twoRC[numHarmonics] {};     // 2 r c, r and c of harmonic k
-        double rSquared[numHarmonics] {};  // r r
+        double twoRC[numHarmonics] {}; // 2 r c, r and c of harmonic k
+        double rSquared[numHarmonics] {}; // r r
         double oneMinusR[numHarmonics] {}; // 1 - r
         double r[numHarmonics] {};
     };
@@ -71,7 +71,7 @@ struct ResynthState : DspState
     DspDelay line { lineSize }; // the mono input, sized once at construction
     double smoothedX = 0.0;
     double fundamental = 0.0; // Hz, smoothed
-    double spacing = 0.0;     // samples between taps, smoothed
+    double spacing = 0.0; // samples between taps, smoothed
     // The targets the three glides rest at (a NaN while they move), see slideUntilResting.
     double smoothedXRest = 0.0;
     double fundamentalRest = 0.0;
@@ -82,7 +82,7 @@ struct ResynthState : DspState
     // they are recomputed only on the samples where those inputs change.
     Memo<FromSmoothedX> fromSmoothedX;
     Memo<double> fundamentalTarget; // from the raw X
-    Memo<double> spacingShape;      // from the raw Y
+    Memo<double> spacingShape; // from the raw Y
     Memo<Coefficients, 3> coefficients;
 
     ResynthState();

@@ -24,7 +24,7 @@ void RingState::reset (double newSampleRate, int newVectorSize)
 
 int RingState::perform (double* const inputs[4], double* const outputs[2], int n)
 {
-    if (!beginBlock (inputs, outputs, n))
+    if (! beginBlock (inputs, outputs, n))
         return error;
 
     const auto c60 = slideCoefficient (sr, 60.0);
@@ -42,8 +42,7 @@ int RingState::perform (double* const inputs[4], double* const outputs[2], int n
     {
         slideUntilResting (smoothedMix, inY[i], c60, restingMix);
         const auto X = inX[i];
-        const auto increment = incrementMemo (X, [scale = phaseScale] (double x)
-                                              { return DspCosineTable::increment (oscillatorFrequency (x), scale); });
+        const auto increment = incrementMemo (X, [scale = phaseScale] (double x) { return DspCosineTable::increment (oscillatorFrequency (x), scale); });
 
         // Read before advancing: the first sample after a reset sees cos (0) = 1.
         const auto m = table.lookup (oscillatorPhase);

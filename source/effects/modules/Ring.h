@@ -28,8 +28,8 @@ struct RingState : DspState
 
     std::uint32_t phase = 0;
     double phaseScale = 0.0; // 4294967296 / sample rate
-    double mix = 0.0;        // smoothed Y
-    DspCosineTable table;    // filled once, at construction
+    double mix = 0.0; // smoothed Y
+    DspCosineTable table; // filled once, at construction
 
     // Settled controls cost nothing: the phase increment is kept for the last X (the sample rate
     // only changes on a reset), and the mix glide stops stepping once it rests.

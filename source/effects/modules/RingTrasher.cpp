@@ -35,7 +35,7 @@ void RingTrasherState::reset (double newSampleRate, int newVectorSize)
 
 int RingTrasherState::perform (double* const inputs[4], double* const outputs[2], int n)
 {
-    if (!beginBlock (inputs, outputs, n))
+    if (! beginBlock (inputs, outputs, n))
         return error;
 
     const auto c60 = slideCoefficient (sr, 60.0);

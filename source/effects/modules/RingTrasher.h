@@ -24,11 +24,11 @@ struct RingTrasherState : DspState
         2,
     };
 
-    double phasor = 0.0;            // in [0, 1)
-    double duty = 0.0;              // smoothed, glides from 0 toward 0.98 after every reset
-    double mix = 0.0;               // smoothed Y
+    double phasor = 0.0; // in [0, 1)
+    double duty = 0.0; // smoothed, glides from 0 toward 0.98 after every reset
+    double mix = 0.0; // smoothed Y
     double inverseSampleRate = 0.0; // 1 / sample rate
-    DspCosineTable table;           // filled once, at construction
+    DspCosineTable table; // filled once, at construction
 
     // Settled controls cost nothing: the phasor's step (frequency / sample rate) is kept for the
     // last X, and the mix and duty glides stop stepping once they rest.

@@ -23,7 +23,7 @@ struct ScreamoState : DspState
         3,
     };
 
-    double cutoff = 0.0;    // smoothed, Hz, before clamping
+    double cutoff = 0.0; // smoothed, Hz, before clamping
     double resonance = 0.0; // smoothed 0.8 × Y, so the stages never reach full resonance
     SvfStage leftFirst, leftSecond, rightFirst, rightSecond;
 

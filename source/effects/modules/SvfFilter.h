@@ -14,7 +14,7 @@ namespace Braidmix::dsp
 
 struct SvfFilterState : DspState
 {
-    double cutoff = 0.0;    // smoothed, Hz, before clamping
+    double cutoff = 0.0; // smoothed, Hz, before clamping
     double resonance = 0.0; // smoothed Y
     SvfStage left, right;
 
@@ -38,7 +38,8 @@ protected:
         controls.reset();
     }
 
-    template <Output output> int performFilter (double* const inputs[4], double* const outputs[2], int n) noexcept
+    template <Output output>
+    int performFilter (double* const inputs[4], double* const outputs[2], int n) noexcept
     {
         if (! beginBlock (inputs, outputs, n))
             return error;

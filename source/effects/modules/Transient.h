@@ -48,7 +48,7 @@ struct TransientState : DspState
 
     // What X and Y set, kept for the inputs they came from so settled controls cost no pow.
     Memo<double, 2> windowLength; // from X at the rate sr
-    Memo<double> threshold;       // from Y
+    Memo<double> threshold; // from Y
 };
 
 } // namespace Braidmix::dsp

@@ -48,7 +48,7 @@ void VerbState::reset (double newSampleRate, int newVectorSize)
 
 int VerbState::perform (double* const inputs[4], double* const outputs[2], int n)
 {
-    if (!beginBlock (inputs, outputs, n))
+    if (! beginBlock (inputs, outputs, n))
         return error;
 
     const auto k60 = slideCoefficient (sr, 60.0);
@@ -121,14 +121,8 @@ int VerbState::perform (double* const inputs[4], double* const outputs[2], int n
 
         using L = LeftOutputTaps;
         using R = RightOutputTaps;
-        const auto wetL = 0.6 * (rightDelay1.readTap (L::rightDelay1A) + rightDelay1.readTap (L::rightDelay1B)
-                                 + rightDelay2.readTap (L::rightDelay2) - rightAllpass.readTap (L::rightAllpass)
-                                 - leftDelay2.readTap (L::leftDelay2) - leftAllpass.readTap (L::leftAllpass)
-                                 - leftDelay1.readTap (L::leftDelay1));
-        const auto wetR = 0.6 * (leftDelay1.readTap (R::leftDelay1A) + leftDelay1.readTap (R::leftDelay1B)
-                                 + leftDelay2.readTap (R::leftDelay2) - rightDelay1.readTap (R::rightDelay1)
-                                 - rightAllpass.readTap (R::rightAllpass) - rightDelay2.readTap (R::rightDelay2)
-                                 - leftAllpass.readTap (R::leftAllpass));
+        const auto wetL = 0.6 * (rightDelay1.readTap (L::rightDelay1A) + rightDelay1.readTap (L::rightDelay1B) + rightDelay2.readTap (L::rightDelay2) - rightAllpass.readTap (L::rightAllpass) - leftDelay2.readTap (L::leftDelay2) - leftAllpass.readTap (L::leftAllpass) - leftDelay1.readTap (L::leftDelay1));
+        const auto wetR = 0.6 * (leftDelay1.readTap (R::leftDelay1A) + leftDelay1.readTap (R::leftDelay1B) + leftDelay2.readTap (R::leftDelay2) - rightDelay1.readTap (R::rightDelay1) - rightAllpass.readTap (R::rightAllpass) - rightDelay2.readTap (R::rightDelay2) - leftAllpass.readTap (R::leftAllpass));
 
         outL[i] = dryWet (l, wetL, wet);
         outR[i] = dryWet (r, wetR, wet);

@@ -42,11 +42,11 @@ struct VerbState : DspState
     static constexpr int diffuser2Size = 107;
     static constexpr int diffuser3Size = 379;
     static constexpr int diffuser4Size = 277;
-    static constexpr int leftModAllpassSize = 688;   // swept 672 ± 16 by the left LFO
+    static constexpr int leftModAllpassSize = 688; // swept 672 ± 16 by the left LFO
     static constexpr int leftDelay1Size = 4453;
     static constexpr int leftAllpassSize = 1800;
     static constexpr int leftDelay2Size = 3720;
-    static constexpr int rightModAllpassSize = 924;  // swept 908 ± 16 by the right LFO
+    static constexpr int rightModAllpassSize = 924; // swept 908 ± 16 by the right LFO
     static constexpr int rightDelay1Size = 4217;
     static constexpr int rightAllpassSize = 2656;
     static constexpr int rightDelay2Size = 3163;
@@ -54,7 +54,7 @@ struct VerbState : DspState
     /** The modulated allpasses' delays swing this many samples either side of their centres,
         which sit that far short of the lines' ends. */
     static constexpr double modulationDepth = 16.0;
-    static constexpr double leftModAllpassCentre = leftModAllpassSize - modulationDepth;   // 672
+    static constexpr double leftModAllpassCentre = leftModAllpassSize - modulationDepth; // 672
     static constexpr double rightModAllpassCentre = rightModAllpassSize - modulationDepth; // 908
 
     /** The left output's seven taps, in samples back from the write: it adds two taps of the
@@ -98,7 +98,7 @@ struct VerbState : DspState
     double leftDamping = 0.0;
     double rightDamping = 0.0;
     double decay = 0.0; // smoothed, before the 0..1 clamp
-    double wet = 0.0;   // smoothed Y
+    double wet = 0.0; // smoothed Y
 
     VerbState();
 

@@ -151,7 +151,7 @@ int VowelState::performReference (double* const inputs[4], double* const outputs
 
 int VowelState::perform (double* const inputs[4], double* const outputs[2], int n)
 {
-    if (!beginBlock (inputs, outputs, n))
+    if (! beginBlock (inputs, outputs, n))
         return error;
 
     const auto k60 = slideCoefficient (sr, 60.0);

@@ -28,7 +28,7 @@ struct VowelState : DspState
         two outputs. The channels sit side by side so both run as one two-lane vector. */
     struct Formant
     {
-        double x1[2]{}, x2[2]{}, y1[2]{}, y2[2]{};
+        double x1[2] {}, x2[2] {}, y1[2] {}, y2[2] {};
     };
 
     static constexpr int numVowels = 5;
@@ -36,11 +36,11 @@ struct VowelState : DspState
 
     /** Formant centres in Hz, vowel 1 to 5. */
     static constexpr double formantHz[numVowels][numFormants] = {
-        {660.0, 1700.0, 2400.0},
-        {530.0, 1850.0, 2500.0},
-        {400.0, 2000.0, 2550.0},
-        {300.0, 870.0, 2250.0},
-        {640.0, 1200.0, 2400.0},
+        { 660.0, 1700.0, 2400.0 },
+        { 530.0, 1850.0, 2500.0 },
+        { 400.0, 2000.0, 2550.0 },
+        { 300.0, 870.0, 2250.0 },
+        { 640.0, 1200.0, 2400.0 },
     };
 
     /** A band-pass's coefficients, grouped as its equation groups them: a alpha, 2 a cos w and
@@ -72,8 +72,8 @@ struct VowelState : DspState
     // Values that follow only from the controls, kept for the inputs they came from so they are
     // recomputed only on the samples where those inputs change.
     Memo<FromSmoothedY> fromSmoothedY;
-    Memo<double> vowel;                     // the vowel (1 to 5) the raw X selects
-    Memo<Angles, 2> angles;                 // for the vowel and the rate
+    Memo<double> vowel; // the vowel (1 to 5) the raw X selects
+    Memo<Angles, 2> angles; // for the vowel and the rate
     Memo<FormantCoefficients, 3> coefficients; // for the vowel, the rate and the resonance
 
     VowelState();
