@@ -1,0 +1,96 @@
+# The plug-in: JUCE, the shared-code library `Braidmix` that every format and the test programs
+# link, its artwork, and the formats built from it.
+
+find_package(JUCE CONFIG REQUIRED)
+
+# JUCE's LV2 step runs a helper that loads the built plug-in to write its manifest. Ours wraps
+# JUCE's program so that it runs with a throwaway application-data folder: constructing the
+# processor creates preset folders and a preferences file, and a build must not leave them in
+# the builder's home. JUCE takes an existing juce_lv2_helper target instead of making its own.
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows" AND NOT TARGET juce_lv2_helper)
+    get_target_property(_juce_modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+    set(_lv2_dump "${_juce_modules}/juce_audio_plugin_client/LV2/juce_LV2TurtleDumpProgram.cpp")
+    add_executable(juce_lv2_helper tools/lv2/Lv2ManifestHelper.cpp "${_lv2_dump}")
+    add_executable(juce::juce_lv2_helper ALIAS juce_lv2_helper)
+    set_source_files_properties("${_lv2_dump}" PROPERTIES COMPILE_DEFINITIONS main=juceLv2TurtleDump)
+    target_compile_features(juce_lv2_helper PRIVATE cxx_std_17)
+    set_target_properties(juce_lv2_helper PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+    find_package(Threads REQUIRED)
+    target_link_libraries(juce_lv2_helper PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+endif()
+
+# Windows builds come from scripts/windows.sh (MinGW-w64); LV2 is for Linux hosts.
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    set(BRAIDMIX_FORMATS VST3 Standalone)
+else()
+    set(BRAIDMIX_FORMATS VST3 LV2 Standalone)
+endif()
+
+juce_add_plugin(Braidmix
+    PRODUCT_NAME "Braidmix"
+    COMPANY_NAME "Quorvane"
+    COMPANY_WEBSITE "https://quorvane.example"
+    COMPANY_EMAIL ""
+    PLUGIN_MANUFACTURER_CODE Qrvn
+    PLUGIN_CODE Brmx
+    VERSION 1.3.0
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    VST3_CATEGORIES Fx
+    LV2URI "https://quorvane.example/plugins/braidmix"
+    FORMATS ${BRAIDMIX_FORMATS}
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+# The shared-code target `Braidmix` is the static library that every plug-in format and the
+# test programs link.
+target_sources(Braidmix PRIVATE ${BRAIDMIX_PLUGIN_SOURCES})
+target_include_directories(Braidmix PUBLIC source)
+
+# Editor artwork and font, compiled in as byte arrays (BinaryData::knob_back_svg, ...).
+juce_add_binary_data(BraidmixAssets
+    HEADER_NAME BinaryData.h
+    NAMESPACE BinaryData
+    SOURCES
+        ${PROJECT_SOURCE_DIR}/resources/Roboto-Medium.ttf
+        ${PROJECT_SOURCE_DIR}/resources/knob_back.svg
+        ${PROJECT_SOURCE_DIR}/resources/knob_front.svg
+        ${PROJECT_SOURCE_DIR}/resources/Prev.svg
+        ${PROJECT_SOURCE_DIR}/resources/PrevClicked.svg
+        ${PROJECT_SOURCE_DIR}/resources/Next.svg
+        ${PROJECT_SOURCE_DIR}/resources/NextClicked.svg
+        ${PROJECT_SOURCE_DIR}/resources/ConfigIco.svg
+        ${PROJECT_SOURCE_DIR}/resources/DiskIco.svg
+        ${PROJECT_SOURCE_DIR}/resources/Braidmix_Logo.svg
+        ${PROJECT_SOURCE_DIR}/resources/QV_Typo_Light.svg)
+target_link_libraries(Braidmix PRIVATE BraidmixAssets)
+
+target_compile_definitions(Braidmix
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        # Debian's build computes a relative LV2 URI from the product name; hosts need an absolute one.
+        JucePlugin_LV2URI="https://quorvane.example/plugins/braidmix")
+
+target_link_libraries(Braidmix
+    PRIVATE
+        braidmix_dsp
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_gui_extra
+        juce::juce_dsp
+    PUBLIC
+        # No LTO: it triples link times on two cores and buys nothing measurable here.
+        juce::juce_recommended_config_flags)
+
+target_link_libraries(Braidmix PUBLIC braidmix_dsp)
+target_compile_options(Braidmix PRIVATE -Wall -Wextra)
