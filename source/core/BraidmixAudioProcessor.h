@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Axis.h"
 #include "CCMapper.h"
 #include "effects/dsp/DcBlocker.h"
 #include "EffectChain.h"
@@ -126,6 +127,26 @@ private:
 
 public:
     std::array<std::atomic<int>, numSlots> xCurrentStep {}, yCurrentStep {};
+
+    //==============================================================================
+    // The X and Y twins above, by axis: the editor's way in.
+    StepValueRows& stepValues (Axis axis) noexcept { return ofAxis (axis, xStepValues, yStepValues); }
+    const std::array<std::atomic<int>, numSlots>& currentSteps (Axis axis) const noexcept
+    {
+        return ofAxis (axis, xCurrentStep, yCurrentStep);
+    }
+
+    /** The parameter IDs of one axis of every slot. */
+    struct AxisParameterIds
+    {
+        const juce::StringArray &control, &sequenceActive, &sequenceDivisions, &sequenceSteps, &sequenceDirection;
+    };
+    AxisParameterIds parameterIds (Axis axis) const noexcept
+    {
+        if (axis == Axis::x)
+            return { xControlIds, xSequenceActiveIds, xSequenceDivisionsIds, xSequenceStepsIds, xSequenceDirectionIds };
+        return { yControlIds, ySequenceActiveIds, ySequenceDivisionsIds, ySequenceStepsIds, ySequenceDirectionIds };
+    }
 
 private:
     // Before presetName: the name may point into the bank's names until the processor is gone.

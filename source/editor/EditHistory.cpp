@@ -8,12 +8,10 @@ SoundState SoundState::of (BraidmixAudioProcessor& p)
     SoundState s;
     for (auto* parameter : p.getParameters())
         s.parameters.push_back (parameter->getValue());
-    for (size_t slot = 0; slot < s.xSteps.size(); ++slot)
-        for (size_t step = 0; step < s.xSteps[slot].size(); ++step)
-        {
-            s.xSteps[slot][step] = p.xStepValues[slot][step].load();
-            s.ySteps[slot][step] = p.yStepValues[slot][step].load();
-        }
+    for (const auto axis : bothAxes)
+        for (size_t slot = 0; slot < s.steps[axis].size(); ++slot)
+            for (size_t step = 0; step < s.steps[axis][slot].size(); ++step)
+                s.steps[axis][slot][step] = p.stepValues (axis)[slot][step].load();
     return s;
 }
 
@@ -74,8 +72,8 @@ EditHistory::State EditHistory::capture() const
     for (size_t slot = 0; slot < view.blocks.size(); ++slot)
     {
         const auto& block = *view.blocks[slot];
-        s.sound.xSteps[slot] = block.xSteps;
-        s.sound.ySteps[slot] = block.ySteps;
+        for (const auto axis : bothAxes)
+            s.sound.steps[axis][slot] = block.steps (axis);
         s.viewModes[slot] = block.viewMode;
     }
     return s;
@@ -99,10 +97,12 @@ void EditHistory::apply (const State& target, const State& other)
 
     for (size_t slot = 0; slot < view.blocks.size(); ++slot)
     {
-        const auto& xSteps = target.sound.xSteps[slot];
-        const auto& ySteps = target.sound.ySteps[slot];
-        if (xSteps != other.sound.xSteps[slot] || ySteps != other.sound.ySteps[slot])
-            chainController.setSteps ((int) slot, xSteps, ySteps);
+        for (const auto axis : bothAxes)
+        {
+            const auto& steps = target.sound.steps[axis][slot];
+            if (steps != other.sound.steps[axis][slot])
+                chainController.setSteps ((int) slot, axis, steps);
+        }
         if (target.viewModes[slot] != other.viewModes[slot])
             chainController.setViewMode ((int) slot, target.viewModes[slot]);
     }

@@ -17,7 +17,7 @@ namespace Braidmix
 struct SoundState
 {
     std::vector<float> parameters;
-    std::array<std::array<float, 16>, 6> xSteps {}, ySteps {};
+    PerAxis<std::array<std::array<float, 16>, 6>> steps {};
 
     bool operator== (const SoundState&) const = default;
 
@@ -63,7 +63,7 @@ private:
     struct State
     {
         SoundState sound;
-        std::array<int, 6> viewModes {};
+        std::array<ViewMode, 6> viewModes {};
         bool operator== (const State&) const = default;
     };
     class Step;

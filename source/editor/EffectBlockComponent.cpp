@@ -126,14 +126,14 @@ void EffectBlockComponent::layoutSequence()
 //==============================================================================
 void EffectBlockComponent::paint (juce::Graphics& g)
 {
-    g.setColour (dragHover ? hoverColour : palette->colour (0));
+    g.setColour (dragHover ? hoverColour : palette->colour (PaletteColour::panel));
     g.fillRect (padBounds);
 
     const auto inner = padBounds.toFloat().reduced (frameWidth);
-    g.setColour (palette->colour (5));
+    g.setColour (palette->colour (PaletteColour::innerArea));
     g.fillRect (inner);
 
-    if (viewMode == 1 || viewMode == 2)
+    if (shownSequence().has_value())
         paintSteps (g);
     else
         paintPad (g, inner);
@@ -185,8 +185,8 @@ void EffectBlockComponent::paintPad (juce::Graphics& g, juce::Rectangle<float> i
 
 juce::StringArray EffectBlockComponent::readoutLines() const
 {
-    return { juce::String (axisWords.x) + " " + juce::String (juce::jlimit (0.0f, 1.0f, padX), 2),
-             juce::String (axisWords.y) + " " + juce::String (juce::jlimit (0.0f, 1.0f, padY), 2) };
+    return { juce::String (axisWords[Axis::x]) + " " + juce::String (juce::jlimit (0.0f, 1.0f, padX), 2),
+             juce::String (axisWords[Axis::y]) + " " + juce::String (juce::jlimit (0.0f, 1.0f, padY), 2) };
 }
 
 void EffectBlockComponent::paintReadout (juce::Graphics& g, juce::Rectangle<float> inner, juce::Point<float> dot)
@@ -214,7 +214,7 @@ void EffectBlockComponent::paintNotice (juce::Graphics& g, juce::Rectangle<float
 {
     const juce::Font font (overlayFontHeight);
     const auto box = inner.withSizeKeepingCentre (inner.getWidth() - 8.0f, overlayFontHeight + 10.0f);
-    g.setColour (palette->colour (0).withAlpha ((juce::uint8) 0xe6));
+    g.setColour (palette->colour (PaletteColour::panel).withAlpha ((juce::uint8) 0xe6));
     g.fillRect (box);
     g.setColour (accentColour);
     g.drawRect (box, 1.0f);
@@ -224,17 +224,17 @@ void EffectBlockComponent::paintNotice (juce::Graphics& g, juce::Rectangle<float
 
 void EffectBlockComponent::paintSteps (juce::Graphics& g)
 {
-    const auto isX = viewMode == 1;
-    const auto& values = isX ? xSteps : ySteps;
-    const auto length = isX ? xLength : yLength;
-    const auto playStep = isX ? xPlayStep : yPlayStep;
-    const auto on = isX ? xSequenceOn : ySequenceOn;
+    const auto axis = *shownSequence();
+    const auto& values = steps (axis);
+    const auto length = ofAxis (axis, xLength, yLength);
+    const auto playStep = ofAxis (axis, xPlayStep, yPlayStep);
+    const auto on = ofAxis (axis, xSequenceOn, ySequenceOn);
 
-    const auto c = on ? accentColour : palette->colour (8);
-    const auto b = palette->colour (8);
+    const auto c = on ? accentColour : palette->colour (PaletteColour::stepOff);
+    const auto b = palette->colour (PaletteColour::stepOff);
     const auto cDim = c.withMultipliedBrightness (0.5f);
     const auto bDim = b.withMultipliedBrightness (0.5f);
-    const auto background = palette->colour (7);
+    const auto background = palette->colour (PaletteColour::stepBackground);
     const auto backgroundDim =
         background.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt ((float) background.getAlpha() * 0.5f)));
 
@@ -255,12 +255,12 @@ void EffectBlockComponent::paintSteps (juce::Graphics& g)
 
         if (on && i == playStep)
         {
-            g.setColour (palette->colour (6));
+            g.setColour (palette->colour (PaletteColour::playingStep));
             g.fillRect (r.getX(), r.getY() + r.getHeight() - k, r.getWidth(), k + 2);
         }
     }
 
-    g.setColour (palette->colour (11));
+    g.setColour (palette->colour (PaletteColour::valueBackground));
     for (auto& r : knobBackgrounds)
         g.fillRect (r);
 }
@@ -294,7 +294,7 @@ void EffectBlockComponent::mouseDoubleClick (const juce::MouseEvent& e)
 
 juce::String EffectBlockComponent::getTooltip()
 {
-    if (viewMode == 0)
+    if (viewMode == ViewMode::pad)
         return "Drag to play X and Y; double-click for the defaults. Ctrl-drag moves the slot; "
                "right-click for MIDI learn.";
     return "Draw the steps with the mouse. Ctrl-drag moves the slot; right-click for MIDI learn.";
@@ -323,7 +323,7 @@ void EffectBlockComponent::pointerDown (juce::ModifierKeys mods, juce::Point<flo
         editGesture = true;
         editStarted.sendSynchronousChangeMessage();
 
-        if (viewMode == 0)
+        if (viewMode == ViewMode::pad)
         {
             padGesture = true;
             setPadFrom (pointer);
@@ -343,7 +343,7 @@ void EffectBlockComponent::pointerDrag (
     else if (rightClicked)
     {
     }
-    else if (viewMode == 1 || viewMode == 2)
+    else if (shownSequence().has_value())
     {
         editStep (pointer, true, eventPosition);
     }
@@ -356,7 +356,7 @@ void EffectBlockComponent::pointerDrag (
 
 void EffectBlockComponent::pointerDoubleClick (juce::ModifierKeys mods)
 {
-    if (viewMode == 0 && mods.isLeftButtonDown() && ! mods.isCommandDown())
+    if (viewMode == ViewMode::pad && mods.isLeftButtonDown() && ! mods.isCommandDown())
         padReset.sendSynchronousChangeMessage();
 }
 
@@ -367,7 +367,7 @@ void EffectBlockComponent::pointerUp (juce::ModifierKeys mods, juce::Point<float
         ctrlDragging = false;
         rightClicked = false;
     }
-    else if (viewMode == 1 || viewMode == 2)
+    else if (shownSequence().has_value())
     {
         editStep (pointer, false, pointer);
     }
@@ -402,7 +402,7 @@ void EffectBlockComponent::setPadPosition (float x, float y)
 
     padX = x;
     padY = y;
-    if (viewMode == 0)
+    if (viewMode == ViewMode::pad)
         repaint();
 }
 
@@ -424,8 +424,9 @@ void EffectBlockComponent::expireNotice (juce::uint32 nowMs)
 
 void EffectBlockComponent::editStep (juce::Point<float> pointer, bool dragging, juce::Point<float> eventPosition)
 {
-    auto& values = viewMode == 1 ? xSteps : ySteps;
-    auto& changed = viewMode == 1 ? xStepsChanged : yStepsChanged;
+    const auto axis = *shownSequence();
+    auto& values = steps (axis);
+    auto& changed = stepsChanged (axis);
 
     if (dragging)
     {
@@ -501,16 +502,12 @@ void EffectBlockComponent::handleMenuChoice (int itemId)
     switch (itemId)
     {
         case mapToX:
-            mapCcToX.sendChangeMessage();
-            break;
         case mapToY:
-            mapCcToY.sendChangeMessage();
+            mapCcTo (itemId == mapToX ? Axis::x : Axis::y).sendChangeMessage();
             break;
         case clearX:
-            clearCcX.sendChangeMessage();
-            break;
         case clearY:
-            clearCcY.sendChangeMessage();
+            clearCc (itemId == clearX ? Axis::x : Axis::y).sendChangeMessage();
             break;
         default:
             break;

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "ColourPalette.h"
+#include "core/Axis.h"
 #include "SequenceControls.h"
-#include "effects/EffectAxisWords.h"
 #include "effects/EffectCatalogue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace Braidmix
 {
@@ -72,7 +73,7 @@ public:
         undoable edit (sent synchronously, around the press's own events). */
     juce::ChangeBroadcaster editStarted, editEnded;
 
-    int viewMode = 0; // 0 pad, 1 X sequence, 2 Y sequence
+    ViewMode viewMode = ViewMode::pad;
     float padX = 0.0f, padY = 0.0f;
     juce::Colour accentColour { 0xffffffff };
     juce::var droppedDescription;
@@ -84,11 +85,30 @@ public:
     bool xSequenceOn = false, ySequenceOn = false;
     int xLength = numSteps, yLength = numSteps;
 
+    // The X and Y twins above, by axis.
+    std::array<float, numSteps>& steps (Axis axis) noexcept { return ofAxis (axis, xSteps, ySteps); }
+    const std::array<float, numSteps>& steps (Axis axis) const noexcept { return ofAxis (axis, xSteps, ySteps); }
+    SequenceControls& controls (Axis axis) noexcept { return ofAxis (axis, xControls, yControls); }
+    int& playStep (Axis axis) noexcept { return ofAxis (axis, xPlayStep, yPlayStep); }
+    bool& sequenceOn (Axis axis) noexcept { return ofAxis (axis, xSequenceOn, ySequenceOn); }
+    int& length (Axis axis) noexcept { return ofAxis (axis, xLength, yLength); }
+    juce::ChangeBroadcaster& stepsChanged (Axis axis) noexcept { return ofAxis (axis, xStepsChanged, yStepsChanged); }
+    juce::ChangeBroadcaster& mapCcTo (Axis axis) noexcept { return ofAxis (axis, mapCcToX, mapCcToY); }
+    juce::ChangeBroadcaster& clearCc (Axis axis) noexcept { return ofAxis (axis, clearCcX, clearCcY); }
+
+    /** The axis whose step sequence is shown; none while the pad is. */
+    std::optional<Axis> shownSequence() const noexcept
+    {
+        if (viewMode == ViewMode::pad)
+            return std::nullopt;
+        return viewMode == ViewMode::xSequence ? Axis::x : Axis::y;
+    }
+
     /** The pad's position as the parameters hold it; repaints when it moves. */
     void setPadPosition (float x, float y);
 
     /** The current effect's words for X and Y, shown by the readout while the pad is dragged. */
-    EffectAxisWords axisWords { "X", "Y" };
+    PerAxis<const char*> axisWords { { "X", "Y" } };
     bool isShowingReadout() const noexcept { return padGesture; }
     /** The readout's two lines, such as "CUTOFF 0.62" and "RESONANCE 0.30". */
     juce::StringArray readoutLines() const;

@@ -7,6 +7,9 @@ namespace
 {
     constexpr int tabHeight = 30;
     constexpr int toggleSize = 9;
+    constexpr int inset = 2; // the strip's frame, all round
+    constexpr int nameGap = 6; // between the tabs and the effect name
+    constexpr int nameHeightTrim = 34; // what the tabs and the gaps take from the name's height
 } // namespace
 
 EffectBlockMetaComponent::EffectBlockMetaComponent()
@@ -19,7 +22,7 @@ EffectBlockMetaComponent::EffectBlockMetaComponent()
     };
     static const char* const toggleTips[] = { "Click the name to bypass the slot (the name turns grey)",
                                               "Switch the X step sequence on or off", "Switch the Y step sequence on or off" };
-    const auto grey = palette->colour (2);
+    const auto grey = palette->colour (PaletteColour::lightText);
 
     for (size_t k = 0; k < 3; ++k)
     {
@@ -48,8 +51,8 @@ EffectBlockMetaComponent::EffectBlockMetaComponent()
 
     addAndMakeVisible (nameLabel);
     nameLabel.setFont (juce::Font (14.0f));
-    nameLabel.setColour (juce::Label::backgroundColourId, palette->colour (13));
-    nameLabel.setColour (juce::Label::textColourId, palette->colour (14));
+    nameLabel.setColour (juce::Label::backgroundColourId, palette->colour (PaletteColour::nameBackground));
+    nameLabel.setColour (juce::Label::textColourId, palette->colour (PaletteColour::nameText));
     nameLabel.setJustificationType (juce::Justification::centred);
 
     colourTabTexts();
@@ -64,20 +67,20 @@ EffectBlockMetaComponent::~EffectBlockMetaComponent()
 void EffectBlockMetaComponent::colourTabTexts()
 {
     for (size_t k = 0; k < tabLabels.size(); ++k)
-        tabLabels[k]->setColour (juce::Label::textColourId, (int) k == shownMode ? accentColour : palette->colour (2));
+        tabLabels[k]->setColour (juce::Label::textColourId, (int) k == shownMode ? accentColour : palette->colour (PaletteColour::lightText));
 }
 
 void EffectBlockMetaComponent::resized()
 {
     const auto w = getWidth(), h = getHeight();
-    const auto iw = juce::jmax (0, w - 4);
+    const auto iw = juce::jmax (0, w - 2 * inset);
     const auto d = iw / 3;
 
-    nameLabel.setBounds (2, tabHeight + 6, iw, juce::jmax (0, juce::jmax (0, h - 4) - 34));
+    nameLabel.setBounds (inset, tabHeight + nameGap, iw, juce::jmax (0, juce::jmax (0, h - 2 * inset) - nameHeightTrim));
 
-    const juce::Rectangle<int> tabAreas[] = {
-        { 2, 2, d, tabHeight }, { d + 2, 2, d, tabHeight }, { 2 * d + 2, 2, juce::jmax (0, iw - 2 * d), tabHeight }
-    };
+    const juce::Rectangle<int> tabAreas[] = { { inset, inset, d, tabHeight },
+                                              { d + inset, inset, d, tabHeight },
+                                              { 2 * d + inset, inset, juce::jmax (0, iw - 2 * d), tabHeight } };
 
     for (size_t k = 0; k < 3; ++k)
     {
@@ -103,13 +106,13 @@ void EffectBlockMetaComponent::resized()
 void EffectBlockMetaComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff000000));
-    g.setColour (palette->colour (1));
+    g.setColour (palette->colour (PaletteColour::separator));
     g.fillRect (2, 2, juce::jmax (0, getWidth() - 4), juce::jmax (0, getHeight() - 4));
 
     for (size_t k = 0; k < tabLabels.size(); ++k)
     {
         const auto label = tabLabels[k]->getBounds();
-        g.setColour ((int) k == shownMode ? accentColour : palette->colour (12));
+        g.setColour ((int) k == shownMode ? accentColour : palette->colour (PaletteColour::inactiveTabUnderline));
         g.fillRect (label.getX(), label.getBottom(), label.getWidth(), 2);
     }
 }

@@ -37,11 +37,8 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
                                    &block.clearCcY, &block.padReset, &block.editStarted, &block.editEnded })
             broadcaster->addChangeListener (this);
 
-        for (size_t step = 0; step < (size_t) EffectBlockComponent::numSteps; ++step)
-        {
-            block.xSteps[step] = processor.xStepValues[slot][step].load();
-            block.ySteps[step] = processor.yStepValues[slot][step].load();
-        }
+        for (const auto axis : bothAxes)
+            showProcessorSteps (axis, block, slot);
 
         const juce::String toggleIds[] = {
             processor.bypassIds[n], processor.xSequenceActiveIds[n], processor.ySequenceActiveIds[n]
@@ -79,20 +76,19 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
                 std::make_unique<ValueDisplayBinding> (parameters, stepsId, &controls.valueLabels[1]);
         };
 
-        bindSequence (block.xControls, 0, processor.xSequenceDivisionsIds[n], processor.xSequenceStepsIds[n],
-                      processor.xSequenceDirectionIds[n]);
-        bindSequence (block.yControls, 2, processor.ySequenceDivisionsIds[n], processor.ySequenceStepsIds[n],
-                      processor.ySequenceDirectionIds[n]);
+        for (const auto axis : bothAxes)
+        {
+            // X binds the first two knobs, direction and value displays of the slot, Y the second.
+            const auto ids = processor.parameterIds (axis);
+            bindSequence (block.controls (axis), axis == Axis::x ? 0 : 2, ids.sequenceDivisions[n],
+                          ids.sequenceSteps[n], ids.sequenceDirection[n]);
+            block.controls (axis).randomButton.addListener (this);
+            sequenceActiveValues[axis][slot] = parameters.getRawParameterValue (ids.sequenceActive[n]);
+        }
 
-        block.xControls.randomButton.addListener (this);
-        block.yControls.randomButton.addListener (this);
-
-        block.viewMode = processor.viewModes[slot];
+        block.viewMode = viewModeFromNumber (processor.viewModes[slot]);
         // A map loaded from a file or the host state shows the next time the menu opens.
         block.beforeContextMenu = [this, n] { showMappedControllers (n); };
-
-        xSequenceActiveValues[slot] = parameters.getRawParameterValue (processor.xSequenceActiveIds[n]);
-        ySequenceActiveValues[slot] = parameters.getRawParameterValue (processor.ySequenceActiveIds[n]);
     }
 
     typeRange = typeParameters[0]->getNormalisableRange();
@@ -117,8 +113,8 @@ EffectChainController::~EffectChainController()
         for (auto& tab : view.metas[slot]->tabButtons)
             tab->removeListener (this);
 
-        block.xControls.randomButton.removeListener (this);
-        block.yControls.randomButton.removeListener (this);
+        for (const auto axis : bothAxes)
+            block.controls (axis).randomButton.removeListener (this);
     }
 }
 
@@ -130,29 +126,27 @@ void EffectChainController::changeListenerCallback (juce::ChangeBroadcaster* sou
         const auto slot = (size_t) i;
         auto& block = *view.blocks[slot];
 
+        auto padValue = [&block] (Axis axis) { return ofAxis (axis, block.padX, block.padY); };
+
         if (source == &block.padPressed)
         {
             // The press itself sets X and Y, so a click without movement is heard where the dot
             // is drawn.
-            xAttachments[slot]->beginGesture();
-            yAttachments[slot]->beginGesture();
-            xAttachments[slot]->setValueAsPartOfGesture (block.padX);
-            yAttachments[slot]->setValueAsPartOfGesture (block.padY);
+            for (const auto axis : bothAxes)
+                attachment (axis, slot).beginGesture();
+            for (const auto axis : bothAxes)
+                attachment (axis, slot).setValueAsPartOfGesture (padValue (axis));
         }
         else if (source == &block.padDragged)
         {
-            xAttachments[slot]->setValueAsPartOfGesture (block.padX);
-            yAttachments[slot]->setValueAsPartOfGesture (block.padY);
+            for (const auto axis : bothAxes)
+                attachment (axis, slot).setValueAsPartOfGesture (padValue (axis));
         }
         else if (source == &block.padReleased)
         {
-            xAttachments[slot]->endGesture();
-            yAttachments[slot]->endGesture();
+            for (const auto axis : bothAxes)
+                attachment (axis, slot).endGesture();
         }
-        else if (source == &block.xStepsChanged)
-            xStepsDirty.set (slot);
-        else if (source == &block.yStepsChanged)
-            yStepsDirty.set (slot);
         else if (source == &block.dropped)
             handleDrop (i);
         else if (source == &block.padReset)
@@ -161,16 +155,23 @@ void EffectChainController::changeListenerCallback (juce::ChangeBroadcaster* sou
             beginEdit();
         else if (source == &block.editEnded)
             endEdit();
-        else if (source == &block.mapCcToX)
-            learnController (i, true, false);
-        else if (source == &block.mapCcToY)
-            learnController (i, false, false);
-        else if (source == &block.clearCcX)
-            learnController (i, true, true);
-        else if (source == &block.clearCcY)
-            learnController (i, false, true);
         else
+        {
+            for (const auto axis : bothAxes)
+            {
+                if (source == &block.stepsChanged (axis))
+                    stepsDirty (axis).set (slot);
+                else if (source == &block.mapCcTo (axis))
+                    learnController (i, axis, false);
+                else if (source == &block.clearCc (axis))
+                    learnController (i, axis, true);
+                else
+                    continue;
+
+                return;
+            }
             continue;
+        }
 
         return;
     }
@@ -188,20 +189,20 @@ void EffectChainController::buttonClicked (juce::Button* button)
             if (button == meta.tabButtons[mode].get())
             {
                 // The tabs and the sequence controls follow at the next update.
-                setViewMode ((int) slot, (int) mode);
+                setViewMode ((int) slot, viewModeFromNumber ((int) mode));
                 return;
             }
         }
 
-        if (button == &block.xControls.randomButton || button == &block.yControls.randomButton)
+        for (const auto axis : bothAxes)
         {
-            beginEdit();
-            if (button == &block.xControls.randomButton)
-                randomiseXSteps ((int) slot);
-            else
-                randomiseYSteps ((int) slot);
-            endEdit();
-            return;
+            if (button == &block.controls (axis).randomButton)
+            {
+                beginEdit();
+                randomiseSteps (axis, (int) slot);
+                endEdit();
+                return;
+            }
         }
     }
 }
@@ -228,21 +229,21 @@ void EffectChainController::resetPad (int slot)
     };
 
     beginEdit();
-    xAttachments[index]->beginGesture();
-    yAttachments[index]->beginGesture();
-    xAttachments[index]->setValueAsPartOfGesture (defaultOf (processor.xControlIds[slot]));
-    yAttachments[index]->setValueAsPartOfGesture (defaultOf (processor.yControlIds[slot]));
-    xAttachments[index]->endGesture();
-    yAttachments[index]->endGesture();
+    for (const auto axis : bothAxes)
+        attachment (axis, index).beginGesture();
+    for (const auto axis : bothAxes)
+        attachment (axis, index).setValueAsPartOfGesture (defaultOf (processor.parameterIds (axis).control[slot]));
+    for (const auto axis : bothAxes)
+        attachment (axis, index).endGesture();
     endEdit();
 }
 
-void EffectChainController::learnController (int slot, bool isX, bool clear)
+void EffectChainController::learnController (int slot, Axis learnedAxis, bool clear)
 {
-    const auto& id = isX ? processor.xControlIds[slot] : processor.yControlIds[slot];
+    const auto& id = processor.parameterIds (learnedAxis).control[slot];
     auto& mapper = processor.ccMapper;
     auto& block = *view.blocks[(size_t) slot];
-    const juce::String axis (isX ? "X" : "Y");
+    const juce::String axis (axisLetter (learnedAxis));
 
     if (clear)
     {
@@ -269,45 +270,49 @@ void EffectChainController::showMappedControllers (int slot)
                                                       mapper.getMappedController (processor.yControlIds[slot]) };
 }
 
-void EffectChainController::setSteps (
-    int slot, const std::array<float, 16>& xSteps, const std::array<float, 16>& ySteps)
+void EffectChainController::setSteps (int slot, Axis axis, const std::array<float, 16>& values)
 {
     auto& block = *view.blocks[(size_t) slot];
-    if (block.xSteps != xSteps || block.ySteps != ySteps)
+    if (block.steps (axis) != values)
     {
-        block.xSteps = xSteps;
-        block.ySteps = ySteps;
-        xStepsDirty.set ((size_t) slot);
-        yStepsDirty.set ((size_t) slot);
+        block.steps (axis) = values;
+        stepsDirty (axis).set ((size_t) slot);
         block.repaint();
     }
 }
 
-void EffectChainController::setViewMode (int slot, int mode)
+void EffectChainController::setViewMode (int slot, ViewMode mode)
 {
     auto& block = *view.blocks[(size_t) slot];
     if (block.viewMode != mode)
         block.repaint();
     block.viewMode = mode;
-    processor.viewModes[(size_t) slot] = mode;
+    processor.viewModes[(size_t) slot] = (int) mode;
 }
 
-void EffectChainController::randomiseXSteps (int slot)
+void EffectChainController::randomiseSteps (Axis axis, int slot)
 {
     auto& block = *view.blocks[(size_t) slot];
-    for (auto& value : block.xSteps)
+    for (auto& value : block.steps (axis))
         value = random.nextFloat();
-    xStepsDirty.set ((size_t) slot);
+    stepsDirty (axis).set ((size_t) slot);
     block.repaint();
 }
 
-void EffectChainController::randomiseYSteps (int slot)
+void EffectChainController::showProcessorSteps (Axis axis, EffectBlockComponent& block, size_t slot)
 {
-    auto& block = *view.blocks[(size_t) slot];
-    for (auto& value : block.ySteps)
-        value = random.nextFloat();
-    yStepsDirty.set ((size_t) slot);
-    block.repaint();
+    const auto& row = processor.stepValues (axis)[slot];
+    auto& shown = block.steps (axis);
+    for (size_t step = 0; step < shown.size(); ++step)
+        shown[step] = row[step].load();
+}
+
+void EffectChainController::writeEditedSteps (Axis axis, const EffectBlockComponent& block, size_t slot)
+{
+    auto& row = processor.stepValues (axis)[slot];
+    const auto& edited = block.steps (axis);
+    for (size_t step = 0; step < edited.size(); ++step)
+        row[step].store (edited[step]);
 }
 
 //==============================================================================
@@ -320,13 +325,16 @@ void EffectChainController::setAsGesture (juce::RangedAudioParameter* parameter,
 
 std::array<juce::RangedAudioParameter*, 6> EffectChainController::sequenceParameters (int slot) const
 {
-    auto& parameters = processor.parameters;
-    return { parameters.getParameter (processor.xSequenceDivisionsIds[slot]),
-             parameters.getParameter (processor.xSequenceStepsIds[slot]),
-             parameters.getParameter (processor.xSequenceDirectionIds[slot]),
-             parameters.getParameter (processor.ySequenceDivisionsIds[slot]),
-             parameters.getParameter (processor.ySequenceStepsIds[slot]),
-             parameters.getParameter (processor.ySequenceDirectionIds[slot]) };
+    // X divisions, steps and direction, then Y's.
+    std::array<juce::RangedAudioParameter*, 6> result {};
+    auto next = result.begin();
+    for (const auto axis : bothAxes)
+    {
+        const auto ids = processor.parameterIds (axis);
+        for (const auto* id : { &ids.sequenceDivisions, &ids.sequenceSteps, &ids.sequenceDirection })
+            *next++ = processor.parameters.getParameter ((*id)[slot]);
+    }
+    return result;
 }
 
 void EffectChainController::handleDrop (int target)
@@ -375,8 +383,8 @@ EffectChainController::SlotSnapshot EffectChainController::takeSnapshot (int slo
     for (size_t k = 0; k < sequence.size(); ++k)
         snapshot.sequence[k] = sequence[k]->getValue();
 
-    snapshot.xSteps = block.xSteps;
-    snapshot.ySteps = block.ySteps;
+    for (const auto axis : bothAxes)
+        snapshot.steps[axis] = block.steps (axis);
     snapshot.viewMode = block.viewMode;
     return snapshot;
 }
@@ -387,8 +395,8 @@ void EffectChainController::applySnapshot (int slot, const SlotSnapshot& snapsho
     auto& block = *view.blocks[index];
     auto& meta = *view.metas[index];
 
-    xAttachments[index]->setValueAsCompleteGesture (snapshot.padX);
-    yAttachments[index]->setValueAsCompleteGesture (snapshot.padY);
+    attachment (Axis::x, index).setValueAsCompleteGesture (snapshot.padX);
+    attachment (Axis::y, index).setValueAsCompleteGesture (snapshot.padY);
     setAsGesture (typeParameters[index], snapshot.type);
 
     // The toggles' attachments carry the new states to the parameters.
@@ -399,10 +407,11 @@ void EffectChainController::applySnapshot (int slot, const SlotSnapshot& snapsho
     for (size_t k = 0; k < sequence.size(); ++k)
         setAsGesture (sequence[k], snapshot.sequence[k]);
 
-    block.xSteps = snapshot.xSteps;
-    block.ySteps = snapshot.ySteps;
-    xStepsDirty.set (index);
-    yStepsDirty.set (index);
+    for (const auto axis : bothAxes)
+    {
+        block.steps (axis) = snapshot.steps[axis];
+        stepsDirty (axis).set (index);
+    }
     block.viewMode = snapshot.viewMode;
     block.repaint();
 }
@@ -423,7 +432,7 @@ void EffectChainController::moveSlot (int from, int to)
     applySnapshot (to, moved);
 
     for (size_t slot = 0; slot < (size_t) numSlots; ++slot)
-        processor.viewModes[slot] = view.blocks[slot]->viewMode;
+        processor.viewModes[slot] = (int) view.blocks[slot]->viewMode;
 }
 
 //==============================================================================
@@ -431,23 +440,23 @@ void EffectChainController::colourSequenceControls (SequenceControls& controls, 
 {
     for (size_t k = 0; k < 2; ++k)
     {
-        controls.valueLabels[k].setColour (juce::Label::backgroundColourId, palette->colour (11));
+        controls.valueLabels[k].setColour (juce::Label::backgroundColourId, palette->colour (PaletteColour::valueBackground));
         controls.valueLabels[k].setColour (juce::Label::textColourId, accent);
-        controls.captions[k].setColour (juce::Label::backgroundColourId, palette->colour (9));
-        controls.captions[k].setColour (juce::Label::textColourId, palette->colour (10));
+        controls.captions[k].setColour (juce::Label::backgroundColourId, palette->colour (PaletteColour::captionBackground));
+        controls.captions[k].setColour (juce::Label::textColourId, palette->colour (PaletteColour::captionText));
         controls.knobs[k].setColour (juce::Slider::rotarySliderFillColourId, accent);
     }
 
     auto& direction = controls.directionButton;
-    direction.setColour (juce::TextButton::buttonColourId, palette->colour (0));
-    direction.setColour (juce::TextButton::buttonOnColourId, palette->colour (0));
+    direction.setColour (juce::TextButton::buttonColourId, palette->colour (PaletteColour::panel));
+    direction.setColour (juce::TextButton::buttonOnColourId, palette->colour (PaletteColour::panel));
     direction.setColour (juce::TextButton::textColourOffId, accent);
     direction.setColour (juce::TextButton::textColourOnId, accent);
 
     auto& randomButton = controls.randomButton;
-    randomButton.setColour (juce::TextButton::buttonColourId, palette->colour (0));
-    randomButton.setColour (juce::TextButton::buttonOnColourId, palette->colour (0));
-    randomButton.setColour (juce::TextButton::textColourOffId, palette->colour (2));
+    randomButton.setColour (juce::TextButton::buttonColourId, palette->colour (PaletteColour::panel));
+    randomButton.setColour (juce::TextButton::buttonOnColourId, palette->colour (PaletteColour::panel));
+    randomButton.setColour (juce::TextButton::textColourOffId, palette->colour (PaletteColour::lightText));
     randomButton.setColour (juce::TextButton::textColourOnId, accent);
 }
 
@@ -467,37 +476,35 @@ void EffectChainController::update()
         const auto metaAccentBefore = meta.accentColour;
 
         if (viewModesChanged)
-            block.viewMode = processor.viewModes[slot];
+            block.viewMode = viewModeFromNumber (processor.viewModes[slot]);
 
-        if (block.viewMode != meta.shownMode)
+        if ((int) block.viewMode != meta.shownMode)
         {
-            meta.shownMode = block.viewMode;
+            meta.shownMode = (int) block.viewMode;
             meta.colourTabTexts();
             meta.repaint();
         }
 
-        block.xControls.setVisible (block.viewMode == 1);
-        block.yControls.setVisible (block.viewMode == 2);
+        for (const auto axis : bothAxes)
+            block.controls (axis).setVisible (block.viewMode == sequenceViewOf (axis));
 
         const auto type = juce::roundToInt (typeValues[slot]->load());
         const auto accent = catalogue->colourOf (type);
         block.accentColour = accent;
-        block.axisWords = effectAxisWords[(size_t) type];
+        const auto& descriptor = *effectTable[(size_t) type].descriptor;
+        block.axisWords = { { descriptor.xWord, descriptor.yWord } };
         block.expireNotice (juce::Time::getMillisecondCounter());
 
         // Setting a colour looks its property name up in a string pool: only when it changes.
         const auto recolour = ! colouredAccents[slot].has_value() || *colouredAccents[slot] != accent;
         colouredAccents[slot] = accent;
-        if (recolour)
+        for (const auto axis : bothAxes)
         {
-            colourSequenceControls (block.xControls, accent);
-            colourSequenceControls (block.yControls, accent);
+            if (recolour)
+                colourSequenceControls (block.controls (axis), accent);
+            block.playStep (axis) = processor.currentSteps (axis)[slot].load();
+            block.sequenceOn (axis) = sequenceActiveValues[axis][slot]->load() > 0.5f;
         }
-
-        block.xPlayStep = processor.xCurrentStep[slot].load();
-        block.yPlayStep = processor.yCurrentStep[slot].load();
-        block.xSequenceOn = xSequenceActiveValues[slot]->load() > 0.5f;
-        block.ySequenceOn = ySequenceActiveValues[slot]->load() > 0.5f;
 
         meta.nameLabel.setText (catalogue->entries[(size_t) type].name, juce::dontSendNotification);
         meta.accentColour = accent;
@@ -505,14 +512,14 @@ void EffectChainController::update()
         {
             for (auto& toggle : meta.toggles)
             {
-                toggle->setColours (palette->colour (2), palette->colour (2), accent);
-                toggle->setOnColours (accent, accent, palette->colour (2));
+                toggle->setColours (palette->colour (PaletteColour::lightText), palette->colour (PaletteColour::lightText), accent);
+                toggle->setOnColours (accent, accent, palette->colour (PaletteColour::lightText));
             }
             for (auto& label : meta.tabLabels)
-                label->setColour (juce::Label::backgroundColourId, palette->colour (0));
+                label->setColour (juce::Label::backgroundColourId, palette->colour (PaletteColour::panel));
             meta.colourTabTexts();
         }
-        const auto nameBackground = meta.toggles[bypassToggle]->getToggleState() ? palette->colour (2) : accent;
+        const auto nameBackground = meta.toggles[bypassToggle]->getToggleState() ? palette->colour (PaletteColour::lightText) : accent;
         const auto nameChanged = ! nameBackgrounds[slot].has_value() || *nameBackgrounds[slot] != nameBackground;
         nameBackgrounds[slot] = nameBackground;
         if (nameChanged)
@@ -521,44 +528,30 @@ void EffectChainController::update()
         if (meta.accentColour != metaAccentBefore || nameChanged)
             meta.repaint();
 
-        auto showSequenceTexts = [&] (SequenceControls& controls, int& length, const juce::String& directionId) {
-            length = controls.valueLabels[1].getText().getIntValue();
-            if (auto* direction = processor.parameters.getParameter (directionId))
+        if (const auto shown = block.shownSequence())
+        {
+            auto& controls = block.controls (*shown);
+            block.length (*shown) = controls.valueLabels[1].getText().getIntValue();
+            if (auto* direction = processor.parameters.getParameter (processor.parameterIds (*shown).sequenceDirection[i]))
                 controls.directionButton.setButtonText (direction->getText (direction->getValue(), 512));
-        };
+        }
 
-        if (block.viewMode == 1)
-            showSequenceTexts (block.xControls, block.xLength, processor.xSequenceDirectionIds[i]);
-        else if (block.viewMode == 2)
-            showSequenceTexts (block.yControls, block.yLength, processor.ySequenceDirectionIds[i]);
-
+        for (const auto axis : bothAxes)
+        {
+            if (sequenceDataChanged)
+            {
+                // New rows from a preset or the host replace whatever the editor had not written yet.
+                showProcessorSteps (axis, block, slot);
+                stepsDirty (axis).reset (slot);
+            }
+            else if (stepsDirty (axis)[slot])
+            {
+                writeEditedSteps (axis, block, slot);
+                stepsDirty (axis).reset (slot);
+            }
+        }
         if (sequenceDataChanged)
-        {
-            // New rows from a preset or the host replace whatever the editor had not written yet.
-            for (size_t step = 0; step < (size_t) EffectBlockComponent::numSteps; ++step)
-            {
-                block.xSteps[step] = processor.xStepValues[slot][step].load();
-                block.ySteps[step] = processor.yStepValues[slot][step].load();
-            }
-            xStepsDirty.reset (slot);
-            yStepsDirty.reset (slot);
             block.repaint();
-        }
-        else
-        {
-            if (xStepsDirty[slot])
-            {
-                for (size_t step = 0; step < (size_t) EffectBlockComponent::numSteps; ++step)
-                    processor.xStepValues[slot][step].store (block.xSteps[step]);
-                xStepsDirty.reset (slot);
-            }
-            if (yStepsDirty[slot])
-            {
-                for (size_t step = 0; step < (size_t) EffectBlockComponent::numSteps; ++step)
-                    processor.yStepValues[slot][step].store (block.ySteps[step]);
-                yStepsDirty.reset (slot);
-            }
-        }
 
         if (BlockPicture::of (block).drawsDifferentlyFrom (shownBefore))
             block.repaint();
@@ -567,29 +560,22 @@ void EffectChainController::update()
 
 EffectChainController::BlockPicture EffectChainController::BlockPicture::of (const EffectBlockComponent& b)
 {
-    return { b.viewMode, b.accentColour, b.xPlayStep, b.yPlayStep, b.xSequenceOn, b.ySequenceOn, b.xLength, b.yLength };
+    return { b.viewMode, b.accentColour, { { b.xPlayStep, b.yPlayStep } }, { { b.xSequenceOn, b.ySequenceOn } }, { { b.xLength, b.yLength } } };
 }
 
 bool EffectChainController::BlockPicture::drawsDifferentlyFrom (const BlockPicture& o) const
 {
-    if (viewMode != o.viewMode || accent != o.accent || xOn != o.xOn || yOn != o.yOn)
+    if (viewMode != o.viewMode || accent != o.accent || on != o.on)
         return true;
 
     // A play position shows only while its sequence runs: as the ring on the pad, or as the
     // highlighted bar in its own sequence view, which also shows the length.
-    const auto xMoved = xOn && xPlayStep != o.xPlayStep;
-    const auto yMoved = yOn && yPlayStep != o.yPlayStep;
-    switch (viewMode)
-    {
-        case 0:
-            return xMoved || yMoved;
-        case 1:
-            return xMoved || xLength != o.xLength;
-        case 2:
-            return yMoved || yLength != o.yLength;
-        default:
-            return false;
-    }
+    auto moved = [&] (Axis axis) { return on[axis] && playStep[axis] != o.playStep[axis]; };
+    if (viewMode == ViewMode::pad)
+        return moved (Axis::x) || moved (Axis::y);
+
+    const auto shown = viewMode == ViewMode::xSequence ? Axis::x : Axis::y;
+    return moved (shown) || length[shown] != o.length[shown];
 }
 
 } // namespace Braidmix

@@ -5,6 +5,7 @@
 #include "ValueDisplayBinding.h"
 #include "core/BraidmixAudioProcessor.h"
 #include "effects/EffectCatalogue.h"
+#include "effects/EffectTable.h"
 
 #include <array>
 #include <bitset>
@@ -35,17 +36,17 @@ public:
     /** The periodic refresh; also writes edited step values to the processor. */
     void update();
 
-    /** Fresh random values for all 16 X (Y) steps of a slot, written at the next update. */
-    void randomiseXSteps (int slot);
-    void randomiseYSteps (int slot);
+    /** Fresh random values for all 16 steps of one axis of a slot, written at the next update. */
+    void randomiseSteps (Axis axis, int slot);
+    void randomiseXSteps (int slot) { randomiseSteps (Axis::x, slot); }
+    void randomiseYSteps (int slot) { randomiseSteps (Axis::y, slot); }
 
-    bool isXStepsDirty (int slot) const { return xStepsDirty[(size_t) slot]; }
-    bool isYStepsDirty (int slot) const { return yStepsDirty[(size_t) slot]; }
+    bool isStepsDirty (Axis axis, int slot) const { return ofAxis (axis, xStepsDirty, yStepsDirty)[(size_t) slot]; }
 
-    /** Replaces a slot's steps as shown in its block; written to the processor at the next update. */
-    void setSteps (int slot, const std::array<float, 16>& xSteps, const std::array<float, 16>& ySteps);
+    /** Replaces one axis's steps of a slot as shown in its block; written to the processor at the next update. */
+    void setSteps (int slot, Axis axis, const std::array<float, 16>& values);
     /** Sets a slot's view mode in its block and in the processor. */
-    void setViewMode (int slot, int mode);
+    void setViewMode (int slot, ViewMode mode);
 
     /** Called around every edit the user makes in the chain (a pad or step gesture, a drop, a slot
         move, RND); an edit may nest inside another. Both empty by default. */
@@ -61,18 +62,18 @@ private:
         float type = 0.0f; // normalised
         std::array<bool, 3> toggles {}; // bypass, X sequence on, Y sequence on
         std::array<float, 6> sequence {}; // normalised: X divisions, steps, direction, then Y
-        std::array<float, 16> xSteps {}, ySteps {};
-        int viewMode = 0;
+        PerAxis<std::array<float, 16>> steps {};
+        ViewMode viewMode = ViewMode::pad;
     };
 
     /** What the periodic update changes in a block's picture. */
     struct BlockPicture
     {
-        int viewMode;
+        ViewMode viewMode;
         juce::Colour accent;
-        int xPlayStep, yPlayStep;
-        bool xOn, yOn;
-        int xLength, yLength;
+        PerAxis<int> playStep;
+        PerAxis<bool> on;
+        PerAxis<int> length;
 
         static BlockPicture of (const EffectBlockComponent&);
         bool drawsDifferentlyFrom (const BlockPicture& before) const;
@@ -80,7 +81,11 @@ private:
 
     int slotOfBroadcaster (juce::ChangeBroadcaster* source) const;
     void resetPad (int slot);
-    void learnController (int slot, bool isX, bool clear);
+    void learnController (int slot, Axis axis, bool clear);
+    juce::ParameterAttachment& attachment (Axis axis, size_t slot) { return *ofAxis (axis, xAttachments, yAttachments)[slot]; }
+    std::bitset<numSlots>& stepsDirty (Axis axis) noexcept { return ofAxis (axis, xStepsDirty, yStepsDirty); }
+    void showProcessorSteps (Axis axis, EffectBlockComponent& block, size_t slot);
+    void writeEditedSteps (Axis axis, const EffectBlockComponent& block, size_t slot);
     void showMappedControllers (int slot);
     void beginEdit() const;
     void endEdit() const;
@@ -96,7 +101,7 @@ private:
     BraidmixAudioProcessor& processor;
     std::array<std::unique_ptr<juce::ParameterAttachment>, numSlots> xAttachments, yAttachments;
     std::array<const std::atomic<float>*, numSlots> typeValues {};
-    std::array<const std::atomic<float>*, numSlots> xSequenceActiveValues {}, ySequenceActiveValues {};
+    PerAxis<std::array<const std::atomic<float>*, numSlots>> sequenceActiveValues {};
     std::array<juce::RangedAudioParameter*, numSlots> typeParameters {};
     juce::NormalisableRange<float> typeRange;
     std::bitset<numSlots> xStepsDirty, yStepsDirty;

@@ -26,8 +26,8 @@ EffectPickerView::EffectPickerView()
         }
     }
 
-    bubble.setColour (juce::BubbleComponent::backgroundColourId, palette->colour (0).withAlpha ((juce::uint8) 0xe6));
-    bubble.setColour (juce::BubbleComponent::outlineColourId, palette->colour (2));
+    bubble.setColour (juce::BubbleComponent::backgroundColourId, palette->colour (PaletteColour::panel).withAlpha ((juce::uint8) 0xe6));
+    bubble.setColour (juce::BubbleComponent::outlineColourId, palette->colour (PaletteColour::lightText));
     addAndMakeVisible (bubble);
 }
 
@@ -40,8 +40,8 @@ EffectPickerView::~EffectPickerView()
 
 void EffectPickerView::paint (juce::Graphics& g)
 {
-    g.fillAll (palette->colour (0));
-    g.setColour (palette->colour (1));
+    g.fillAll (palette->colour (PaletteColour::panel));
+    g.setColour (palette->colour (PaletteColour::separator));
     g.fillRect (0, 0, getWidth(), 2);
     g.fillRect (0, getHeight() - 2, getWidth(), 2);
 }
@@ -53,13 +53,13 @@ void EffectPickerView::resized()
     if (lines == 0 || perLine == 0)
         return;
 
-    const auto colW = juce::jmax (0, getWidth() - 40) / perLine;
-    const auto rowH = juce::jmax (0, getHeight() - 28) / lines;
+    const auto colW = juce::jmax (0, getWidth() - gridMarginsAcross) / perLine;
+    const auto rowH = juce::jmax (0, getHeight() - gridMarginsDown) / lines;
 
     for (size_t c = 0; c < tiles.size(); ++c)
         for (size_t r = 0; r < tiles[c].size(); ++r)
-            tiles[c][r]->setBounds (
-                22 + (int) r * colW, 16 + (int) c * rowH, juce::jmax (0, colW - 4), juce::jmax (0, rowH - 4));
+            tiles[c][r]->setBounds (gridLeft + (int) r * colW, gridTop + (int) c * rowH,
+                                    juce::jmax (0, colW - tileGap), juce::jmax (0, rowH - tileGap));
 }
 
 void EffectPickerView::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -72,7 +72,7 @@ void EffectPickerView::changeListenerCallback (juce::ChangeBroadcaster* source)
                 continue;
 
             juce::AttributedString text;
-            text.append (catalogue->entries[(size_t) tile->getTypeIndex()].description, palette->colour (2));
+            text.append (catalogue->entries[(size_t) tile->getTypeIndex()].description, palette->colour (PaletteColour::lightText));
 
             // The bubble lays the text out itself, with balanced lines at most 256 wide; it is
             // reused for every tile and goes at the next click or after eight seconds.

@@ -28,6 +28,11 @@ public:
     juce::BubbleMessageComponent bubble;
 
 private:
+    // The tile grid's margins (left, top, and in all across and down) and the gap between tiles.
+    static constexpr int gridLeft = 22, gridTop = 16;
+    static constexpr int gridMarginsAcross = 40, gridMarginsDown = 28;
+    static constexpr int tileGap = 4;
+
     juce::SharedResourcePointer<ColourPalette> palette;
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
 

@@ -71,7 +71,7 @@ FooterView::FooterView (juce::AudioVisualiserComponent& outputScope)
     mixKnob.slider.setTooltip ("Dry/wet mix; double-click for 100 % wet");
 
     addAndMakeVisible (*scope);
-    const auto wave = palette->colour (4);
+    const auto wave = palette->colour (PaletteColour::meterAccent);
     scope->setColours (juce::Colour (0xff000000), wave.withSaturation (juce::jmin (1.0f, wave.getSaturation() * 1.2f)));
     scope->repaint();
 
@@ -90,7 +90,7 @@ void FooterView::setUpKnob (FooterKnob& knob, const juce::String& captionText, b
     addAndMakeVisible (knob.slider);
     knob.slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
     knob.slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    knob.slider.setColour (juce::Slider::rotarySliderFillColourId, palette->colour (4));
+    knob.slider.setColour (juce::Slider::rotarySliderFillColourId, palette->colour (PaletteColour::meterAccent));
 
     if (bipolar)
         knob.slider.setLookAndFeel (&knob.bipolarLook.get());
@@ -101,7 +101,7 @@ void FooterView::setUpKnob (FooterKnob& knob, const juce::String& captionText, b
     knob.slider.onShownValueChanged = [&knob] { knob.showCaptionOrValue(); };
     knob.caption.setJustificationType (juce::Justification::centred);
     knob.caption.setFont (juce::Font (12.0f));
-    knob.caption.setColour (juce::Label::textColourId, palette->colour (2));
+    knob.caption.setColour (juce::Label::textColourId, palette->colour (PaletteColour::lightText));
 }
 
 void FooterView::resized()
@@ -138,12 +138,12 @@ void FooterView::paint (juce::Graphics& g)
     const auto w = getWidth();
     const auto h = getHeight();
 
-    g.setColour (palette->colour (1));
+    g.setColour (palette->colour (PaletteColour::separator));
     g.fillRect (0, 0, w, frameWidth);
-    g.setColour (palette->colour (0));
+    g.setColour (palette->colour (PaletteColour::panel));
     g.fillRect (0, frameWidth, w, juce::jmax (0, h - frameWidth));
 
-    g.setColour (palette->colour (1));
+    g.setColour (palette->colour (PaletteColour::separator));
     g.fillRect (scopeFrame);
     g.setColour (juce::Colour (0xff000000));
     g.fillRect (scopeFrame.reduced (frameWidth));

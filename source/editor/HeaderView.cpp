@@ -32,7 +32,7 @@ namespace
 
 HeaderView::HeaderView()
 {
-    const auto accent = palette->colour (3);
+    const auto accent = palette->colour (PaletteColour::accent);
 
     presetLabel.setFont (juce::Font (18.0f));
     presetLabel.setColour (juce::Label::backgroundColourId, accent);
@@ -85,7 +85,7 @@ void HeaderView::paint (juce::Graphics& g)
     const auto logoHeight = juce::jmax (0, h - 20);
     const auto placement = juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid;
 
-    g.fillAll (palette->colour (0));
+    g.fillAll (palette->colour (PaletteColour::panel));
 
     if (productLogo != nullptr)
         productLogo->drawWithin (g, juce::Rectangle<int> (10, 10, 200, logoHeight).toFloat(), placement, 1.0f);
@@ -103,13 +103,13 @@ void HeaderView::resized()
     const auto a = (getWidth() - presetBarWidth) / 2;
     const auto b = (getHeight() - presetBarHeight) / 2;
 
-    prevButton->setBounds (a, b, 24, 24);
-    presetLabel.setBounds (a + 29, b, 262, 24);
+    prevButton->setBounds (a, b, arrowSize, arrowSize);
+    presetLabel.setBounds (a + nameX, b, nameWidth, presetBarHeight);
     presetButton.setBounds (presetLabel.getBounds());
-    nextButton->setBounds (a + 296, b, 24, 24);
-    configButton->setBounds (a + 332, b + 2, 20, 20);
+    nextButton->setBounds (a + nextX, b, arrowSize, arrowSize);
+    configButton->setBounds (a + configX, b + iconInset, iconSize, iconSize);
     // The save control follows the configuration button with the same 4-unit spacing as the arrows.
-    saveButton->setBounds (a + 356, b + 2, 20, 20);
+    saveButton->setBounds (a + saveX, b + iconInset, iconSize, iconSize);
 }
 
 } // namespace Braidmix

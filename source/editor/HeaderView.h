@@ -30,6 +30,14 @@ public:
     static constexpr int presetBarWidth = 320;
     static constexpr int presetBarHeight = 24;
 
+    // The preset bar from its left edge: the arrows and the name are as high as the bar, the two
+    // icon buttons smaller and centred on it.
+    static constexpr int arrowSize = presetBarHeight;
+    static constexpr int nameX = 29, nameWidth = 262;
+    static constexpr int nextX = 296;
+    static constexpr int configX = 332, saveX = 356;
+    static constexpr int iconSize = 20, iconInset = (presetBarHeight - iconSize) / 2;
+
 private:
     juce::SharedResourcePointer<ColourPalette> palette;
     juce::SharedResourcePointer<qrv::QVTransparentLook> transparentLook;

@@ -48,7 +48,7 @@ juce::PopupMenu PresetsController::createPresetMenu()
     for (int i = 0; i < presetNames.size(); ++i)
     {
         if (i == current)
-            menu.addColouredItem (i + 1, presetNames[i], palette->colour (3), true, false);
+            menu.addColouredItem (i + 1, presetNames[i], palette->colour (PaletteColour::accent), true, false);
         else
             menu.addItem (i + 1, presetNames[i], true, false);
     }
@@ -134,9 +134,9 @@ std::unique_ptr<juce::AlertWindow> PresetsController::makeDialog (
     if (content != nullptr)
         content->addChildComponent (*w);
 
-    w->setColour (juce::AlertWindow::backgroundColourId, palette->colour (0));
-    w->setColour (juce::AlertWindow::textColourId, palette->colour (2));
-    w->setColour (juce::AlertWindow::outlineColourId, palette->colour (1));
+    w->setColour (juce::AlertWindow::backgroundColourId, palette->colour (PaletteColour::panel));
+    w->setColour (juce::AlertWindow::textColourId, palette->colour (PaletteColour::lightText));
+    w->setColour (juce::AlertWindow::outlineColourId, palette->colour (PaletteColour::separator));
     return w;
 }
 
@@ -148,21 +148,21 @@ void PresetsController::styleDialogControls (juce::AlertWindow& w) const
     {
         if (auto* button = dynamic_cast<juce::TextButton*> (child))
         {
-            button->setColour (juce::TextButton::buttonColourId, palette->colour (1));
-            button->setColour (juce::TextButton::buttonOnColourId, palette->colour (1));
-            button->setColour (juce::TextButton::textColourOffId, palette->colour (2));
-            button->setColour (juce::TextButton::textColourOnId, palette->colour (3));
+            button->setColour (juce::TextButton::buttonColourId, palette->colour (PaletteColour::separator));
+            button->setColour (juce::TextButton::buttonOnColourId, palette->colour (PaletteColour::separator));
+            button->setColour (juce::TextButton::textColourOffId, palette->colour (PaletteColour::lightText));
+            button->setColour (juce::TextButton::textColourOnId, palette->colour (PaletteColour::accent));
         }
         else if (auto* field = dynamic_cast<juce::TextEditor*> (child))
         {
-            field->setColour (juce::TextEditor::backgroundColourId, palette->colour (5));
-            field->setColour (juce::TextEditor::textColourId, palette->colour (2));
-            field->setColour (juce::TextEditor::outlineColourId, palette->colour (1));
-            field->setColour (juce::TextEditor::focusedOutlineColourId, palette->colour (3));
-            field->setColour (juce::TextEditor::highlightColourId, palette->colour (3).withAlpha (0.5f));
-            field->setColour (juce::TextEditor::highlightedTextColourId, palette->colour (2));
-            field->setColour (juce::CaretComponent::caretColourId, palette->colour (2));
-            field->applyColourToAllText (palette->colour (2));
+            field->setColour (juce::TextEditor::backgroundColourId, palette->colour (PaletteColour::innerArea));
+            field->setColour (juce::TextEditor::textColourId, palette->colour (PaletteColour::lightText));
+            field->setColour (juce::TextEditor::outlineColourId, palette->colour (PaletteColour::separator));
+            field->setColour (juce::TextEditor::focusedOutlineColourId, palette->colour (PaletteColour::accent));
+            field->setColour (juce::TextEditor::highlightColourId, palette->colour (PaletteColour::accent).withAlpha (0.5f));
+            field->setColour (juce::TextEditor::highlightedTextColourId, palette->colour (PaletteColour::lightText));
+            field->setColour (juce::CaretComponent::caretColourId, palette->colour (PaletteColour::lightText));
+            field->applyColourToAllText (palette->colour (PaletteColour::lightText));
         }
     }
 }

@@ -26,7 +26,7 @@ namespace
 //==============================================================================
 void QVLook::SliderLabelComp::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (panelColour).withMultipliedBrightness (0.3f));
+    g.fillAll (palette->colour (Braidmix::PaletteColour::panel).withMultipliedBrightness (0.3f));
     getLookAndFeel().drawLabel (g, *this);
 }
 
@@ -36,23 +36,23 @@ QVLook::QVLook()
         BinaryData::RobotoMedium_ttf, (size_t) BinaryData::RobotoMedium_ttfSize)),
       knobBack (drawableFrom (BinaryData::knob_back_svg, BinaryData::knob_back_svgSize)), knobFront (drawableFrom (BinaryData::knob_front_svg, BinaryData::knob_front_svgSize))
 {
-    setColour (juce::PopupMenu::textColourId, juce::Colour (0xffbdbdbd));
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xffbdbdbd));
-    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xff272727));
-    setColour (juce::TooltipWindow::backgroundColourId, juce::Colour (0xffbdbdbd));
-    setColour (juce::TooltipWindow::textColourId, juce::Colour (0xff272727));
-    setColour (juce::TooltipWindow::outlineColourId, juce::Colour (0xff000000));
-    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff272727));
-    setColour (juce::ComboBox::textColourId, juce::Colour (0xffbdbdbd));
-    setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff303030));
-    setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffbdbdbd));
-    setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff272727));
-    setColour (juce::DirectoryContentsDisplayComponent::textColourId, juce::Colour (0xffbdbdbd));
-    setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, juce::Colour (0xff1c91ab));
-    setColour (juce::TreeView::backgroundColourId, juce::Colour (0xff272727));
-    setColour (juce::TreeView::linesColourId, juce::Colour (0xffbdbdbd));
-    setColour (juce::DrawableButton::backgroundColourId, juce::Colour (0x00ffffff));
-    setColour (juce::DrawableButton::backgroundOnColourId, juce::Colour (0x00ffffff));
+    setColour (juce::PopupMenu::textColourId, textColour());
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, textColour());
+    setColour (juce::PopupMenu::highlightedTextColourId, panelColour());
+    setColour (juce::TooltipWindow::backgroundColourId, textColour());
+    setColour (juce::TooltipWindow::textColourId, panelColour());
+    setColour (juce::TooltipWindow::outlineColourId, juce::Colours::black);
+    setColour (juce::ComboBox::backgroundColourId, panelColour());
+    setColour (juce::ComboBox::textColourId, textColour());
+    setColour (juce::ComboBox::outlineColourId, edgeColour());
+    setColour (juce::ComboBox::arrowColourId, textColour());
+    setColour (juce::ListBox::backgroundColourId, panelColour());
+    setColour (juce::DirectoryContentsDisplayComponent::textColourId, textColour());
+    setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, accentColour());
+    setColour (juce::TreeView::backgroundColourId, panelColour());
+    setColour (juce::TreeView::linesColourId, textColour());
+    setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentWhite);
+    setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentWhite);
 }
 
 QVLook::~QVLook() = default;
@@ -66,7 +66,7 @@ juce::Typeface::Ptr QVLook::getTypefaceForFont (const juce::Font&)
 void QVLook::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, int width, int height,
                             bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown)
 {
-    g.setColour (juce::Colour (panelColour));
+    g.setColour (panelColour());
     g.fillRect (x, y, width, height);
 
     if (thumbSize <= 0)
@@ -74,8 +74,8 @@ void QVLook::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, i
 
     auto thumb = isScrollbarVertical ? juce::Rectangle<int> (x, thumbStartPosition, width, thumbSize)
                                      : juce::Rectangle<int> (thumbStartPosition, y, thumbSize, height);
-    g.setColour (juce::Colour (textColour).withAlpha (isMouseDown ? 0.9f : isMouseOver ? 0.7f
-                                                                                       : 0.45f));
+    g.setColour (textColour().withAlpha (isMouseDown ? 0.9f : isMouseOver ? 0.7f
+                                                                          : 0.45f));
     g.fillRoundedRectangle (thumb.reduced (2).toFloat(), 2.0f);
 }
 
@@ -97,16 +97,16 @@ void QVLook::drawButtonBackground (
 
     if (button.getToggleState() || shouldDrawButtonAsDown)
     {
-        g.setColour (juce::Colour (0xff000000));
+        g.setColour (juce::Colours::black);
         g.fillRect (bounds);
-        g.setColour (juce::Colour (edgeColour));
+        g.setColour (edgeColour());
         g.fillRect (bounds.reduced (1));
-        g.setColour (backgroundColour.interpolatedWith (juce::Colour (edgeColour), 0.8f));
+        g.setColour (backgroundColour.interpolatedWith (edgeColour(), 0.8f));
         g.fillRect (bounds.reduced (2));
     }
     else
     {
-        g.setColour (juce::Colour (edgeColour));
+        g.setColour (edgeColour());
         g.fillRect (bounds);
         g.setColour (backgroundColour);
         g.fillRect (bounds.reduced (1));
@@ -139,9 +139,9 @@ void QVLook::drawTreeviewPlusMinusBox (
     juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour, bool isOpen, bool isMouseOver)
 {
     const auto box = area.reduced (area.getWidth() * 0.2f, area.getHeight() * 0.2f);
-    g.setColour (juce::Colour (edgeColour));
+    g.setColour (edgeColour());
     g.fillRect (box);
-    g.setColour (juce::Colour (textColour).withAlpha (isMouseOver ? 1.0f : 0.8f));
+    g.setColour (textColour().withAlpha (isMouseOver ? 1.0f : 0.8f));
     g.drawRect (box, 1.0f);
 
     const auto line = juce::jmax (1.0f, box.getHeight() * 0.12f);
@@ -156,8 +156,8 @@ void QVLook::drawTreeviewPlusMinusBox (
 //==============================================================================
 void QVLook::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    g.fillAll (juce::Colour (panelColour));
-    g.setColour (juce::Colour (edgeColour));
+    g.fillAll (panelColour());
+    g.setColour (edgeColour());
     g.drawRect (0, 0, width, height, 2);
 }
 
@@ -170,7 +170,7 @@ void QVLook::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int height,
 {
     const auto w = (float) width;
     const auto h = (float) height;
-    const auto fade = juce::Colour (panelColour);
+    const auto fade = panelColour();
 
     juce::ColourGradient gradient (
         fade, 0.0f, h * 0.5f, fade.withAlpha (0.0f), 0.0f, isScrollUpArrow ? h : 0.0f, false);
@@ -183,7 +183,7 @@ void QVLook::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int height,
 
     juce::Path arrow;
     arrow.addTriangle (w * 0.5f - halfBase, baseY, w * 0.5f + halfBase, baseY, w * 0.5f, apexY);
-    g.setColour (juce::Colour (textColour));
+    g.setColour (textColour());
     g.fillPath (arrow);
 }
 
@@ -227,7 +227,7 @@ void QVLook::drawComboBox (juce::Graphics& g, int width, int height, bool, int b
                                              juce::Colours::white.withAlpha ((juce::uint8) 0), 0.75f * w, h, false));
     g.fillAll();
 
-    g.setColour (juce::Colour (0xff000000));
+    g.setColour (juce::Colours::black);
     g.drawRect (0, 0, width, height, 1);
     g.fillRect (0, height - 2, width, 2);
 
@@ -368,7 +368,7 @@ void QVLook::drawBarBackground (
         g.fillRect (value);
     }
 
-    g.setColour (juce::Colour (edgeColour));
+    g.setColour (edgeColour());
     g.drawRect (track, 2.0f);
 }
 
@@ -499,18 +499,18 @@ void QVLook::fillTabButtonShape (
     juce::TabBarButton& button, juce::Graphics& g, const juce::Path& path, bool isMouseOver, bool)
 {
     const auto front = button.isFrontTab();
-    g.setColour (juce::Colour (front ? panelColour : edgeColour).brighter (isMouseOver && ! front ? 0.05f : 0.0f));
+    g.setColour ((front ? panelColour() : edgeColour()).brighter (isMouseOver && ! front ? 0.05f : 0.0f));
     g.fillPath (path);
 
     const auto area = button.getActiveArea();
-    g.setColour (front ? juce::Colour (accentColour) : juce::Colour (textColour).withAlpha (0.3f));
+    g.setColour (front ? accentColour() : textColour().withAlpha (0.3f));
     g.fillRect (area.withTop (area.getBottom() - 2));
 }
 
 void QVLook::drawTabButtonText (juce::TabBarButton& button, juce::Graphics& g, bool, bool)
 {
     const auto area = button.getTextArea().toFloat();
-    g.setColour (button.isFrontTab() ? juce::Colours::white : juce::Colour (textColour));
+    g.setColour (button.isFrontTab() ? juce::Colours::white : textColour());
     g.setFont (getTabButtonFont (button, area.getHeight()));
     g.drawFittedText (button.getButtonText().trim(), area.toNearestInt(), juce::Justification::centred, 1);
 }
@@ -525,12 +525,12 @@ void QVLook::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, bool 
 
 void QVLook::drawTabbedButtonBarBackground (juce::TabbedButtonBar&, juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (edgeColour));
+    g.fillAll (edgeColour());
 }
 
 void QVLook::drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics& g, int w, int h)
 {
-    g.setColour (juce::Colour (panelColour));
+    g.setColour (panelColour());
     g.fillRect (0, h - 1, w, 1);
 }
 

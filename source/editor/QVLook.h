@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ColourPalette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -8,7 +10,7 @@ namespace qrv
 {
 
 /**
-    The editor's dark, flat look: greys ff272727 / ff303030 / ffbdbdbd, the embedded Roboto Medium
+    The editor's dark, flat look: the palette's greys and accent, the embedded Roboto Medium
     for every text, and knobs drawn from the knob artwork with a coloured value ring. One instance
     per process, held through juce::SharedResourcePointer<QVLook>; the editor also installs it as
     the desktop's default look so that menus, tooltips and bubbles opened by the editor use it.
@@ -28,6 +30,9 @@ public:
         {
         }
         void paint (juce::Graphics&) override;
+
+    private:
+        juce::SharedResourcePointer<Braidmix::ColourPalette> palette;
     };
 
     //==============================================================================
@@ -77,11 +82,11 @@ public:
         juce::TabBarButton&, juce::Graphics&, const juce::Path&, bool isMouseOver, bool isMouseDown) override;
 
     //==============================================================================
-    // The flat greys every override draws with.
-    static constexpr juce::uint32 panelColour = 0xff272727;
-    static constexpr juce::uint32 edgeColour = 0xff303030;
-    static constexpr juce::uint32 textColour = 0xffbdbdbd;
-    static constexpr juce::uint32 accentColour = 0xff1c91ab;
+    // The flat greys every override draws with, read from the editor's one palette.
+    juce::Colour panelColour() const { return palette->colour (Braidmix::PaletteColour::panel); }
+    juce::Colour edgeColour() const { return palette->colour (Braidmix::PaletteColour::separator); }
+    juce::Colour textColour() const { return palette->colour (Braidmix::PaletteColour::lightText); }
+    juce::Colour accentColour() const { return palette->colour (Braidmix::PaletteColour::accent); }
 
 protected:
     /** The value ring of a knob: a pie from angle `from` to `to` in the knob's ring area. */
@@ -95,6 +100,7 @@ protected:
         juce::Graphics&, int x, int y, int width, int height, float sliderPos, juce::Slider&, bool fromCentre);
 
 private:
+    juce::SharedResourcePointer<Braidmix::ColourPalette> palette;
     juce::Typeface::Ptr typeface;
     std::unique_ptr<juce::Drawable> knobBack;
     std::unique_ptr<juce::Drawable> knobFront;

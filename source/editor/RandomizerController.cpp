@@ -141,11 +141,11 @@ void RandomizerController::updateSlotColours()
         const auto colour = catalogue->colourOf (type);
 
         auto& button = view.slotButtons[n];
-        button.setColour (juce::TextButton::buttonColourId, palette->colour (16));
+        button.setColour (juce::TextButton::buttonColourId, palette->colour (PaletteColour::randomizerBackground));
         button.setColour (juce::TextButton::buttonOnColourId, colour);
         // A locked slot's number in the effect's colour would reach only 3.5:1 on the dark face
         // for the red column; the common grey of unlit texts reads at about 8:1.
-        button.setColour (juce::TextButton::textColourOffId, palette->colour (2));
+        button.setColour (juce::TextButton::textColourOffId, palette->colour (PaletteColour::lightText));
         button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff000000));
     }
 }

@@ -42,10 +42,10 @@ RandomizerView::RandomizerView()
         addAndMakeVisible (button);
         button.setButtonText (groupTexts[k]);
         button.setTooltip (groupTips[k]);
-        button.setColour (juce::TextButton::buttonColourId, palette->colour (16));
-        button.setColour (juce::TextButton::buttonOnColourId, palette->colour (16));
-        button.setColour (juce::TextButton::textColourOffId, palette->colour (2));
-        button.setColour (juce::TextButton::textColourOnId, palette->colour (15));
+        button.setColour (juce::TextButton::buttonColourId, palette->colour (PaletteColour::randomizerBackground));
+        button.setColour (juce::TextButton::buttonOnColourId, palette->colour (PaletteColour::randomizerBackground));
+        button.setColour (juce::TextButton::textColourOffId, palette->colour (PaletteColour::lightText));
+        button.setColour (juce::TextButton::textColourOnId, palette->colour (PaletteColour::randomizerAccent));
     }
 
     for (size_t n = 0; n < slotButtons.size(); ++n)
@@ -55,16 +55,16 @@ RandomizerView::RandomizerView()
         button.setButtonText (juce::String ((int) n + 1));
         button.setClickingTogglesState (true);
         button.setTooltip ("Slot " + juce::String ((int) n + 1) + ": lit, the randomizer may change it; dark, it is locked. Click to switch.");
-        button.setColour (juce::TextButton::buttonColourId, palette->colour (16));
-        button.setColour (juce::TextButton::buttonOnColourId, palette->colour (16));
+        button.setColour (juce::TextButton::buttonColourId, palette->colour (PaletteColour::randomizerBackground));
+        button.setColour (juce::TextButton::buttonOnColourId, palette->colour (PaletteColour::randomizerBackground));
         button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff000000));
-        button.setColour (juce::TextButton::textColourOnId, palette->colour (15));
+        button.setColour (juce::TextButton::textColourOnId, palette->colour (PaletteColour::randomizerAccent));
     }
 
     addAndMakeVisible (titleLabel);
     titleLabel.setText ("RANDOM", juce::dontSendNotification);
     titleLabel.setFont (juce::Font (14.0f));
-    titleLabel.setColour (juce::Label::textColourId, palette->colour (2));
+    titleLabel.setColour (juce::Label::textColourId, palette->colour (PaletteColour::lightText));
     titleLabel.setJustificationType (juce::Justification::centred);
 }
 
@@ -72,7 +72,7 @@ RandomizerView::~RandomizerView() = default;
 
 void RandomizerView::paint (juce::Graphics& g)
 {
-    g.fillAll (palette->colour (1));
+    g.fillAll (palette->colour (PaletteColour::separator));
 }
 
 void RandomizerView::resized()

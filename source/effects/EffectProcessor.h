@@ -28,6 +28,8 @@ public:
         followsTempo,
         "nothing",
         "nothing",
+        "X",
+        "Y",
         "A dummy processor that lets the signal pass through.",
         0,
         0,

@@ -78,15 +78,15 @@ TEST (ChainScreenshots, PresetsViewModesAndDragHover)
         const auto chainTop = chain.getY();
         auto pixel = [&] (int x, int y) { return full.getPixelAt (x, chainTop + y); };
         EXPECT_EQ (pixel (4 * 163 + 3, 3), catalogue->colourOf (17)) << "hover frame in the tile's colour";
-        EXPECT_EQ (pixel (3, 3), palette->colour (0)) << "frame of a block without a drag";
+        EXPECT_EQ (pixel (3, 3), palette->colour (Braidmix::PaletteColour::panel)) << "frame of a block without a drag";
 
         const auto accent = chain.blocks[1]->accentColour;
         EXPECT_EQ (pixel (163 + 12, 79), accent) << "bar 0, within the length";
-        EXPECT_EQ (pixel (163 + 10 + 9 * 8 + 2, 79), palette->colour (8)) << "bar 8, beyond the length";
+        EXPECT_EQ (pixel (163 + 10 + 9 * 8 + 2, 79), palette->colour (Braidmix::PaletteColour::stepOff)) << "bar 8, beyond the length";
         EXPECT_EQ (pixel (163 + 10 + 9 * 1 + 2, 79), accent.withMultipliedBrightness (0.5f)) << "bar 1, dimmed";
 
         chain.blocks[4]->itemDragExit ({ juce::var (17), nullptr, { 0, 0 } });
         const auto after = chain.createComponentSnapshot (chain.getLocalBounds(), true, 1.0f);
-        EXPECT_EQ (after.getPixelAt (4 * 163 + 3, 3), palette->colour (0)) << "frame restored after the drag left";
+        EXPECT_EQ (after.getPixelAt (4 * 163 + 3, 3), palette->colour (Braidmix::PaletteColour::panel)) << "frame restored after the drag left";
     }
 }

@@ -99,11 +99,11 @@ TEST_F (ScreenshotTest, SavePromptInTheEditorsLook)
         if (auto* button = dynamic_cast<juce::TextButton*> (child))
         {
             ++buttons;
-            EXPECT_EQ (button->findColour (juce::TextButton::buttonColourId), palette->colour (1));
-            EXPECT_EQ (button->findColour (juce::TextButton::textColourOffId), palette->colour (2));
+            EXPECT_EQ (button->findColour (juce::TextButton::buttonColourId), palette->colour (Braidmix::PaletteColour::separator));
+            EXPECT_EQ (button->findColour (juce::TextButton::textColourOffId), palette->colour (Braidmix::PaletteColour::lightText));
         }
         if (auto* field = dynamic_cast<juce::TextEditor*> (child))
-            EXPECT_EQ (field->findColour (juce::TextEditor::backgroundColourId), palette->colour (5));
+            EXPECT_EQ (field->findColour (juce::TextEditor::backgroundColourId), palette->colour (Braidmix::PaletteColour::innerArea));
     }
     EXPECT_EQ (buttons, 2);
 

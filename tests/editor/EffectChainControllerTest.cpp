@@ -6,7 +6,9 @@
 #include <thread>
 
 using namespace braidmix_test;
+using Braidmix::Axis;
 using Braidmix::EffectBlockComponent;
+using Braidmix::ViewMode;
 
 namespace
 {
@@ -47,7 +49,7 @@ struct SlotMoveTest : ChainFixture
             s.yRow[i] = p.yStepValues[(size_t) n][i].load();
         }
         s.viewMode = p.viewModes[(size_t) n];
-        EXPECT_EQ (block (n).viewMode, s.viewMode) << "slot " << n;
+        EXPECT_EQ ((int) block (n).viewMode, s.viewMode) << "slot " << n;
         return s;
     }
 
@@ -233,7 +235,7 @@ TEST_F (ChainFixture, PadDoubleClickReturnsBothAxesToTheirDefaultsAsOneGesture)
 
     // In a sequence view a double-click edits steps, not the pad.
     set ("x_ctl_4", 0.7f);
-    block (4).viewMode = 1;
+    block (4).viewMode = ViewMode::xSequence;
     block (4).pointerDoubleClick (leftButton);
     EXPECT_NEAR (value ("x_ctl_4"), 0.7f, 1e-6f);
 }
@@ -303,7 +305,7 @@ TEST_F (SlotMoveTest, MovesEverySettingAndShiftsTheSlotsBetween)
 
         dropSlot (c.from, c.to);
         for (int k = 0; k < 6; ++k)
-            EXPECT_EQ (controller.isXStepsDirty (k), k >= std::min (c.from, c.to) && k <= std::max (c.from, c.to))
+            EXPECT_EQ (controller.isStepsDirty (Axis::x, k), k >= std::min (c.from, c.to) && k <= std::max (c.from, c.to))
                 << "slot " << k;
         controller.update();
 
@@ -324,7 +326,7 @@ TEST_F (SlotMoveTest, DropOnItselfSendsNothing)
 
     dropSlot (2, 2);
     EXPECT_TRUE (log.events.empty());
-    EXPECT_FALSE (controller.isXStepsDirty (2));
+    EXPECT_FALSE (controller.isStepsDirty (Axis::x, 2));
     controller.update();
     EXPECT_TRUE (readAll() == before);
 }
@@ -332,7 +334,7 @@ TEST_F (SlotMoveTest, DropOnItselfSendsNothing)
 TEST_F (ChainFixture, TabClicksSetTheViewModeInBlockAndProcessor)
 {
     clickButton (*meta (3).tabButtons[2]);
-    EXPECT_EQ (block (3).viewMode, 2);
+    EXPECT_EQ (block (3).viewMode, ViewMode::ySequence);
     EXPECT_EQ (processor.viewModes[3], 2);
 
     controller.update();
@@ -351,7 +353,7 @@ TEST_F (ChainFixture, TabClicksSetTheViewModeInBlockAndProcessor)
     processor.viewModes[5] = 1;
     processor.viewModesChanged.store (true);
     controller.update();
-    EXPECT_EQ (block (5).viewMode, 1);
+    EXPECT_EQ (block (5).viewMode, ViewMode::xSequence);
     EXPECT_EQ (meta (5).shownMode, 1);
     EXPECT_FALSE (processor.viewModesChanged.load());
 }
@@ -368,7 +370,7 @@ TEST_F (ChainFixture, EditedStepsReachTheProcessorAtTheNextUpdate)
 
     controller.update();
     EXPECT_EQ (processor.xStepValues[1][3].load(), 1.0f);
-    EXPECT_FALSE (controller.isXStepsDirty (1));
+    EXPECT_FALSE (controller.isStepsDirty (Axis::x, 1));
 }
 
 TEST_F (ChainFixture, PresetLoadReplacesShownStepsAndDropsUnwrittenEdits)
@@ -386,8 +388,8 @@ TEST_F (ChainFixture, PresetLoadReplacesShownStepsAndDropsUnwrittenEdits)
     const auto bar5 = block (2).getStepRect (5).toFloat().getCentre();
     block (2).pointerDrag (leftButton, bar5, bar5);
     controller.randomiseYSteps (2);
-    ASSERT_TRUE (controller.isXStepsDirty (2));
-    ASSERT_TRUE (controller.isYStepsDirty (2));
+    ASSERT_TRUE (controller.isStepsDirty (Axis::x, 2));
+    ASSERT_TRUE (controller.isStepsDirty (Axis::y, 2));
 
     processor.loadPresetFile (processor.presetFileFor ("StepsForEditor"));
     controller.update();
@@ -399,9 +401,9 @@ TEST_F (ChainFixture, PresetLoadReplacesShownStepsAndDropsUnwrittenEdits)
         EXPECT_EQ (processor.xStepValues[2][i].load(), 0.25f);
         EXPECT_EQ (processor.yStepValues[2][i].load(), 0.75f);
     }
-    EXPECT_FALSE (controller.isXStepsDirty (2));
-    EXPECT_FALSE (controller.isYStepsDirty (2));
-    EXPECT_EQ (block (2).viewMode, 0);
+    EXPECT_FALSE (controller.isStepsDirty (Axis::x, 2));
+    EXPECT_FALSE (controller.isStepsDirty (Axis::y, 2));
+    EXPECT_EQ (block (2).viewMode, ViewMode::pad);
 }
 
 TEST_F (ChainFixture, RandomButtonFillsOnlyItsOwnRow)
@@ -486,5 +488,5 @@ TEST_F (ChainFixture, UpdateColoursNameAndBypassFromTheProcessor)
     clickButton (*meta (0).toggles[0]);
     EXPECT_EQ (value ("bypass_0"), 1.0f);
     controller.update();
-    EXPECT_EQ (meta (0).nameLabel.findColour (juce::Label::backgroundColourId), palette->colour (2));
+    EXPECT_EQ (meta (0).nameLabel.findColour (juce::Label::backgroundColourId), palette->colour (Braidmix::PaletteColour::lightText));
 }

@@ -4,6 +4,9 @@
 #include "ChainTestSupport.h"
 
 using namespace braidmix_test;
+using Braidmix::Axis;
+using Braidmix::ViewMode;
+using Braidmix::viewModeFromNumber;
 
 namespace
 {
@@ -67,7 +70,7 @@ TEST_F (ChainFixture, DragAndReleaseFollowTheEditingRules)
     {
         SCOPED_TRACE (c.what);
         auto& b = block (4);
-        b.viewMode = c.mode;
+        b.viewMode = viewModeFromNumber (c.mode);
         b.xSteps.fill (0.5f);
         b.ySteps.fill (0.5f);
         controller.update(); // writes and clears the dirty bits of the previous case
@@ -87,15 +90,15 @@ TEST_F (ChainFixture, DragAndReleaseFollowTheEditingRules)
                 EXPECT_EQ (edited[(size_t) i], 0.5f) << "step " << i;
             EXPECT_EQ (other[(size_t) i], 0.5f);
         }
-        EXPECT_EQ (c.mode == 1 ? controller.isXStepsDirty (4) : controller.isYStepsDirty (4), c.marksDirty);
-        EXPECT_FALSE (c.mode == 1 ? controller.isYStepsDirty (4) : controller.isXStepsDirty (4));
+        EXPECT_EQ (c.mode == 1 ? controller.isStepsDirty (Axis::x, 4) : controller.isStepsDirty (Axis::y, 4), c.marksDirty);
+        EXPECT_FALSE (c.mode == 1 ? controller.isStepsDirty (Axis::y, 4) : controller.isStepsDirty (Axis::x, 4));
     }
 }
 
 TEST_F (ChainFixture, DragAcrossTheBarsWritesEveryStepPassed)
 {
     auto& b = block (0);
-    b.viewMode = 1;
+    b.viewMode = ViewMode::xSequence;
     b.pointerDown (leftButton, { barLeft (0), 20.0f }); // presses in a sequence view change nothing
     for (float x = barLeft (0); x <= barRight (15); x += 1.0f)
         b.pointerDrag (leftButton, { x, 20.0f }, { x, 20.0f });

@@ -93,7 +93,7 @@ TEST_F (UndoTest, SavingKeepsTheHistoryAndLoadingEndsIt)
 TEST_F (UndoTest, StepDrawingIsOneStepFromPressToRelease)
 {
     auto& b = block (1);
-    b.viewMode = 1;
+    b.viewMode = ViewMode::xSequence;
     const auto r0 = b.getStepRect (0), r3 = b.getStepRect (3);
     const juce::Point<float> top0 ((float) r0.getCentreX(), (float) r0.getY()),
         top3 ((float) r3.getCentreX(), (float) r3.getY());
@@ -122,19 +122,19 @@ TEST_F (UndoTest, SlotMoveUndoesAsOneStepWithViewModesAndSteps)
     setParameter (processor, "fx_type_ctl_0", 9.0f);
     setParameter (processor, "x_ctl_0", 0.4f);
     block (0).xSteps[5] = 0.5f;
-    main().chainController.setViewMode (0, 2);
+    main().chainController.setViewMode (0, ViewMode::ySequence);
     main().history.clear();
 
     block (3).itemDropped ({ EffectBlockComponent::slotDragDescription, &block (0), { 10, 10 } });
     ASSERT_EQ (value ("fx_type_ctl_3"), 9.0f);
-    ASSERT_EQ (block (3).viewMode, 2);
+    ASSERT_EQ (block (3).viewMode, ViewMode::ySequence);
 
     EXPECT_TRUE (undoKey());
     EXPECT_EQ (value ("fx_type_ctl_0"), 9.0f);
     EXPECT_EQ (value ("fx_type_ctl_3"), 0.0f);
     EXPECT_NEAR (value ("x_ctl_0"), 0.4f, 1e-6f);
     EXPECT_EQ (block (0).xSteps[5], 0.5f);
-    EXPECT_EQ (block (0).viewMode, 2);
+    EXPECT_EQ (block (0).viewMode, ViewMode::ySequence);
     EXPECT_EQ (processor.viewModes[3], 0);
     EXPECT_FALSE (main().history.canUndo());
 

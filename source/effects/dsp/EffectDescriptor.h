@@ -14,6 +14,10 @@ struct EffectDescriptor
     bool followsTempo; // the module's own followsTempo, never a second flag
     const char* x; // what X does
     const char* y; // what Y does
+    // The pad readout's word for each axis. Where an axis moves several things (SCREAMO's Y sets
+    // resonance and drive), the word names the one a player hears most.
+    const char* xWord;
+    const char* yWord;
     const char* description; // the picker's text about the effect
     int column; // picker column: also the effect's category and colour
     int row; // picker row within the column

@@ -14,6 +14,8 @@ struct BandpassState : SvfFilterState
         followsTempo,
         "centre frequency, 100 Hz to 11 kHz",
         "resonance",
+        "CUTOFF",
+        "RESONANCE",
         "A resonant bandpass filter : it emphasizes the frequencies around the cutoff frequency while lowering "
         "the others.\nThe X axis controls the cutoff frequency while the Y axis controls the resonance.",
         1,

@@ -26,6 +26,8 @@ struct BotDelayState : TempoDspState
         followsTempo,
         "delay time, 1/64 beat to 4 beats",
         "feedback (0.3 to 0.8) and pitch shift per repeat (0 to +24 semitones) together",
+        "TIME",
+        "FEEDBACK",
         "A tempo-synced delay with a some pitch-shifting in the feedback path.\nThe X axis controls the delay "
         "time while the Y axis controls the effect depth.",
         2,

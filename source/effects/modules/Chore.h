@@ -22,6 +22,8 @@ struct ChoreState : DspState
         followsTempo,
         "sweep rate, 0.001 to 8 Hz",
         "feedback, 0 to 0.98",
+        "RATE",
+        "FEEDBACK",
         "A chorus effect.\nThe X axis controls the modulation rate while the Y axis controls the feedback.",
         3,
         0,

@@ -21,6 +21,8 @@ struct DampMetalState : DspState
         followsTempo,
         "comb length, 1 to 40 ms, and the damping",
         "feedback drive, 0.6 to 1.0",
+        "TIME",
+        "FEEDBACK",
         "A metalizer effect with feedback damping.\nThe X axis controls the delay time while the Y axis "
         "controls the effect depth.",
         2,

@@ -22,6 +22,8 @@ struct DrillaState : TempoDspState
         followsTempo,
         "chunk length, 1/64 to 1 beat, and the group size, 16 down to 4 chunks",
         "mix of the repeats",
+        "CHUNK",
+        "MIX",
         "This effect loops small chunks of its input.\nThe X axis controls the chunk size, proportional to the "
         "tempo, while the Y axis controls the effect depth.",
         5,

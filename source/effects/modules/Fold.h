@@ -15,6 +15,8 @@ struct FoldState : MidShaperState
         followsTempo,
         "drive into the sine fold, 1 to 40",
         "dry/wet mix",
+        "DRIVE",
+        "MIX",
         "A foldover distortion.\nThe X axis controls the drive amount while the Y axis controls the effect "
         "mix.",
         4,

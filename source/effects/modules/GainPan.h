@@ -17,6 +17,8 @@ struct GainPanState : DspState
         followsTempo,
         "stereo position: linear pan on each side of the centre (60 ms glide)",
         "gain, 0 to 1.5 along Y^1.5 (60 ms glide)",
+        "BALANCE",
+        "GAIN",
         "This processor alters the stereo position of the signal on the X axis and its amplitude on the Y axis. "
         "The values are interpolated for smooth changes.",
         0,

@@ -17,6 +17,8 @@ struct LofiState : DspState
         followsTempo,
         "sample-and-hold period, 64 down to 1 samples",
         "quantisation, 1 to 16 levels per unit",
+        "RATE",
+        "BITS",
         "This processor applies bit crushing and samplerate reduction to the signal.\nThe X axis controls the "
         "samplerate reduction amount while the Y axis controls the bit depth.",
         4,

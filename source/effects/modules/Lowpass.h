@@ -14,6 +14,8 @@ struct LowpassState : SvfFilterState
         followsTempo,
         "cutoff, 100 Hz to 11 kHz",
         "resonance",
+        "CUTOFF",
+        "RESONANCE",
         "A resonant lowpass filter : the frequencies above the cutoff frequency are attenuated.\nThe X axis "
         "controls the cutoff frequency while the Y axis controls the resonance.",
         1,

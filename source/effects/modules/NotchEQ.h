@@ -15,6 +15,8 @@ struct NotchEQState : PeakingEqualiserState<NotchEQState>
         followsTempo,
         "centre frequency, 80 Hz to 18 kHz",
         "depth and width: -24 dB over a narrow band at 0, flat over a wide one at 1",
+        "FREQUENCY",
+        "GAIN",
         "A classic single band Equalizer notch filter. This effect attenuates the amplitude at the cutoff "
         "frequency.\nThe X axis controls the cutoff frequency of the filter and the Y axis controls the gain "
         "and Q at the cutoff frequency (lower values attenuate the amplitude).",

@@ -14,6 +14,8 @@ struct PeakEQState : PeakingEqualiserState<PeakEQState>
         followsTempo,
         "centre frequency, 80 Hz to 18 kHz",
         "gain (0 to +24 dB), narrowing the band as it rises",
+        "FREQUENCY",
+        "BOOST",
         "A classic single band Equalizer peak filter. This effect boosts the amplitude at the cutoff "
         "frequency.\nThe X axis controls the cutoff frequency of the filter and the Y axis controls the peak "
         "gain and Q at the cutoff frequency.",

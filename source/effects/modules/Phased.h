@@ -24,6 +24,8 @@ struct PhasedState : DspState
         followsTempo,
         "notch positions (allpass coefficient 0.88 to 0.98)",
         "feedback, 0 to 0.97",
+        "FREQUENCY",
+        "FEEDBACK",
         "A phase shifter.\nThe X axis controls the frequency while the Y axis controls the feedback.",
         3,
         1,

@@ -23,6 +23,8 @@ struct PingPongState : TempoDspState
         followsTempo,
         "delay time, 1/64 beat to 4 beats",
         "wet mix (0.1 to 0.6) and feedback (0.3 to 0.98) together",
+        "TIME",
+        "FEEDBACK",
         "A tempo-synced ping pong delay.\nThe X axis controls the delay time while the Y axis controls the "
         "effect depth.",
         2,

@@ -22,6 +22,8 @@ struct PitchaState : DspState
         followsTempo,
         "pitch shift, -12 to +12 semitones",
         "dry/wet mix",
+        "PITCH",
+        "MIX",
         "A simple pitch-shifter.\nThe X axis controls the pitch in the range -12 to +12 semitones while the Y "
         "axis controls the effect mix.",
         5,

@@ -21,6 +21,8 @@ struct ResynthState : DspState
         followsTempo,
         "fundamental (notes 36 to 59), with less resonance and gain as it rises",
         "spacing of the taps, 1 ms to 400 ms",
+        "PITCH",
+        "SPACING",
         "A weird frequency mangler.\nThe X axis controls the fundamental frequency while the Y axis controls "
         "the delay times.",
         5,

@@ -20,6 +20,8 @@ struct RingState : DspState
         followsTempo,
         "oscillator pitch, notes 36 to 107",
         "dry/wet mix",
+        "PITCH",
+        "MIX",
         "This processor applies ring-modulation to the signal.\nThe X axis controls the modulation oscillator "
         "frequency while the Y axis controls the effect mix.",
         3,

@@ -18,6 +18,8 @@ struct RingTrasherState : DspState
         followsTempo,
         "oscillator pitch, notes 36 to 107",
         "dry/wet mix",
+        "PITCH",
+        "MIX",
         "A nasty saturated ring-modulator based on a phase distortion oscillator.\nThe X axis controls the "
         "oscillator frequency while the Y axis controls the effect depth.",
         4,

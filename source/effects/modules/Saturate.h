@@ -15,6 +15,8 @@ struct SaturateState : MidShaperState
         followsTempo,
         "drive into tanh, 1 to 20",
         "dry/wet mix",
+        "DRIVE",
+        "MIX",
         "A regular saturation effect.\nThe X axis controls the drive amount while the Y axis controls the "
         "effect mix.",
         4,

@@ -16,6 +16,8 @@ struct ScreamoState : DspState
         followsTempo,
         "cutoff",
         "resonance and input drive together",
+        "CUTOFF",
+        "RESONANCE",
         "A resonant lowpass filter with a much more agressive sound than the regular LPF : the frequencies "
         "above the cutoff frequency are attenuated.\nThe X axis controls the cutoff frequency while the Y "
         "axis controls the resonance.",

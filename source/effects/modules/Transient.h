@@ -20,6 +20,8 @@ struct TransientState : DspState
         followsTempo,
         "window after an onset, 20 to 250 ms",
         "onset threshold, -6 dB down to -34 dB",
+        "RELEASE",
+        "SENSITIVITY",
         "This processor keeps only the transients of the input signal.\nThe X axis controls the envelope "
         "release time while the Y axis controls the detection sensitivity.\nThis effect works best on "
         "percussive sounds.",

@@ -26,6 +26,8 @@ struct VerbState : DspState
         followsTempo,
         "tank decay, 0.01 to 0.88",
         "wet amount",
+        "DECAY",
+        "MIX",
         "A reverberation effect.\nThe X axis controls the reverberation time while the Y axis controls the "
         "effect mix.",
         2,

@@ -19,6 +19,8 @@ struct VowelState : DspState
         followsTempo,
         "the vowel, one of five",
         "resonance (Q 2 to 10) and drive (1 to 3) together",
+        "VOWEL",
+        "RESONANCE",
         "A formant filter.\nThe X axis sets the vowel while the Y axis controls the bandwidth.",
         3,
         3,
