@@ -54,7 +54,8 @@ inline constexpr ViewMode sequenceViewOf (Axis axis) noexcept
 /** The view mode stored as a number, with anything unknown read as the pad. */
 inline constexpr ViewMode viewModeFromNumber (int number) noexcept
 {
-    return number == 1 ? ViewMode::xSequence : number == 2 ? ViewMode::ySequence : ViewMode::pad;
+    return number == 1 ? ViewMode::xSequence : number == 2 ? ViewMode::ySequence
+                                                           : ViewMode::pad;
 }
 
 } // namespace Braidmix

@@ -9,12 +9,6 @@ RandomizerController::RandomizerController (BraidmixAudioProcessor& p, EffectCha
     random.setSeedRandomly();
 
     auto& parameters = processor.parameters;
-    const std::array<const juce::StringArray*, 2> xyIds { &processor.xControlIds, &processor.yControlIds };
-    const std::array<const juce::StringArray*, 8> sequenceIds { &processor.xSequenceDivisionsIds,
-                                                                &processor.xSequenceStepsIds, &processor.xSequenceDirectionIds, &processor.xSequenceActiveIds,
-                                                                &processor.ySequenceDivisionsIds, &processor.ySequenceStepsIds, &processor.ySequenceDirectionIds,
-                                                                &processor.ySequenceActiveIds };
-
     for (int slot = 0; slot < 6; ++slot)
     {
         auto add = [&] (int group, const juce::StringArray& ids) {
@@ -22,11 +16,15 @@ RandomizerController::RandomizerController (BraidmixAudioProcessor& p, EffectCha
                 groups[(size_t) group].push_back ({ parameter, slot });
         };
 
-        for (auto* ids : xyIds)
-            add (xyGroup, *ids);
+        for (const auto axis : bothAxes)
+            add (xyGroup, processor.parameterIds (axis).control);
         add (fxGroup, processor.effectTypeIds);
-        for (auto* ids : sequenceIds)
-            add (sequenceGroup, *ids);
+        for (const auto axis : bothAxes)
+        {
+            const auto ids = processor.parameterIds (axis);
+            for (const auto* sequenceIds : { &ids.sequenceDivisions, &ids.sequenceSteps, &ids.sequenceDirection, &ids.sequenceActive })
+                add (sequenceGroup, *sequenceIds);
+        }
 
         effectTypeValues[(size_t) slot] = parameters.getRawParameterValue (processor.effectTypeIds[slot]);
         slotLocks.reset ((size_t) slot);
@@ -72,8 +70,8 @@ void RandomizerController::randomizeSequences()
         if (slotLocks[(size_t) slot])
             continue;
 
-        chainController.randomiseXSteps (slot);
-        chainController.randomiseYSteps (slot);
+        for (const auto axis : bothAxes)
+            chainController.randomiseSteps (axis, slot);
     }
 }
 
