@@ -1,7 +1,7 @@
 // What an open editor costs when nothing changes: the CPU time of the whole process over a
 // measured span, with the editor on screen (an X display, Xvfb in CI), first with audio stopped
-// and then with audio running in real time through a static preset (no automation, sequencers as
-// the preset has them). The audio thread's own CPU time is measured apart, so the editor's share
+// (the pointer away from the editor, then on it) and then with audio running in real time through
+// a static preset (no automation, sequencers as the preset has them). The audio thread's own CPU time is measured apart, so the editor's share
 // shows on its own.
 //
 //   braidmix_editor_idle_bench [seconds per phase, default 10] [preset name, default "Dubbed1"]
@@ -166,8 +166,16 @@ int main (int argc, char** argv)
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
 
+    // The pointer rests away from the editor, as while the player works in the host; and then on
+    // it, where the tooltips follow it.
+    const auto& screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (2, 2));
     runMessageLoop (1.0); // the window maps and paints once
     const auto stopped = measure (seconds, nullptr);
+
+    juce::Desktop::setMousePosition (editor->getScreenBounds().getCentre());
+    runMessageLoop (1.0);
+    const auto hovered = measure (seconds, nullptr);
 
     Phase running;
     {
@@ -186,12 +194,14 @@ int main (int argc, char** argv)
                  bare.percentOfCore(), bare.editorPercent());
     std::printf ("| audio stopped (%.1f s) | %.2f %% of a core | - | %.2f %% |\n", stopped.wall,
                  stopped.percentOfCore(), stopped.editorPercent());
+    std::printf ("| audio stopped, pointer on the editor (%.1f s) | %.2f %% of a core | - | %.2f %% |\n", hovered.wall,
+                 hovered.percentOfCore(), hovered.editorPercent());
     std::printf ("| audio running, static preset (%.1f s) | %.2f %% of a core | %.2f %% | %.2f %% |\n", running.wall,
                  running.percentOfCore(), 100.0 * running.audioCpu / running.wall, running.editorPercent());
-    std::printf ("{\"bare_window_percent\": %.3f, \"stopped_percent\": %.3f, \"running_percent\": %.3f, "
+    std::printf ("{\"bare_window_percent\": %.3f, \"stopped_percent\": %.3f, \"hovered_percent\": %.3f, \"running_percent\": %.3f, "
                  "\"running_audio_percent\": %.3f, "
                  "\"running_editor_percent\": %.3f}\n",
-                 bare.percentOfCore(), stopped.percentOfCore(), running.percentOfCore(), 100.0 * running.audioCpu / running.wall,
+                 bare.percentOfCore(), stopped.percentOfCore(), hovered.percentOfCore(), running.percentOfCore(), 100.0 * running.audioCpu / running.wall,
                  running.editorPercent());
     return 0;
 }

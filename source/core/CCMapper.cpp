@@ -10,10 +10,11 @@ const juce::Identifier CCMapper::controllerKey { "cc" };
 
 CCMapper::CCMapper (const juce::AudioProcessorValueTreeState& p) : knownParameters (p)
 {
-    startTimer (triggerPollIntervalMs);
 }
 
-CCMapper::~CCMapper() { stopTimer(); }
+void CCMapper::discardRandomizerTrigger() { randomTriggerRaised.store (false); }
+
+CCMapper::~CCMapper() = default;
 
 void CCMapper::processMidi (const juce::MidiBuffer& midi, juce::AudioProcessorValueTreeState& parameters)
 {

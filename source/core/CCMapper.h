@@ -23,13 +23,11 @@ namespace qrv
     The audio thread only raises a flag for the trigger; a message-thread timer turns it into the
     change message (posting a message from the audio thread would take the message queue's lock).
 */
-class CCMapper final : public juce::ChangeBroadcaster, private juce::Timer
+class CCMapper final : public juce::ChangeBroadcaster
 {
 public:
     static constexpr int randomizerController = 85;
     static constexpr int allNotesOffController = 123;
-    /** How often the message thread looks for a trigger, in milliseconds. */
-    static constexpr int triggerPollIntervalMs = 20;
     static const juce::Identifier mapType, controllerKey;
 
     /** Maps can only name parameters that exist among these. */
@@ -76,9 +74,12 @@ public:
     /** Loads a map file; false (and no change) for a missing, unparsable or wrong file. */
     bool loadMapFile (const juce::File& file);
 
-    /** Sends the change message if the audio thread raised the trigger since the last call; the
-        timer calls this every triggerPollIntervalMs. */
+    /** Sends the change message if the audio thread raised the trigger since the last call. Only
+        an open editor's randomizer acts on the trigger, so the editor's refresh calls this: nothing
+        wakes up to look for it while no editor is open. */
     void deliverRandomizerTrigger();
+    /** Forgets a trigger raised while nobody was listening (an editor about to open). */
+    void discardRandomizerTrigger();
 
 private:
     struct Mapping
@@ -89,7 +90,6 @@ private:
     using Snapshot = std::vector<Mapping>;
 
     void publish(); // message thread, with treeLock held
-    void timerCallback() override { deliverRandomizerTrigger(); }
 
     const juce::AudioProcessorValueTreeState& knownParameters;
     juce::CriticalSection treeLock; // between message-thread users only; the audio thread never takes it

@@ -8,6 +8,8 @@ BraidmixAudioProcessorEditor::BraidmixAudioProcessorEditor (BraidmixAudioProcess
 {
     addAndMakeVisible (mainComponent);
     setResizable (true, true);
+    // Enter and exit of every child too: the tooltip window lives while the pointer is inside.
+    addMouseListener (this, true);
 
     if (auto* constrainer = getConstrainer())
     {
@@ -27,7 +29,36 @@ BraidmixAudioProcessorEditor::BraidmixAudioProcessorEditor (BraidmixAudioProcess
     setSize (width, height);
 }
 
-BraidmixAudioProcessorEditor::~BraidmixAudioProcessorEditor() = default;
+BraidmixAudioProcessorEditor::~BraidmixAudioProcessorEditor()
+{
+    removeMouseListener (this);
+}
+
+juce::TooltipWindow& BraidmixAudioProcessorEditor::getTooltipWindow()
+{
+    if (tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (&mainComponent, tooltipDelayMs);
+    return *tooltipWindow;
+}
+
+void BraidmixAudioProcessorEditor::mouseEnter (const juce::MouseEvent&)
+{
+    getTooltipWindow();
+}
+
+void BraidmixAudioProcessorEditor::mouseExit (const juce::MouseEvent&)
+{
+    // Moving from one control to the next exits one child and enters another: only leaving the
+    // whole editor ends the tooltips. The window goes after the event, outside the mouse
+    // listeners' dispatch it takes part in.
+    if (tooltipWindow == nullptr || isMouseOver (true))
+        return;
+
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<BraidmixAudioProcessorEditor> (this)] {
+        if (safeThis != nullptr && ! safeThis->isMouseOver (true))
+            safeThis->tooltipWindow.reset();
+    });
+}
 
 void BraidmixAudioProcessorEditor::paint (juce::Graphics& g)
 {

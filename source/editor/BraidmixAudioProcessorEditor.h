@@ -24,14 +24,22 @@ public:
     void resized() override;
 
     MainComponent& getMainComponent() noexcept { return mainComponent; }
-    juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
     static constexpr int tooltipDelayMs = 700;
+
+    /** The tooltip window exists while the pointer is over the editor: it follows the pointer with
+        timers of its own, which an editor left alone on screen need not pay for. Created here if
+        it does not exist yet. */
+    juce::TooltipWindow& getTooltipWindow();
+    bool hasTooltipWindow() const noexcept { return tooltipWindow != nullptr; }
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
 
 private:
     BraidmixAudioProcessor& processor;
     MainComponent mainComponent;
     // A child of the scaled content, so tips grow and shrink with the window.
-    juce::TooltipWindow tooltipWindow { &mainComponent, tooltipDelayMs };
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
 public:
     const int designWidth = MainComponent::designWidth;

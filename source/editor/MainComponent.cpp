@@ -69,7 +69,32 @@ void MainComponent::resized()
 
 void MainComponent::timerCallback()
 {
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    // Frames stopped (the window was hidden or taken off the screen): back to the timer's pace.
+    if (isPacedByFrames() && now - lastFrameMs > 2 * timerPeriodMs)
+        startTimer (timerPeriodMs);
+    refresh (now);
+}
+
+void MainComponent::onFrame()
+{
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    lastFrameMs = now;
+    if (! isPacedByFrames())
+        startTimer (frameWatchPeriodMs);
+
+    // The first frame one period after the last refresh: every third at 60 Hz, every fifth at
+    // 100 Hz. The margin keeps a frame that arrives a little early from waiting a whole frame more.
+    constexpr double earlyMarginMs = 4.0;
+    if (now - lastRefreshMs >= timerPeriodMs - earlyMarginMs)
+        refresh (now);
+}
+
+void MainComponent::refresh (double nowMs)
+{
+    lastRefreshMs = nowMs;
     processor.applyPendingProgramChange();
+    processor.ccMapper.deliverRandomizerTrigger();
     chainController.update();
     updatePresetName();
     randomizerController.updateSlotColours();

@@ -46,8 +46,14 @@ public:
     /** Ctrl+Z and Ctrl+Shift+Z: undo and redo of the editor's own edits. */
     bool keyPressed (const juce::KeyPress&) override;
 
-    /** One period of the timer's work, callable without waiting for the timer. */
+    /** One period of the refresh, callable without waiting for it. */
     void timerCallback() override;
+
+    /** The display's frames pace the refresh while the editor is on screen, so an open editor adds
+        no wake-ups of its own to the window's frame clock; the timer then only checks once a
+        second that frames still arrive, and paces the refresh again when they have stopped. */
+    static constexpr int frameWatchPeriodMs = 1000;
+    bool isPacedByFrames() const noexcept { return isTimerRunning() && getTimerInterval() == frameWatchPeriodMs; }
 
 private:
     BraidmixAudioProcessor& processor;
@@ -72,8 +78,12 @@ public:
     static constexpr const char* modifiedMark = " *";
 
 private:
+    void refresh (double nowMs);
+    void onFrame();
     void updatePresetName();
     void updateScope();
+
+    double lastRefreshMs = 0.0, lastFrameMs = 0.0;
 
     // The sound as the last loaded or saved preset left it, and the processor's state generation
     // it was taken at.
@@ -83,6 +93,7 @@ private:
 
     juce::uint32 lastProcessedBlocks = 0;
     bool scopeMoving = true;
+    juce::VBlankAttachment frameClock { this, [this] { onFrame(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

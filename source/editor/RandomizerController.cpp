@@ -34,6 +34,7 @@ RandomizerController::RandomizerController (BraidmixAudioProcessor& p, EffectCha
     for (auto& button : view.groupButtons)
         button.addListener (this);
 
+    ccMapper.discardRandomizerTrigger();
     ccMapper.addChangeListener (this);
 }
 

@@ -24,6 +24,8 @@ TEST_F (EditorTest, EveryControlHasATooltipShownByOneScaledWindow)
     BraidmixAudioProcessor p;
     auto editor = openEditor (p);
 
+    editor->getTooltipWindow(); // as when the pointer enters the editor
+
     int controls = 0, tooltipWindows = 0;
     juce::StringArray missing;
     std::function<void (juce::Component&)> visit = [&] (juce::Component& c) {

@@ -80,3 +80,30 @@ TEST_F (EditorTest, AnIdleEditorRepaintsNothingAndAPlayingStepOnlyItsBlock)
     }
     pad.pointerUp (leftButton, { 90.0f, 120.0f });
 }
+
+TEST_F (EditorTest, OnScreenTheDisplaysFramesPaceTheRefreshWithoutATimerOfItsOwn)
+{
+    BraidmixAudioProcessor p;
+    auto editor = openEditor (p);
+    auto& main = editor->getMainComponent();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    pumpMessages (200);
+    ASSERT_TRUE (main.isPacedByFrames()) << "no frames arrived from the window";
+
+    // A playing step reaches the block within a couple of refresh periods, with nothing but the
+    // message loop running.
+    setParameter (p, "x_seq_active_1", 1.0f);
+    p.xCurrentStep[1].store (7);
+    pumpMessages (4 * MainComponent::timerPeriodMs);
+    EXPECT_EQ (main.chainView.blocks[1]->xPlayStep, 7);
+
+    // Off the screen no frames come: the timer paces the refresh again within its check period.
+    editor->removeFromDesktop();
+    pumpMessages (MainComponent::frameWatchPeriodMs + 300);
+    EXPECT_FALSE (main.isPacedByFrames());
+    p.xCurrentStep[1].store (3);
+    pumpMessages (4 * MainComponent::timerPeriodMs);
+    EXPECT_EQ (main.chainView.blocks[1]->xPlayStep, 3);
+}

@@ -188,10 +188,9 @@ TEST_F (RandomizerTest, Controller85RandomizesOncePerRisingValueWhileOpen)
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 85, v), 0);
         processor.processBlock (audio, midi);
-        // The trigger reaches the randomizer through the mapper's message-thread timer.
-        const auto end = juce::Time::getMillisecondCounter() + 5 * qrv::CCMapper::triggerPollIntervalMs;
-        while (juce::Time::getMillisecondCounter() < end)
-            runPendingMessages();
+        // The trigger reaches the randomizer at the editor's next refresh.
+        processor.ccMapper.deliverRandomizerTrigger();
+        runPendingMessages();
     };
 
     HostLog log (processor);
@@ -214,6 +213,20 @@ TEST_F (RandomizerTest, Controller85RandomizesOncePerRisingValueWhileOpen)
     closeRandomizer();
     sendController85 (0);
     sendController85 (127);
+    EXPECT_EQ (log.count ("begin fx_type_ctl_1"), 2);
+
+    // Nor does an editor opened later: a trigger raised while it was closed is forgotten.
+    for (const auto value : { 0, 127 })
+    {
+        juce::AudioBuffer<float> audio (2, 64);
+        audio.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 85, value), 0);
+        processor.processBlock (audio, midi);
+    }
+    openRandomizer();
+    processor.ccMapper.deliverRandomizerTrigger();
+    runPendingMessages();
     EXPECT_EQ (log.count ("begin fx_type_ctl_1"), 2);
 }
 
