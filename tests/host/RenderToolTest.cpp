@@ -470,9 +470,10 @@ TEST (RenderTool, FollowsLinksAndWritesPipesAndDevicesWithoutReplacingThem)
 
     // The standard output: the file there, the report on the error stream.
     {
-        RenderProcess toStdout ({ (temp / "in.wav").getFullPathName(), "-o", "-", "-q" }, {},
-                                open ((temp / "report.txt").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT, 0600));
+        const auto report = open ((temp / "report.txt").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT, 0600);
+        RenderProcess toStdout ({ (temp / "in.wav").getFullPathName(), "-o", "-", "-q" }, {}, report);
         EXPECT_EQ (toStdout.wait(), 0);
+        close (report);
         auto stdoutReader = readerFor (toStdout.bytes);
         ASSERT_NE (stdoutReader, nullptr);
         EXPECT_EQ (stdoutReader->lengthInSamples, 4800);
@@ -544,12 +545,24 @@ TEST (RenderTool, RendersWhatTheInputHoldsNotWhatItsHeaderClaims)
     std::memcpy (static_cast<char*> (claims.getData()) + sizeAt, &claimed, 4);
     (temp / "claims.wav").replaceWithData (claims.getData(), claims.getSize());
     (temp / "cut.wav").replaceWithData (whole.getData(), whole.getSize() - 24000 * 2);
+    {
+        // AIFF keeps its sample data after an offset in the SSND chunk: cut the same way.
+        juce::MemoryBlock aiff;
+        {
+            juce::AiffAudioFormat format;
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                format.createWriterFor (new juce::MemoryOutputStream (aiff, false), 48000.0, 2, 16, {}, 0));
+            ASSERT_NE (writer, nullptr);
+            writer->writeFromAudioSampleBuffer (testSignal (24000), 0, 24000);
+        }
+        (temp / "cut.aiff").replaceWithData (aiff.getData(), aiff.getSize() - 24000 * 2);
+    }
 
     const struct
     {
         const char* name;
         int heldFrames;
-    } cases[] = { { "claims.wav", 24000 }, { "cut.wav", 12000 } };
+    } cases[] = { { "claims.wav", 24000 }, { "cut.wav", 12000 }, { "cut.aiff", 12000 } };
     for (const auto& c : cases)
     {
         const auto result = runRender ({ (temp / c.name).getFullPathName(), "-o", (temp / "out.wav").getFullPathName(), "-q" });
