@@ -49,6 +49,12 @@ juce_add_plugin(Braidmix
 target_sources(Braidmix PRIVATE ${BRAIDMIX_PLUGIN_SOURCES})
 target_include_directories(Braidmix PUBLIC source)
 
+# On Linux the standalone app starts through our own main, which checks for a display first.
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    target_sources(Braidmix_Standalone PRIVATE ${PROJECT_SOURCE_DIR}/source/standalone/StandaloneMain.cpp)
+    target_compile_definitions(Braidmix_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1)
+endif()
+
 # Editor artwork and font, compiled in as byte arrays (BinaryData::knob_back_svg, ...).
 juce_add_binary_data(BraidmixAssets
     HEADER_NAME BinaryData.h

@@ -11,6 +11,7 @@ packages=(
     libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev libjack-jackd2-dev libcurl4-gnutls-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-roboto-unhinted
+    sox  # a strict reader of the WAV and AIFF files braidmix-render writes (its tests)
     python3
     "$@"
 )

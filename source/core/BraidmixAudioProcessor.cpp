@@ -183,6 +183,14 @@ void BraidmixAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
     preparedCapacity = capacity;
 }
 
+void BraidmixAudioProcessor::settleGainStages() noexcept
+{
+    // The same targets processChunk gives the three ramps.
+    inputStage.smoother.setCurrentAndTargetValue (decibelsToGain (inputStage.value->load()));
+    outputStage.smoother.setCurrentAndTargetValue (decibelsToGain (outputStage.value->load()));
+    mixStage.smoother.setCurrentAndTargetValue (mixStage.value->load() * 0.01f);
+}
+
 bool BraidmixAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     // One stereo input and one stereo output only: the dry copy and the DC blockers exist for two

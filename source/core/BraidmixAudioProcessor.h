@@ -43,6 +43,10 @@ public:
     const juce::String getName() const override { return "Braidmix"; }
 
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    /** For an offline render that starts at its final settings: after prepareToPlay, the input gain,
+        output gain and dry/wet mix stand at their parameters' values instead of gliding there over
+        60 ms from where they were. A host never calls it, so a plug-in glides as it always has. */
+    void settleGainStages() noexcept;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;

@@ -6,33 +6,80 @@ namespace Braidmix::tools
 juce::String renderUsage()
 {
     return "usage: braidmix-render [INPUT] [options]\n"
+           "       braidmix-render --list-presets | --list-params | --list-effects | --version\n"
            "\n"
-           "Runs an audio file (WAV or AIFF, mono or stereo, any sample rate) through Braidmix and\n"
-           "writes a WAV file. Without INPUT the demo loop is rendered.\n"
+           "Runs an audio file (WAV or AIFF, mono or stereo, any sample rate) through Braidmix, offline,\n"
+           "starting with the gains and the mix already at their settings. Without INPUT the demo loop\n"
+           "is rendered.\n"
            "\n"
-           "  -o, --output FILE     output WAV (default: INPUT-braidmix.wav, or braidmix-demo.wav)\n"
-           "  -p, --preset NAME     a preset from the preset folder, or a .brxp file\n"
+           "Output\n"
+           "  -o, --output FILE     where to write (default: INPUT-braidmix.wav, or braidmix-demo.wav).\n"
+           "                        .wav writes WAV, .aif or .aiff writes AIFF; other extensions are\n"
+           "                        refused. \"-\" or /dev/stdout writes to the standard output, /dev/null\n"
+           "                        renders without keeping anything, a named pipe is written as it is,\n"
+           "                        a symbolic link is followed to the file it points to\n"
+           "      --float           32-bit float WAV instead of 24-bit PCM (nothing clips)\n"
+           "  -f, --force           replace a read-only output file\n"
+           "  -q, --quiet           no progress bar\n"
+           "\n"
+           "Sound\n"
+           "  -p, --preset NAME     a preset by name (any case; see --list-presets), or a .brxp file\n"
            "  -s, --state FILE      a saved host state to start from (applied before the preset)\n"
-           "      --set ID=VALUE    set a parameter in its own units, e.g. --set Dry_Wet=50 (repeatable)\n"
+           "      --set ID=VALUE    set a parameter in its own units or by its value text, e.g.\n"
+           "                        --set Dry_Wet=50, --set bypass_2=ON, --set fx_type_ctl_0=LPF\n"
+           "                        (repeatable; see --list-params and --list-effects)\n"
            "  -t, --tempo BPM       host tempo, 20 to 999 (default 120)\n"
            "  -b, --block N         block size in samples, 1 to 65536 (default 512)\n"
            "      --tail SECONDS    keep rendering this long after the input ends (default 0)\n"
-           "      --float           write 32-bit float instead of 24-bit PCM\n"
-           "  -q, --quiet           no progress bar\n"
-           "  -h, --help            this text\n";
+           "\n"
+           "Information\n"
+           "      --list-presets    the factory and user presets, with their folders\n"
+           "      --list-params     every parameter: ID, name, range, default and value texts\n"
+           "      --list-effects    the effect types by number and name\n"
+           "      --version         the version of braidmix-render\n"
+           "  -h, --help            this text\n"
+           "\n"
+           "Exit status: 0 rendered (warnings go to the error stream), 1 the render failed,\n"
+           "2 the command line is wrong.\n";
 }
 
-namespace
+std::optional<double> parseNumber (const juce::String& text)
 {
-    bool parseNumber (const juce::String& text, double& value)
+    const auto t = text.trim();
+    auto p = t.getCharPointer();
+    auto digits = [&] {
+        int n = 0;
+        while (juce::CharacterFunctions::isDigit (*p))
+            ++p, ++n;
+        return n;
+    };
+
+    if (*p == '+' || *p == '-')
+        ++p;
+    auto mantissaDigits = digits();
+    if (*p == '.')
     {
-        const auto t = text.trim();
-        if (t.isEmpty() || ! t.containsOnly ("0123456789.-+eE"))
-            return false;
-        value = t.getDoubleValue();
-        return std::isfinite (value);
+        ++p;
+        mantissaDigits += digits();
     }
-} // namespace
+    if (mantissaDigits == 0)
+        return {};
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        if (digits() == 0)
+            return {};
+    }
+    if (! p.isEmpty())
+        return {};
+
+    const auto value = t.getDoubleValue();
+    if (! std::isfinite (value))
+        return {};
+    return value;
+}
 
 ParseResult parseRenderArguments (const juce::StringArray& args)
 {
@@ -54,13 +101,23 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
             o.showHelp = true;
         else if (a == "-q" || a == "--quiet")
             o.quiet = true;
+        else if (a == "--version")
+            o.showVersion = true;
+        else if (a == "--list-presets")
+            o.listPresets = true;
+        else if (a == "--list-params")
+            o.listParameters = true;
+        else if (a == "--list-effects")
+            o.listEffects = true;
         else if (a == "--float")
             o.floatOutput = true;
+        else if (a == "-f" || a == "--force")
+            o.force = true;
         else if (a == "-o" || a == "--output")
         {
-            if (! value (v))
+            if (! value (v) || v.isEmpty())
                 return { {}, "missing file after " + a };
-            o.output = cwd.getChildFile (v);
+            o.output = v;
         }
         else if (a == "-p" || a == "--preset")
         {
@@ -76,31 +133,31 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
         }
         else if (a == "--set")
         {
-            if (! value (v) || ! v.containsChar ('='))
+            if (! value (v) || ! v.containsChar ('=') || v.startsWithChar ('='))
                 return { {}, "--set needs ID=VALUE" };
             o.overrides.emplace_back (v.upToFirstOccurrenceOf ("=", false, false).trim(),
                                       v.fromFirstOccurrenceOf ("=", false, false).trim());
         }
         else if (a == "-t" || a == "--tempo")
         {
-            double bpm;
-            if (! value (v) || ! parseNumber (v, bpm) || bpm < 20.0 || bpm > 999.0)
+            const auto bpm = value (v) ? parseNumber (v) : std::nullopt;
+            if (! bpm || *bpm < 20.0 || *bpm > 999.0)
                 return { {}, "the tempo must be a number from 20 to 999 BPM" };
-            o.tempo = bpm;
+            o.tempo = *bpm;
         }
         else if (a == "-b" || a == "--block")
         {
-            double n;
-            if (! value (v) || ! parseNumber (v, n) || n < 1.0 || n > 65536.0 || n != std::floor (n))
+            const auto n = value (v) ? parseNumber (v) : std::nullopt;
+            if (! n || *n < 1.0 || *n > 65536.0 || *n != std::floor (*n))
                 return { {}, "the block size must be a whole number from 1 to 65536" };
-            o.blockSize = (int) n;
+            o.blockSize = (int) *n;
         }
         else if (a == "--tail")
         {
-            double s;
-            if (! value (v) || ! parseNumber (v, s) || s < 0.0 || s > 3600.0)
-                return { {}, "the tail must be from 0 to 3600 seconds" };
-            o.tailSeconds = s;
+            const auto s = value (v) ? parseNumber (v) : std::nullopt;
+            if (! s || *s < 0.0 || *s > 3600.0)
+                return { {}, "the tail must be a number from 0 to 3600 seconds" };
+            o.tailSeconds = *s;
         }
         else if (a.startsWith ("-") && a.length() > 1)
             return { {}, "unknown option " + a };

@@ -12,7 +12,7 @@ namespace Braidmix::tools
 struct RenderOptions
 {
     juce::File input; // empty: the demo loop
-    juce::File output; // empty: "<input>-braidmix.wav" beside the working folder
+    juce::String output; // as given ("-" is the standard output); empty: "<input>-braidmix.wav" in the working folder
     juce::String preset; // a preset name from the preset folder, or a .brxp path
     juce::File stateFile; // a host state (binary as the host stores it, or the XML document)
     std::vector<std::pair<juce::String, juce::String>> overrides; // --set ID=VALUE, in order
@@ -20,8 +20,13 @@ struct RenderOptions
     int blockSize = 512;
     double tailSeconds = 0.0;
     bool floatOutput = false; // 32-bit float instead of 24-bit PCM
+    bool force = false; // replace a read-only output file
     bool quiet = false;
-    bool showHelp = false;
+    bool showHelp = false, showVersion = false;
+    bool listPresets = false, listParameters = false, listEffects = false;
+
+    /** One of the options that print something and render nothing. */
+    bool onlyLists() const noexcept { return showHelp || showVersion || listPresets || listParameters || listEffects; }
 };
 
 /** The options, or an error message naming the argument at fault. */
@@ -34,5 +39,9 @@ struct ParseResult
 ParseResult parseRenderArguments (const juce::StringArray& args);
 
 juce::String renderUsage();
+
+/** A number written out in full: an optional sign, digits with an optional fraction, an optional
+    exponent with its digits. "1-2", "5e", "--5", "0x10", "inf" and "" are not numbers. */
+std::optional<double> parseNumber (const juce::String& text);
 
 } // namespace Braidmix::tools
