@@ -30,7 +30,7 @@ struct ParameterModulation
             return kind == xControl ? &x[slot] : kind == yControl ? &y[slot]
                                                                   : nullptr;
         }
-        return index == numSlots * numSlotParameters + dryWet ? &this->dryWet : nullptr;
+        return index == numSlots * numSlotParameters + GlobalParameter::dryWet ? &dryWet : nullptr;
     }
 
     void clear() noexcept
