@@ -212,6 +212,15 @@ TestHost::~TestHost()
     // The library stays loaded: JUCE's threads may still be winding down inside it.
 }
 
+void TestHost::destroyPlugin()
+{
+    if (plugin == nullptr)
+        return;
+    deactivate();
+    plugin->destroy (plugin);
+    plugin = nullptr;
+}
+
 bool TestHost::activate (double sampleRate, uint32_t maxFrames)
 {
     active = plugin->activate (plugin, sampleRate, 1, maxFrames) && plugin->startProcessing (plugin);

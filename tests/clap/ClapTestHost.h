@@ -61,6 +61,9 @@ public:
 
     bool loaded() const { return plugin != nullptr; }
 
+    /** Destroys the plug-in now, keeping what it asked of the host for the test to read. */
+    void destroyPlugin();
+
     const clap::PluginEntry* entry = nullptr;
     const clap::PluginFactory* factory = nullptr;
     const clap::Plugin* plugin = nullptr;
