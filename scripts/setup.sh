@@ -11,6 +11,7 @@ packages=(
     libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev libjack-jackd2-dev libcurl4-gnutls-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-roboto-unhinted
+    qtractor # its plug-in scanner checks Braidmix.clap against a real host's CLAP loader
     python3
     "$@"
 )
