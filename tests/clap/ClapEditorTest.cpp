@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
+
 using clap_test::TestHost;
 
 namespace
@@ -136,4 +138,58 @@ TEST (ClapEditor, EmbedsInTheHostWindowAndKeepsItsShape)
     host.destroyPlugin();
     EXPECT_TRUE (host.timers.empty());
     EXPECT_TRUE (host.fds.empty());
+}
+
+TEST (ClapEditor, RandomizerTriggerReachesTheHostAsGestures)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no X display: run through CTest (Xvfb) or under xvfb-run";
+
+    // Controller 85 through process; the editor's randomizer, run by the host's main loop, moves
+    // parameters as gestures; the plug-in asks for a flush and the host hears begin, value, end.
+    TestHost host (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (host.loaded());
+    const auto* gui = host.extension<clap::PluginGui> (clap::extension::gui);
+    ASSERT_TRUE (gui->create (host.plugin, clap::windowApi::x11, false));
+    juce::Component parent;
+    parent.setSize (1000, 620);
+    parent.addToDesktop (0);
+    clap::Window window {};
+    window.api = clap::windowApi::x11;
+    window.x11 = (unsigned long) (juce::pointer_sized_uint) parent.getWindowHandle();
+    ASSERT_TRUE (gui->setParent (host.plugin, &window));
+    ASSERT_TRUE (host.activate (48000.0, 256));
+    runBothLoops (host);
+
+    std::vector<float> l (256), r (256);
+    const float* inputs[] = { l.data(), r.data() };
+    float* outputs[] = { l.data(), r.data() };
+    for (const uint8_t value : { 0, 127 })
+    {
+        clap_test::EventList in, out;
+        in.addMidi (0, 0xB0, 85, value);
+        host.process (inputs, outputs, 256, in, out, nullptr);
+    }
+
+    for (int i = 0; i < 200 && host.flushRequests == 0; ++i)
+        runBothLoops (host, 1);
+    ASSERT_GT (host.flushRequests, 0) << "the plug-in's own edits were not announced";
+
+    clap_test::EventList none, out;
+    host.extension<clap::PluginParams> (clap::extension::params)->flush (host.plugin, none.input(), out.output());
+    std::map<clap::Id, std::vector<uint16_t>> perParameter;
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const auto id = out[i].type == clap::eventParamValue
+                            ? reinterpret_cast<const clap::EventParamValue&> (out[i]).paramId
+                            : reinterpret_cast<const clap::EventParamGesture&> (out[i]).paramId;
+        perParameter[id].push_back (out[i].type);
+    }
+    ASSERT_FALSE (perParameter.empty());
+    const std::vector<uint16_t> gesture { clap::eventParamGestureBegin, clap::eventParamValue,
+                                          clap::eventParamGestureEnd };
+    for (const auto& [id, types] : perParameter)
+        EXPECT_EQ (types, gesture) << "parameter id " << id;
+
+    gui->destroy (host.plugin);
 }
