@@ -66,10 +66,10 @@ ClapPlugin::ClapPlugin (const clap::Host& h) : host (h)
     plugin.deactivate = [] (const clap::Plugin* p) { self (p).deactivate(); };
     plugin.startProcessing = [] (const clap::Plugin*) { return true; };
     plugin.stopProcessing = [] (const clap::Plugin*) {};
-    // Audio thread: ends modulation; delay lines keep what they hold, as after a VST3 reset.
+    // Audio thread. Modulation stays: the host ends it with an amount of 0.
     plugin.reset = [] (const clap::Plugin* p) {
         if (self (p).processor != nullptr)
-            self (p).processor->modulation.clear();
+            self (p).processor->reset();
     };
     plugin.process = [] (const clap::Plugin* p, const clap::Process* process) { return process != nullptr ? self (p).process (*process) : (int32_t) clap::processError; };
     plugin.getExtension = &ClapPlugin::getExtension;

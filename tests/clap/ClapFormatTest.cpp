@@ -632,3 +632,35 @@ TEST (ClapPlugin, ProcessAllocatesNothing)
         EXPECT_EQ (allocations.count(), 0u) << "round " << round;
     }
 }
+
+TEST (ClapPlugin, ProgramChangeSelectsAMidiPreset)
+{
+    // The MIDI preset folder of the test's home, with one preset: program 0.
+    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                            .getChildFile ("Quorvane/Presets/Braidmix/MIDI");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto source = juce::File (BRAIDMIX_SOURCE_DIR).getChildFile ("presets/MIDI/02 Dub Throw.brxp");
+    ASSERT_TRUE (source.copyFileTo (folder.getChildFile (source.getFileName())));
+
+    TestHost host (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (host.loaded());
+    ASSERT_TRUE (host.activate (sampleRate, blockSize));
+    const auto presetName = [&] {
+        const auto document = documentOf (host.saveState());
+        const auto* metadata = document != nullptr ? document->getChildByName ("Metadata") : nullptr;
+        return metadata != nullptr ? metadata->getStringAttribute ("Preset_Name") : juce::String();
+    };
+    ASSERT_NE (presetName(), "02 Dub Throw");
+
+    std::vector<float> l (blockSize), r (blockSize);
+    const float* inputs[] = { l.data(), r.data() };
+    float* outputs[] = { l.data(), r.data() };
+    EventList in, out;
+    in.addMidi (100, 0xC0, 0, 0);
+    host.process (inputs, outputs, blockSize, in, out, nullptr);
+    EXPECT_EQ (presetName(), "02 Dub Throw");
+    EXPECT_GT (out.size(), 0u) << "the preset's parameter values are told to the host";
+
+    host.destroyPlugin();
+    folder.deleteRecursively();
+}
