@@ -220,9 +220,11 @@ void ClapPlugin::processRange (float* const* channels, uint32_t start, uint32_t 
     juce::AudioBuffer<float> piece (const_cast<float**> (channels), 2, (int) start, (int) (end - start));
     playHead.setBlockOffset (start);
 
-    // As the VST3 binding does: the processor's own lock, held while it may suspend itself.
-    const juce::ScopedLock lock (processor->getCallbackLock());
-    if (processor->isSuspended())
+    // The processor's callback lock, as the VST3 binding holds it, but only tried: the main thread
+    // holds it for a moment while it suspends processing (preset loads), and the audio thread never
+    // waits for that. A piece that finds it taken, or processing suspended, is silence.
+    const juce::ScopedTryLock lock (processor->getCallbackLock());
+    if (! lock.isLocked() || processor->isSuspended())
         piece.clear();
     else
         processor->processBlock (piece, midi);
