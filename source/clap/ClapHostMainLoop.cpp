@@ -11,42 +11,61 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace Braidmix::clapformat
 {
 
-#if JUCE_LINUX || JUCE_BSD
-
 ClapHostMainLoop::ClapHostMainLoop (const clap::Host& h) : host (h)
 {
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 
     if (host.getExtension != nullptr)
-    {
         timers = static_cast<const clap::HostTimerSupport*> (host.getExtension (&host, clap::extension::timerSupport));
-        fds = static_cast<const clap::HostPosixFdSupport*> (host.getExtension (&host, clap::extension::posixFdSupport));
-    }
 
     if (timers != nullptr && timers->registerTimer != nullptr)
         if (! timers->registerTimer (&host, timerPeriodMs, &timerId))
             timerId = clap::invalidId;
+
+#if JUCE_LINUX || JUCE_BSD
+    if (host.getExtension != nullptr)
+        fds = static_cast<const clap::HostPosixFdSupport*> (host.getExtension (&host, clap::extension::posixFdSupport));
 
     if (fds != nullptr && fds->registerFd != nullptr && fds->unregisterFd != nullptr)
     {
         juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
         registerFds();
     }
+    else
+    {
+        fds = nullptr;
+    }
+#endif
 }
 
 ClapHostMainLoop::~ClapHostMainLoop()
 {
-    if (fds != nullptr && fds->registerFd != nullptr && fds->unregisterFd != nullptr)
+#if JUCE_LINUX || JUCE_BSD
+    if (fds != nullptr)
     {
         juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
         unregisterFds();
     }
+#endif
 
     if (timerId != clap::invalidId && timers->unregisterTimer != nullptr)
         timers->unregisterTimer (&host, timerId);
 }
 
-bool ClapHostMainLoop::isDriven() const noexcept { return timerId != clap::invalidId || ! registeredFds.empty(); }
+bool ClapHostMainLoop::onTimer (clap::Id id)
+{
+    if (id != timerId || timerId == clap::invalidId)
+        return false;
+    dispatchPending();
+    return true;
+}
+
+#if JUCE_LINUX || JUCE_BSD
+
+bool ClapHostMainLoop::isDriven() const noexcept
+{
+    return timerId != clap::invalidId || ! registeredFds.empty();
+}
 
 void ClapHostMainLoop::dispatchPending()
 {
@@ -55,12 +74,6 @@ void ClapHostMainLoop::dispatchPending()
     for (int i = 0; i < 256 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
     {
     }
-}
-
-void ClapHostMainLoop::onTimer (clap::Id id)
-{
-    if (id == timerId)
-        dispatchPending();
 }
 
 void ClapHostMainLoop::onFd (int fd, uint32_t)
@@ -91,12 +104,11 @@ void ClapHostMainLoop::unregisterFds()
 
 #else
 
-ClapHostMainLoop::ClapHostMainLoop (const clap::Host&)
-{}
-ClapHostMainLoop::~ClapHostMainLoop() = default;
-bool ClapHostMainLoop::isDriven() const noexcept { return true; }
+bool ClapHostMainLoop::isDriven() const noexcept
+{
+    return true;
+}
 void ClapHostMainLoop::dispatchPending() {}
-void ClapHostMainLoop::onTimer (clap::Id) {}
 void ClapHostMainLoop::onFd (int, uint32_t) {}
 
 #endif

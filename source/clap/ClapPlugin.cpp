@@ -95,13 +95,17 @@ bool ClapPlugin::init()
     mainLoop = std::make_unique<ClapHostMainLoop> (host);
 
     if (host.getExtension != nullptr)
+    {
         hostParams = static_cast<const clap::HostParams*> (host.getExtension (&host, clap::extension::params));
+        hostState = static_cast<const clap::HostState*> (host.getExtension (&host, clap::extension::state));
+    }
 
     processor = std::make_unique<BraidmixAudioProcessor>();
     processor->setPlayHead (&playHead);
     parameterMap = std::make_unique<ClapParameterMap> (*processor);
     processor->addListener (this);
     editorHost = std::make_unique<ClapEditorHost> (*processor, host, *mainLoop);
+    nonParameterState = digestOfNonParameterState();
     return true;
 }
 
@@ -421,7 +425,53 @@ bool ClapPlugin::loadState (const clap::InputStream& stream)
 
     if (hostParams != nullptr && hostParams->rescan != nullptr)
         hostParams->rescan (&host, clap::paramRescanValues);
+    nonParameterState = digestOfNonParameterState();
     return true;
+}
+
+uint64_t ClapPlugin::digestOfNonParameterState() const
+{
+    uint64_t digest = 14695981039346656037ull;
+    const auto add = [&digest] (const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i)
+        {
+            digest ^= static_cast<const uint8_t*> (data)[i];
+            digest *= 1099511628211ull;
+        }
+    };
+
+    for (const auto* rows : { &processor->xStepValues, &processor->yStepValues })
+        for (const auto& row : *rows)
+            for (const auto& step : row)
+            {
+                const auto v = step.load();
+                add (&v, sizeof (v));
+            }
+    add (processor->viewModes.data(), sizeof (processor->viewModes));
+    const auto generation = processor->stateGeneration.load();
+    add (&generation, sizeof (generation));
+    const auto name = processor->presetName.get();
+    add (name.toRawUTF8(), name.getNumBytesAsUTF8());
+    if (const auto map = processor->ccMapper.createMapXml())
+    {
+        const auto text = map->toString();
+        add (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+    return digest;
+}
+
+void ClapPlugin::watchNonParameterState()
+{
+    if (++timerTicks < ticksPerStateCheck)
+        return;
+    timerTicks = 0;
+
+    const auto digest = digestOfNonParameterState();
+    if (digest == nonParameterState)
+        return;
+    nonParameterState = digest;
+    if (hostState != nullptr && hostState->markDirty != nullptr)
+        hostState->markDirty (&host);
 }
 
 //==============================================================================
@@ -517,7 +567,10 @@ const clap::PluginGui ClapPlugin::guiExtension {
 };
 
 const clap::PluginTimerSupport ClapPlugin::timerExtension {
-    [] (const clap::Plugin* p, clap::Id id) { self (p).mainLoop->onTimer (id); },
+    [] (const clap::Plugin* p, clap::Id id) {
+        if (self (p).mainLoop->onTimer (id))
+            self (p).watchNonParameterState();
+    },
 };
 
 const clap::PluginPosixFdSupport ClapPlugin::posixFdExtension {
@@ -545,9 +598,9 @@ const void* ClapPlugin::getExtension (const clap::Plugin* p, const char* id)
         return &tailExtension;
     if (is (clap::extension::gui))
         return &guiExtension;
-#if JUCE_LINUX || JUCE_BSD
     if (is (clap::extension::timerSupport))
         return &timerExtension;
+#if JUCE_LINUX || JUCE_BSD
     if (is (clap::extension::posixFdSupport))
         return &posixFdExtension;
 #endif

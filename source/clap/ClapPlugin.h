@@ -58,6 +58,12 @@ private:
     bool saveState (const clap::OutputStream& stream);
     bool loadState (const clap::InputStream& stream);
 
+    /** A digest of what the state holds beyond the parameters (steps, MIDI map, view modes, preset
+        name, whole-state replacements), which the host hears of through no parameter event. */
+    uint64_t digestOfNonParameterState() const;
+    /** Main thread, from the timer: tells the host its project changed when that digest did. */
+    void watchNonParameterState();
+
     // juce::AudioProcessorListener: the plug-in's own changes, to be told to the host.
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override;
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
@@ -77,6 +83,7 @@ private:
     const clap::Host& host;
     clap::Plugin plugin {};
     const clap::HostParams* hostParams = nullptr;
+    const clap::HostState* hostState = nullptr;
 
     // JUCE lives as long as the last instance: first member, destroyed last.
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceLifetime;
@@ -95,6 +102,10 @@ private:
     double sampleRate = 44100.0;
     uint32_t maxFramesCount = 0;
     bool active = false;
+    uint64_t nonParameterState = 0;
+    int timerTicks = 0;
+    /** The digest is taken every this many timer ticks (about 8 times a second). */
+    static constexpr int ticksPerStateCheck = 8;
 
     JUCE_DECLARE_NON_COPYABLE (ClapPlugin)
 };

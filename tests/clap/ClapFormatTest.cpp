@@ -655,11 +655,22 @@ TEST (ClapPlugin, ProgramChangeSelectsAMidiPreset)
     std::vector<float> l (blockSize), r (blockSize);
     const float* inputs[] = { l.data(), r.data() };
     float* outputs[] = { l.data(), r.data() };
+    // A state the host loads is not an edit of the user's.
+    ASSERT_TRUE (host.loadState (host.saveState()));
+    for (int tick = 0; tick < 20; ++tick)
+        host.runMainLoopOnce();
+    EXPECT_EQ (host.dirtyMarks, 0);
+
     EventList in, out;
     in.addMidi (100, 0xC0, 0, 0);
     host.process (inputs, outputs, blockSize, in, out, nullptr);
     EXPECT_EQ (presetName(), "02 Dub Throw");
     EXPECT_GT (out.size(), 0u) << "the preset's parameter values are told to the host";
+
+    // Its steps and name reach the host as a changed project, from the plug-in's timer.
+    for (int tick = 0; tick < 20; ++tick)
+        host.runMainLoopOnce();
+    EXPECT_EQ (host.dirtyMarks, 1);
 
     host.destroyPlugin();
     folder.deleteRecursively();

@@ -30,6 +30,10 @@ namespace
         [] (const clap::Host* h) { ++hostOf (h).flushRequests; },
     };
 
+    const clap::HostState hostState {
+        [] (const clap::Host* h) { ++hostOf (h).dirtyMarks; },
+    };
+
     const clap::HostGui hostGui {
         [] (const clap::Host*) {},
         [] (const clap::Host* h, uint32_t w, uint32_t height) {
@@ -181,6 +185,8 @@ TestHost::TestHost (const std::string& path, bool withMainLoopSupport) : mainLoo
             return &hostParams;
         if (is (clap::extension::gui))
             return &hostGui;
+        if (is (clap::extension::state))
+            return &hostState;
         if (hostOf (h).mainLoopSupport && is (clap::extension::timerSupport))
             return &hostTimers;
         if (hostOf (h).mainLoopSupport && is (clap::extension::posixFdSupport))

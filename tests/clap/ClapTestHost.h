@@ -87,6 +87,7 @@ public:
     // What the plug-in asked of the host.
     int flushRequests = 0;
     int rescans = 0;
+    int dirtyMarks = 0;
     std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
     std::vector<clap::Id> timers;
     std::vector<int> fds;
