@@ -206,8 +206,15 @@ TEST (ClapPlugin, EntryAndFactoryDescribeOnePlugin)
     ASSERT_TRUE (host.activate (sampleRate, blockSize));
     EXPECT_EQ (host.extension<clap::PluginLatency> (clap::extension::latency)->get (host.plugin), 0u);
     EXPECT_EQ (host.extension<clap::PluginTail> (clap::extension::tail)->get (host.plugin), 0u);
-    EXPECT_EQ (host.extension<clap::PluginTail> (clap::extension::tail)->get (host.plugin), 0u);
     EXPECT_EQ (host.plugin->getExtension (host.plugin, "clap.no-such-extension"), nullptr);
+
+    // Processing before activation is refused, not undefined.
+    host.deactivate();
+    std::vector<float> l (blockSize), r (blockSize);
+    const float* inputs[] = { l.data(), r.data() };
+    float* outputs[] = { l.data(), r.data() };
+    EventList in, out;
+    EXPECT_EQ (host.process (inputs, outputs, blockSize, in, out, nullptr), (int32_t) clap::processError);
 }
 
 TEST (ClapPlugin, ParametersMatchTheVst3)
