@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs a build (scripts/build.sh) for the current user:
-#   VST3 -> ~/.vst3, LV2 -> ~/.lv2, the standalone app and braidmix-render on the PATH
+#   VST3 -> ~/.vst3, LV2 -> ~/.lv2, CLAP -> ~/.clap, the standalone app and braidmix-render on the PATH
 #   (/usr/local/bin as root, ~/.local/bin otherwise), the demo loop and factory presets beside
 #   them, and the factory presets into the user's preset folder without replacing any file there.
 set -euo pipefail
@@ -9,11 +9,12 @@ cd "$(dirname "$0")/.."
 artefacts=build/Braidmix_artefacts/Release
 if [ "$(id -u)" -eq 0 ]; then prefix=/usr/local; else prefix="$HOME/.local"; fi
 
-mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$prefix/bin" "$prefix/share/braidmix"
+mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.clap" "$prefix/bin" "$prefix/share/braidmix"
 
 rm -rf "$HOME/.vst3/Braidmix.vst3" "$HOME/.lv2/Braidmix.lv2"
 cp -r "$artefacts/VST3/Braidmix.vst3" "$HOME/.vst3/"
 cp -r "$artefacts/LV2/Braidmix.lv2" "$HOME/.lv2/"
+install -m 755 "$artefacts/CLAP/Braidmix.clap" "$HOME/.clap/Braidmix.clap"
 install -m 755 "$artefacts/Standalone/Braidmix" "$prefix/bin/Braidmix"
 install -m 755 build/tools/braidmix-render "$prefix/bin/braidmix-render"
 
@@ -23,4 +24,4 @@ cp -r presets "$prefix/share/braidmix/presets"
 
 cmake --build build --target braidmix_install_presets
 
-echo "Installed: $HOME/.vst3/Braidmix.vst3, $HOME/.lv2/Braidmix.lv2, $prefix/bin/Braidmix, $prefix/bin/braidmix-render"
+echo "Installed: $HOME/.vst3/Braidmix.vst3, $HOME/.lv2/Braidmix.lv2, $HOME/.clap/Braidmix.clap, $prefix/bin/Braidmix, $prefix/bin/braidmix-render"

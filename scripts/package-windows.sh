@@ -4,7 +4,7 @@
 #   bash scripts/package-windows.sh
 #
 # Builds first with scripts/windows.sh when build-win/ holds no Windows build yet (or when
-# --build is given), stages the VST3 bundle, the app, braidmix-render.exe, the demo loop and the
+# --build is given), stages the VST3 bundle, Braidmix.clap, the app, braidmix-render.exe, the demo loop and the
 # factory presets (the binaries stripped of their symbol tables), and runs Debian's makensis on packaging/windows/Braidmix.nsi. Prints the
 # installer's path and size; it is out/Braidmix-<version>-Windows-x64-Setup.exe.
 set -euo pipefail
@@ -22,24 +22,26 @@ version=$(sed -n 's/^project(Braidmix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 release=build-win/windows/Braidmix_artefacts/Release
 bundle=$release/VST3/Braidmix.vst3
 app=$release/Standalone/Braidmix.exe
+clap=$release/CLAP/Braidmix.clap
 render=build-win/windows/tools/braidmix-render.exe
-if [ "${1:-}" = "--build" ] || [ ! -d "$bundle" ] || [ ! -f "$app" ] || [ ! -f "$render" ]; then
+if [ "${1:-}" = "--build" ] || [ ! -d "$bundle" ] || [ ! -f "$app" ] || [ ! -f "$render" ] || [ ! -f "$clap" ]; then
     say "building for Windows first (scripts/windows.sh)"
     bash scripts/windows.sh
 fi
-for f in "$bundle/Contents/x86_64-win/Braidmix.vst3" "$app" "$render"; do
+for f in "$bundle/Contents/x86_64-win/Braidmix.vst3" "$clap" "$app" "$render"; do
     [ -f "$f" ] || fail "missing build output $f"
 done
 
 stage=build-win/installer-stage
 rm -rf "$stage"
-mkdir -p "$stage/vst3" "$stage/app" "$stage/presets/MIDI" out
+mkdir -p "$stage/vst3" "$stage/clap" "$stage/app" "$stage/presets/MIDI" out
 cp -r "$bundle/." "$stage/vst3/"
+cp "$clap" "$stage/clap/"
 cp "$app" "$render" resources/demo/demo-loop.wav "$stage/app/"
 cp presets/*.brxp "$stage/presets/"
 cp presets/MIDI/*.brxp "$stage/presets/MIDI/"
 # The symbol tables are for debugging, not for users: stripped, the binaries are about 45 % smaller.
-for f in "$stage/vst3/Contents/x86_64-win/Braidmix.vst3" "$stage/app/Braidmix.exe" "$stage/app/braidmix-render.exe"; do
+for f in "$stage/vst3/Contents/x86_64-win/Braidmix.vst3" "$stage/clap/Braidmix.clap" "$stage/app/Braidmix.exe" "$stage/app/braidmix-render.exe"; do
     x86_64-w64-mingw32-strip --strip-unneeded "$f"
 done
 

@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-roboto-unhinted
     sox  # a strict reader of the WAV and AIFF files braidmix-render writes (its tests)
+    qtractor # its plug-in scanner checks Braidmix.clap against a real host's CLAP loader
     python3
     "$@"
 )

@@ -5,7 +5,7 @@
 #
 # Needs the output of scripts/windows.sh (smoke host, Linux reference render, Linux
 # braidmix-render) and of scripts/package-windows.sh (the installer). Installs silently, checks
-# every file and the uninstall entry, loads the installed VST3 with the smoke host, renders with
+# every file and the uninstall entry, loads the installed VST3 and CLAP with the smoke hosts, renders with
 # the installed braidmix-render.exe and compares with the Linux render bit for bit, installs again
 # over an edited preset, and uninstalls. The last line is "N passed, N failed"; the exit status is
 # non-zero when anything failed. Logs go to build-win/logs/installer-*.
@@ -25,10 +25,13 @@ version=$(sed -n 's/^project(Braidmix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 installer=$root/out/Braidmix-$version-Windows-x64-Setup.exe
 win_host=$out/windows/tests/wine/BraidmixWineSmoke_artefacts/Release/braidmix_wine_smoke.exe
 reference=$out/reference-linux.f32
+win_clap_host=$out/windows/tests/wine/braidmix_clap_smoke.exe
+clap_reference=$out/reference-linux-clap.f32
 linux_render=$root/build/tools/braidmix-render
 stage=$out/installer-stage # what scripts/package-windows.sh packed
 state=$root/tests/wine/smoke-state.xml
-for f in "$installer" "$win_host" "$reference" "$linux_render" "$stage/app/Braidmix.exe"; do
+for f in "$installer" "$win_host" "$reference" "$win_clap_host" "$clap_reference" "$linux_render" \
+    "$stage/app/Braidmix.exe"; do
     [ -f "$f" ] || fail "missing $f (run scripts/windows.sh and scripts/package-windows.sh first)"
 done
 
@@ -65,6 +68,7 @@ programs_menu=$(unix_path "$(win_env ProgramData)")/Microsoft/Windows/Start\ Men
 app_dir=$program_files/Quorvane/Braidmix
 bundle=$common_files/VST3/Braidmix.vst3
 dll=$bundle/Contents/x86_64-win/Braidmix.vst3
+clap=$common_files/CLAP/Braidmix.clap
 presets=$appdata/Quorvane/Presets/Braidmix
 uninstall_key='Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Braidmix'
 
@@ -93,6 +97,7 @@ check "the installer ran silently and succeeded" run_wine "$logs/installer-insta
 say "2. files and registration"
 check "the VST3 bundle is in %CommonProgramFiles%\\VST3" test -f "$dll"
 check "the bundle holds exactly the packed bundle's files" diff -r "$stage/vst3" "$bundle"
+check "Braidmix.clap is in %CommonProgramFiles%\\CLAP" cmp -s "$stage/clap/Braidmix.clap" "$clap"
 check "Braidmix.exe is in %ProgramFiles%\\Quorvane\\Braidmix" cmp -s "$stage/app/Braidmix.exe" "$app_dir/Braidmix.exe"
 render_installed() {
     cmp -s "$stage/app/braidmix-render.exe" "$app_dir/braidmix-render.exe" &&
@@ -128,6 +133,17 @@ summary=$(tail -n 1 "$logs/installer-smoke.log")
 smoke_passed() { [ "$host_status" -eq 0 ] && [[ $summary =~ ^[0-9]+\ passed,\ 0\ failed$ ]]; }
 check "the smoke host loads the installed bundle and passes: $summary" smoke_passed
 
+say "3b. the installed CLAP in its smoke host"
+set +e
+wine "$win_clap_host" check "$(winepath -w "$clap")" "$(winepath -w "$clap_reference")" \
+    2>"$logs/installer-clap-smoke.stderr" | tr -d '\r' >"$logs/installer-clap-smoke.log"
+clap_status=${PIPESTATUS[0]}
+set -e
+wineserver -w
+clap_summary=$(tail -n 1 "$logs/installer-clap-smoke.log")
+clap_smoke_passed() { [ "$clap_status" -eq 0 ] && [[ $clap_summary =~ ^[0-9]+\ passed,\ 0\ failed$ ]]; }
+check "the CLAP smoke host loads the installed Braidmix.clap and passes: $clap_summary" clap_smoke_passed
+
 say "4. the installed braidmix-render.exe against the Linux render"
 # The Linux render reads its presets from the source tree; the Windows one from the folder the
 # installer filled. Both run with their own empty home, so no user default is read.
@@ -161,7 +177,7 @@ echo "preferences" >"$appdata/Quorvane/Braidmix.prefs"
 check "the second silent install succeeded" run_wine "$logs/installer-install-again.log" "$installer" /S
 check "the edited preset is kept as the user left it" cmp -s "$renders/edited-preset" "$edited"
 check "a deleted factory preset comes back" cmp -s "$root/presets/Telephone.brxp" "$presets/Telephone.brxp"
-program_whole() { test -f "$dll" && test -f "$app_dir/Uninstall.exe"; }
+program_whole() { test -f "$dll" && test -f "$clap" && test -f "$app_dir/Uninstall.exe"; }
 check "the installed program is still whole" program_whole
 
 say "6. silent uninstall"
@@ -169,6 +185,7 @@ check "the uninstaller ran silently and succeeded" run_wine "$logs/installer-uni
 check "the program folder is gone" test ! -e "$app_dir"
 check "the empty Quorvane program folder is gone" test ! -e "$program_files/Quorvane"
 check "the VST3 bundle is gone" test ! -e "$bundle"
+check "Braidmix.clap is gone" test ! -e "$clap"
 check "the Start menu shortcut is gone" test ! -e "$programs_menu/Braidmix.lnk"
 entry_gone() { [ -z "$(registry_entry)" ]; }
 check "the uninstall entry is gone" entry_gone

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows (x64) VST3 and standalone app with MinGW-w64 and smoke-tests the VST3
-# under Wine against a render of the same session made natively on Linux.
+# Cross-builds the Windows (x64) VST3, CLAP and standalone app with MinGW-w64 and smoke-tests both
+# plug-ins under Wine against renders of the same session made natively on Linux.
 #
 #   bash scripts/windows.sh
 #
@@ -106,7 +106,8 @@ fi
 say "building the Linux VST3, braidmix-render and smoke host (build)"
 linux=$root/build
 logged linux-configure cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRAIDMIX_BUILD_SMOKE_HOST=ON
-logged linux-build cmake --build "$linux" --parallel "$jobs" --target Braidmix_VST3 BraidmixWineSmoke braidmix-render
+logged linux-build cmake --build "$linux" --parallel "$jobs" --target Braidmix_VST3 BraidmixWineSmoke braidmix-render \
+    Braidmix_CLAP BraidmixClapSmoke
 
 say "cross-building the Windows VST3, standalone app, braidmix-render and smoke host (build-win/windows)"
 # The toolchain turns the libraries' folder into compiler flags at the first configure only.
@@ -119,7 +120,7 @@ logged windows-configure cmake -S . -B "$out/windows" -G Ninja -DCMAKE_BUILD_TYP
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
     -DBRAIDMIX_MINGW_DEPS_PREFIX="$deps"
 logged windows-build cmake --build "$out/windows" --parallel "$jobs" \
-    --target Braidmix_VST3 Braidmix_Standalone BraidmixWineSmoke braidmix-render
+    --target Braidmix_VST3 Braidmix_Standalone BraidmixWineSmoke braidmix-render Braidmix_CLAP BraidmixClapSmoke
 
 linux_vst3=$linux/Braidmix_artefacts/Release/VST3/Braidmix.vst3
 linux_host=$linux/tests/wine/BraidmixWineSmoke_artefacts/Release/braidmix_wine_smoke
@@ -128,7 +129,12 @@ win_dll=$win_bundle/Contents/x86_64-win/Braidmix.vst3
 win_app=$out/windows/Braidmix_artefacts/Release/Standalone/Braidmix.exe
 win_host=$out/windows/tests/wine/BraidmixWineSmoke_artefacts/Release/braidmix_wine_smoke.exe
 win_render=$out/windows/tools/braidmix-render.exe
-for f in "$linux_vst3" "$linux_host" "$win_dll" "$win_app" "$win_host" "$win_render"; do
+linux_clap=$linux/Braidmix_artefacts/Release/CLAP/Braidmix.clap
+linux_clap_host=$linux/tests/wine/braidmix_clap_smoke
+win_clap=$out/windows/Braidmix_artefacts/Release/CLAP/Braidmix.clap
+win_clap_host=$out/windows/tests/wine/braidmix_clap_smoke.exe
+for f in "$linux_vst3" "$linux_host" "$win_dll" "$win_app" "$win_host" "$win_render" "$linux_clap" "$linux_clap_host" \
+    "$win_clap" "$win_clap_host"; do
     [ -e "$f" ] || fail "missing build output $f"
 done
 
@@ -145,6 +151,9 @@ say "the same checks on Linux against its own render"
 logged linux-check env HOME="$linux_home" XDG_CONFIG_HOME="$linux_home/.config" \
     "$linux_host" check "$linux_vst3" "$state" "$reference"
 tail -n 1 "$logs/linux-check.log" | sed 's/^/  Linux: /'
+clap_reference=$out/reference-linux-clap.f32
+logged linux-clap-render env HOME="$linux_home" XDG_CONFIG_HOME="$linux_home/.config" \
+    "$linux_clap_host" render "$linux_clap" "$clap_reference"
 
 # ---------------------------------------------------------------------------------------------
 # What the Windows DLL needs: every import must be a DLL that a fresh Windows (here: a fresh Wine
@@ -173,6 +182,7 @@ say "the Windows binaries"
 check_imports "$win_dll"
 check_imports "$win_app"
 check_imports "$win_render"
+check_imports "$win_clap"
 
 # ---------------------------------------------------------------------------------------------
 say "smoke test under Wine ($(wine --version))"
@@ -189,6 +199,23 @@ if [[ $(tail -n 1 "$logs/wine-check.log") =~ ^([0-9]+)\ passed,\ ([0-9]+)\ faile
     fi
 else
     not_ok "the smoke host stopped early, status $host_status (stderr: $logs/wine-check.stderr)"
+fi
+
+# The CLAP plug-in, through the tests' own CLAP host built for Windows.
+say "the CLAP plug-in under Wine"
+set +e
+wine "$win_clap_host" check "$(winepath -w "$win_clap")" "$(winepath -w "$clap_reference")" \
+    2>"$logs/wine-clap.stderr" | tr -d '\r' | tee "$logs/wine-clap.log" | sed 's/^/  /'
+host_status=${PIPESTATUS[0]}
+set -e
+if [[ $(tail -n 1 "$logs/wine-clap.log") =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
+    passed=$((passed + BASH_REMATCH[1]))
+    failed=$((failed + BASH_REMATCH[2]))
+    if [ "$host_status" -ne 0 ] && [ "${BASH_REMATCH[2]}" -eq 0 ]; then
+        not_ok "the CLAP smoke host exited with status $host_status"
+    fi
+else
+    not_ok "the CLAP smoke host stopped early, status $host_status (stderr: $logs/wine-clap.stderr)"
 fi
 
 # ---------------------------------------------------------------------------------------------

@@ -1,9 +1,9 @@
-; The Windows installer: the 64-bit VST3, the standalone app and braidmix-render, and the factory
+; The Windows installer: the 64-bit VST3 and CLAP plug-ins, the standalone app and braidmix-render, and the factory
 ; presets for the installing user. Built on Debian with makensis by scripts/package-windows.sh:
 ;
 ;   makensis -DVERSION=1.3.0 -DSTAGE=<staged files> -DOUTFILE=<installer.exe> Braidmix.nsi
 ;
-; STAGE holds vst3/ (the contents of Braidmix.vst3), app/ (Braidmix.exe, braidmix-render.exe,
+; STAGE holds vst3/ (the contents of Braidmix.vst3), clap/ (Braidmix.clap), app/ (Braidmix.exe, braidmix-render.exe,
 ; demo-loop.wav) and presets/ (the factory library with its MIDI sub-folder).
 ;
 ; "/S" installs and uninstalls silently. The uninstaller removes only what went into the program
@@ -35,6 +35,8 @@ ManifestDPIAware true
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 ; The one bundle location every 64-bit VST3 host scans.
 !define VST3_BUNDLE "$COMMONFILES64\VST3\${PRODUCT}.vst3"
+; Where CLAP hosts look for 64-bit plug-ins: one file.
+!define CLAP_FOLDER "$COMMONFILES64\CLAP"
 ; Relative to the roaming application-data folder: where the plug-in looks for presets.
 !define PRESET_FOLDER "${COMPANY}\Presets\${PRODUCT}"
 
@@ -55,6 +57,7 @@ VIAddVersionKey "LegalCopyright" "${COMPANY}"
 !define MUI_ABORTWARNING
 !define MUI_WELCOMEPAGE_TEXT "This installs ${PRODUCT} ${VERSION}:$\r$\n$\r$\n\
   - the VST3 plug-in, in $\"Common Files\VST3$\" where every host finds it;$\r$\n\
+  - the CLAP plug-in, in $\"Common Files\CLAP$\";$\r$\n\
   - the standalone app and the braidmix-render command-line tool;$\r$\n\
   - the factory presets, in your preset folder. Presets already there are never replaced.$\r$\n$\r$\n\
   Rescan plug-ins in your host afterwards."
@@ -97,6 +100,9 @@ Section "${PRODUCT}" SectionMain
     SetOutPath "${VST3_BUNDLE}"
     File /r "${STAGE}/vst3/*"
 
+    SetOutPath "${CLAP_FOLDER}"
+    File "${STAGE}/clap/${PRODUCT}.clap"
+
     SetOutPath "$INSTDIR"
     File "${STAGE}/app/Braidmix.exe"
     File "${STAGE}/app/braidmix-render.exe"
@@ -120,6 +126,8 @@ Section "${PRODUCT}" SectionMain
     ; The entry in the list of installed programs. EstimatedSize is in KiB.
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     ${GetSize} "${VST3_BUNDLE}" "/S=0K" $3 $1 $2
+    IntOp $0 $0 + $3
+    ${GetSize} "${CLAP_FOLDER}" "/M=${PRODUCT}.clap /S=0K" $3 $1 $2
     IntOp $0 $0 + $3
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -145,6 +153,9 @@ Section "Uninstall"
     RMDir "$PROGRAMFILES64\${COMPANY}"
 
     RMDir /r "${VST3_BUNDLE}"
+    Delete "${CLAP_FOLDER}\${PRODUCT}.clap"
+    ; The CLAP folder is shared with other plug-ins: removed only when empty.
+    RMDir "${CLAP_FOLDER}"
 
     SetShellVarContext all
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"

@@ -105,6 +105,8 @@ BraidmixAudioProcessor::BraidmixAudioProcessor()
         v.y = live (yControl);
         v.type = live (effectType);
         v.bypass = live (bypass);
+        v.xModulation = &modulation.x[(size_t) slot];
+        v.yModulation = &modulation.y[(size_t) slot];
         v.xSequence = { live (xSequenceActive), live (xSequenceDivisions), live (xSequenceSteps),
                         live (xSequenceDirection) };
         v.ySequence = { live (ySequenceActive), live (ySequenceDivisions), live (ySequenceSteps),
@@ -305,7 +307,10 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
         dcBlockers[(size_t) c].process (buffer.getWritePointer (c), n);
 
     outputStage.fill (decibelsToGain (outputStage.value->load()), n, false);
-    mixStage.fill (mixStage.value->load() * 0.01f, n, true);
+    const auto& mixSpec = globalParameterTable[dryWet];
+    mixStage.fill (ParameterModulation::apply (mixStage.value->load(), &modulation.dryWet, mixSpec.minimum, mixSpec.maximum)
+                       * 0.01f,
+                   n, true);
 
     const auto* outputRamp = outputStage.ramp.getReadPointer (0);
     const auto* mixRamp = mixStage.ramp.getReadPointer (0);

@@ -5,6 +5,7 @@
 #include "effects/dsp/DcBlocker.h"
 #include "EffectChain.h"
 #include "MidiPresetBank.h"
+#include "ParameterModulation.h"
 #include "ParameterTable.h"
 #include "SharedPresetName.h"
 #include "StateSnapshot.h"
@@ -172,6 +173,8 @@ public:
     qrv::CCMapper ccMapper { parameters };
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
     std::atomic<bool> sequenceDataChanged { false };
+    /** Non-destructive offsets from a host that modulates parameters (the CLAP plug-in). */
+    ParameterModulation modulation;
     std::array<int, numSlots> viewModes {};
     std::atomic<bool> viewModesChanged { false };
     std::array<bool, numSlots> randomizerSlotLocks {};

@@ -8,7 +8,8 @@ EffectChain::EffectChain (const std::array<SlotParameterValues, 6>& slotValues)
     for (size_t s = 0; s < slotValues.size(); ++s)
     {
         const auto& v = slotValues[s];
-        slots.push_back (std::make_unique<EffectSlot> (v.x, v.y, v.bypass, v.xSequence, v.ySequence));
+        slots.push_back (std::make_unique<EffectSlot> (v.x, v.y, v.bypass, v.xSequence, v.ySequence, v.xModulation,
+                                                       v.yModulation));
         typeValues[s] = v.type;
     }
 }

@@ -14,6 +14,9 @@ struct SlotParameterValues
     const std::atomic<float>* bypass = nullptr;
     SequencerParameterSet xSequence;
     SequencerParameterSet ySequence;
+    /** Host modulation added to X and Y when they are not sequenced; may be null. */
+    const std::atomic<float>* xModulation = nullptr;
+    const std::atomic<float>* yModulation = nullptr;
 };
 
 /** The six slots in order, each running the effect its Type parameter selects. */

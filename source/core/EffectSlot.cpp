@@ -1,13 +1,22 @@
 #include "EffectSlot.h"
 
+#include "ParameterModulation.h"
 #include "effects/EffectTable.h"
 
 namespace Braidmix
 {
 
 EffectSlot::EffectSlot (const std::atomic<float>* x, const std::atomic<float>* y, const std::atomic<float>* bypass,
-                        SequencerParameterSet xSeq, SequencerParameterSet ySeq)
-    : xValue (x), yValue (y), bypassValue (bypass), xSequence (xSeq), ySequence (ySeq), controlBuffer (2, 512)
+                        SequencerParameterSet xSeq, SequencerParameterSet ySeq, const std::atomic<float>* xMod,
+                        const std::atomic<float>* yMod)
+    : xValue (x),
+      yValue (y),
+      bypassValue (bypass),
+      xModulation (xMod),
+      yModulation (yMod),
+      xSequence (xSeq),
+      ySequence (ySeq),
+      controlBuffer (2, 512)
 {
     controlBuffer.clear();
 
@@ -31,8 +40,8 @@ void EffectSlot::prepare (double sampleRate, int maximumBlockSize)
 }
 
 void EffectSlot::fillControls (int channel, const std::atomic<float>* constantValue,
-                               const SequencerParameterSet& parameters, StepSequencer& sequencer, int n,
-                               juce::AudioPlayHead* playHead)
+                               const std::atomic<float>* modulation, const SequencerParameterSet& parameters,
+                               StepSequencer& sequencer, int n, juce::AudioPlayHead* playHead)
 {
     sequencer.setDivisions (juce::jlimit (1, 16, juce::roundToInt (parameters.divisions->load())));
     sequencer.setSteps (juce::jlimit (2, 16, juce::roundToInt (parameters.steps->load())));
@@ -42,7 +51,8 @@ void EffectSlot::fillControls (int channel, const std::atomic<float>* constantVa
     if (parameters.active->load() > 0.5f)
         sequencer.fill (out, n, playHead);
     else
-        juce::FloatVectorOperations::fill (out, constantValue->load(), n);
+        juce::FloatVectorOperations::fill (out, ParameterModulation::apply (constantValue->load(), modulation, 0.0f, 1.0f),
+                                           n);
 }
 
 void EffectSlot::process (juce::AudioBuffer<float>& buffer, int typeIndex, juce::AudioPlayHead* playHead)
@@ -51,8 +61,8 @@ void EffectSlot::process (juce::AudioBuffer<float>& buffer, int typeIndex, juce:
         return;
 
     const auto n = buffer.getNumSamples();
-    fillControls (0, xValue, xSequence, sequencers[0], n, playHead);
-    fillControls (1, yValue, ySequence, sequencers[1], n, playHead);
+    fillControls (0, xValue, xModulation, xSequence, sequencers[0], n, playHead);
+    fillControls (1, yValue, yModulation, ySequence, sequencers[1], n, playHead);
 
     // The control buffer is a view of exactly n samples so the effect sees a block of n.
     juce::AudioBuffer<float> controls (controlBuffer.getArrayOfWritePointers(), 2, n);

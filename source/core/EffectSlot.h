@@ -20,7 +20,8 @@ class EffectSlot
 public:
     EffectSlot (const std::atomic<float>* xValue, const std::atomic<float>* yValue,
                 const std::atomic<float>* bypassValue, SequencerParameterSet xSequence,
-                SequencerParameterSet ySequence);
+                SequencerParameterSet ySequence, const std::atomic<float>* xModulation = nullptr,
+                const std::atomic<float>* yModulation = nullptr);
 
     void prepare (double sampleRate, int maximumBlockSize);
 
@@ -32,12 +33,15 @@ public:
     const juce::AudioBuffer<float>& getControlBuffer() const noexcept { return controlBuffer; }
 
 private:
-    void fillControls (int channel, const std::atomic<float>* constantValue, const SequencerParameterSet& parameters,
-                       StepSequencer& sequencer, int n, juce::AudioPlayHead* playHead);
+    void fillControls (int channel, const std::atomic<float>* constantValue, const std::atomic<float>* modulation,
+                       const SequencerParameterSet& parameters, StepSequencer& sequencer, int n,
+                       juce::AudioPlayHead* playHead);
 
     const std::atomic<float>* xValue;
     const std::atomic<float>* yValue;
     const std::atomic<float>* bypassValue;
+    const std::atomic<float>* xModulation;
+    const std::atomic<float>* yModulation;
     SequencerParameterSet xSequence;
     SequencerParameterSet ySequence;
     juce::AudioBuffer<float> controlBuffer;

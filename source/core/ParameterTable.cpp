@@ -61,6 +61,39 @@ juce::String valueToText (ValueTextKind kind, float value, float interval)
     return {};
 }
 
+float textToValue (ValueTextKind kind, const juce::String& text)
+{
+    const auto t = text.trim();
+
+    switch (kind)
+    {
+        case ValueTextKind::onOff:
+            if (t.equalsIgnoreCase ("ON"))
+                return 1.0f;
+            if (t.equalsIgnoreCase ("OFF"))
+                return 0.0f;
+            break;
+        case ValueTextKind::rate:
+            if (t.startsWith ("1/"))
+                return t.substring (2).getFloatValue();
+            break;
+        case ValueTextKind::direction:
+            for (int k = 0; k < 3; ++k)
+                if (t == valueToText (kind, (float) k, 1.0f))
+                    return (float) k;
+            break;
+        case ValueTextKind::decibels:
+            if (t.startsWithIgnoreCase ("-INF"))
+                return -70.0f;
+            break;
+        case ValueTextKind::frameworkDefault:
+        case ValueTextKind::integer:
+        case ValueTextKind::percent:
+            break;
+    }
+    return t.getFloatValue();
+}
+
 std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& spec, const juce::String& id,
                                                              const juce::String& name)
 {
@@ -73,6 +106,7 @@ std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec
         const auto interval = spec.interval;
         attributes = attributes.withStringFromValueFunction (
             [kind, interval] (float v, int) { return valueToText (kind, v, interval); });
+        attributes = attributes.withValueFromStringFunction ([kind] (const juce::String& text) { return textToValue (kind, text); });
     }
 
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range,

@@ -87,6 +87,10 @@ juce::String slotParameterId (SlotParameter kind, int slot);
 /** The value text of a parameter of the given kind; frameworkDefault uses the interval's decimals. */
 juce::String valueToText (ValueTextKind kind, float value, float interval);
 
+/** The value a text of valueToText stands for (the inverse, so texts typed into a host round-trip);
+    plain numbers are read as values too. Not clamped: the parameter's range does that. */
+float textToValue (ValueTextKind kind, const juce::String& text);
+
 /** A parameter object built from one row of a table; name is the full host-visible name. */
 std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& spec, const juce::String& id,
                                                              const juce::String& name);

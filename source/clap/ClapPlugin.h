@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ClapAbi.h"
+#include "ClapHostMainLoop.h"
+#include "ClapOutgoingEvents.h"
+#include "ClapParameterMap.h"
+#include "ClapPlayHead.h"
+
+#include <memory>
+
+namespace Braidmix::clapformat
+{
+
+class ClapEditorHost;
+
+/**
+    One Braidmix instance as a CLAP plug-in: the C entry points of the plug-in and its extensions,
+    adapted to BraidmixAudioProcessor.
+
+    Processing follows the VST3 path: parameter values from the host go through
+    setValueNotifyingHost, MIDI reaches processBlock in its MidiBuffer, the transport becomes the
+    play head. The block is split wherever a parameter value, a modulation amount or the transport
+    changes, so each applies at its own sample.
+*/
+class ClapPlugin final : private juce::AudioProcessorListener
+{
+public:
+    explicit ClapPlugin (const clap::Host& host);
+    ~ClapPlugin() override;
+
+    const clap::Plugin* clapPlugin() const noexcept { return &plugin; }
+
+    static const clap::PluginDescriptor descriptor;
+
+private:
+    static ClapPlugin& self (const clap::Plugin* p) { return *static_cast<ClapPlugin*> (p->pluginData); }
+    static const void* getExtension (const clap::Plugin*, const char* id);
+
+    // Plug-in life cycle
+    bool init();
+    bool activate (double sampleRate, uint32_t maxFrames);
+    void deactivate();
+    int32_t process (const clap::Process& process);
+
+    // Events
+    void processRange (float* const* channels, uint32_t start, uint32_t end, const clap::InputEvents* in,
+                       uint32_t numEvents, uint32_t numFrames);
+    /** Applies one parameter, modulation or transport event; true if it was one of those. */
+    bool applyEvent (const clap::EventHeader& event);
+    void applyParameterValue (int index, double value);
+    void pushOutgoing (const clap::OutputEvents* out);
+    void requestFlushIfIdle();
+
+    // Parameters and state
+    void flush (const clap::InputEvents* in, const clap::OutputEvents* out);
+    bool valueToText (clap::Id id, double value, char* buffer, uint32_t capacity) const;
+    bool textToValue (clap::Id id, const char* text, double* value) const;
+    bool saveState (const clap::OutputStream& stream);
+    bool loadState (const clap::InputStream& stream);
+
+    /** A digest of what the state holds beyond the parameters (steps, MIDI map, view modes, preset
+        name, whole-state replacements), which the host hears of through no parameter event. */
+    uint64_t digestOfNonParameterState() const;
+    /** Main thread, from the timer: tells the host its project changed when that digest did. */
+    void watchNonParameterState();
+
+    // juce::AudioProcessorListener: the plug-in's own changes, to be told to the host.
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override;
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    static const clap::PluginAudioPorts audioPortsExtension;
+    static const clap::PluginNotePorts notePortsExtension;
+    static const clap::PluginParams paramsExtension;
+    static const clap::PluginState stateExtension;
+    static const clap::PluginLatency latencyExtension;
+    static const clap::PluginTail tailExtension;
+    static const clap::PluginGui guiExtension;
+    static const clap::PluginTimerSupport timerExtension;
+    static const clap::PluginPosixFdSupport posixFdExtension;
+
+    const clap::Host& host;
+    clap::Plugin plugin {};
+    const clap::HostParams* hostParams = nullptr;
+    const clap::HostState* hostState = nullptr;
+
+    // JUCE lives as long as the last instance: first member, destroyed last.
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceLifetime;
+    std::unique_ptr<ClapHostMainLoop> mainLoop;
+    std::unique_ptr<BraidmixAudioProcessor> processor;
+    std::unique_ptr<ClapParameterMap> parameterMap;
+    std::unique_ptr<ClapEditorHost> editorHost;
+
+    ClapPlayHead playHead;
+    ClapOutgoingEvents outgoing;
+    juce::MidiBuffer midi;
+    /** How many MIDI events one piece takes; the buffer holds that many without allocating. */
+    static constexpr int maxMidiEventsPerPiece = 1024;
+    /** Stands in for buses the host leaves out, so processing always has two channels. */
+    juce::AudioBuffer<float> spareChannels;
+    double sampleRate = 44100.0;
+    uint32_t maxFramesCount = 0;
+    bool active = false;
+    uint64_t nonParameterState = 0;
+    int timerTicks = 0;
+    /** The digest is taken every this many timer ticks (about 8 times a second). */
+    static constexpr int ticksPerStateCheck = 8;
+
+    JUCE_DECLARE_NON_COPYABLE (ClapPlugin)
+};
+
+} // namespace Braidmix::clapformat

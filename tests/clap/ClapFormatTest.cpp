@@ -1,0 +1,684 @@
+// Braidmix.clap under a CLAP host of our own, held against the VST3 bundle hosted by JUCE: same
+// parameters, same texts, same state bytes, and the same output sample for sample.
+
+#include "ClapTestHost.h"
+#include "core/ParameterTable.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+using clap_test::EventList;
+using clap_test::TestHost;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr uint32_t blockSize = 512;
+/** Fast enough that sixteenth-note steps (2400 samples) change inside the render's split blocks. */
+constexpr double tempo = 300.0;
+
+std::unique_ptr<juce::AudioPluginInstance> loadVst3()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, BRAIDMIX_VST3_PATH);
+    if (found.isEmpty())
+        return nullptr;
+    juce::String error;
+    return format.createInstanceFromDescription (*found[0], sampleRate, (int) blockSize, error);
+}
+
+/** The range of the parameter at a host index, from the plug-in's parameter table. */
+juce::NormalisableRange<float> rangeOf (int index)
+{
+    const auto slotCount = Braidmix::numSlots * Braidmix::numSlotParameters;
+    const auto& spec = index < slotCount
+                           ? Braidmix::slotParameterTable[(size_t) (index % Braidmix::numSlotParameters)]
+                           : Braidmix::globalParameterTable[(size_t) (index - slotCount)];
+    return { spec.minimum, spec.maximum, spec.interval, spec.skew };
+}
+
+/** The bytes a VST3 component keeps, from JUCE's wrapper of the hosted state. */
+juce::MemoryBlock vst3ComponentState (juce::AudioPluginInstance& vst3)
+{
+    juce::MemoryBlock hosted;
+    vst3.getStateInformation (hosted);
+    juce::MemoryBlock component;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hosted.getData(), (int) hosted.getSize()))
+        if (const auto* element = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (element->getAllSubText());
+    return component;
+}
+
+void setVst3ComponentState (juce::AudioPluginInstance& vst3, const void* data, size_t size)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (juce::MemoryBlock (data, size).toBase64Encoding());
+    juce::MemoryBlock hosted;
+    juce::AudioProcessor::copyXmlToBinary (state, hosted);
+    vst3.setStateInformation (hosted.getData(), (int) hosted.getSize());
+}
+
+std::vector<unsigned char> toBytes (const juce::MemoryBlock& block)
+{
+    const auto* b = static_cast<const unsigned char*> (block.getData());
+    return { b, b + block.getSize() };
+}
+
+/** The state document inside host state bytes. */
+std::unique_ptr<juce::XmlElement> documentOf (const std::vector<unsigned char>& bytes)
+{
+    return juce::AudioProcessor::getXmlFromBinary (bytes.data(), (int) bytes.size());
+}
+
+std::vector<unsigned char> bytesOf (const juce::XmlElement& document)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (document, block);
+    return toBytes (block);
+}
+
+void setParameterInDocument (juce::XmlElement& document, const juce::String& id, float value)
+{
+    auto* parameters = document.getChildByName ("Braidmix");
+    ASSERT_NE (parameters, nullptr);
+    for (auto* p : parameters->getChildIterator())
+        if (p->getStringAttribute ("id") == id)
+            p->setAttribute ("value", value);
+}
+
+/** Every parameter's CLAP id, in host order. */
+std::vector<clap::Id> parameterIds (const TestHost& host)
+{
+    const auto* params = host.extension<clap::PluginParams> (clap::extension::params);
+    std::vector<clap::Id> ids;
+    for (uint32_t i = 0; i < params->count (host.plugin); ++i)
+    {
+        clap::ParamInfo info {};
+        params->getInfo (host.plugin, i, &info);
+        ids.push_back (info.id);
+    }
+    return ids;
+}
+
+double clapValue (const TestHost& host, clap::Id id)
+{
+    double value = -1.0;
+    host.extension<clap::PluginParams> (clap::extension::params)->getValue (host.plugin, id, &value);
+    return value;
+}
+
+juce::String clapText (const TestHost& host, clap::Id id, double value)
+{
+    char text[256] {};
+    if (! host.extension<clap::PluginParams> (clap::extension::params)->valueToText (host.plugin, id, value, text, sizeof (text)))
+        return "<none>";
+    return juce::String::fromUTF8 (text);
+}
+
+/** A test signal with some of everything: two tones and a deterministic noise. */
+float testSignal (int channel, long long sample)
+{
+    const auto t = (double) sample;
+    const auto noise = (float) ((sample * 1103515245LL + 12345LL + channel * 977LL) % 2001LL) / 1000.0f - 1.0f;
+    return 0.4f * (float) std::sin (t * (0.013 + 0.004 * channel)) + 0.2f * (float) std::sin (t * 0.21) + 0.1f * noise;
+}
+
+/** A transport position for the VST3, as the CLAP plug-in derives it from the host's transport. */
+struct FixedPlayHead final : juce::AudioPlayHead
+{
+    long long timeInSamples = 0;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setTimeInSamples (timeInSamples);
+        info.setTimeInSeconds ((double) timeInSamples / sampleRate);
+        info.setBpm (tempo);
+        info.setPpqPosition ((double) timeInSamples / sampleRate * tempo / 60.0);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+
+/** One thing the render script does: a parameter (host index) set to a value, or a MIDI message. */
+struct ScriptEvent
+{
+    int block;
+    uint32_t offset;
+    int parameter; // -1: MIDI
+    float value; // plain value; for MIDI: controller value
+    int controller = 0;
+};
+} // namespace
+
+//==============================================================================
+TEST (ClapPlugin, EntryAndFactoryDescribeOnePlugin)
+{
+    TestHost host (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (host.loaded()) << BRAIDMIX_CLAP_PATH;
+
+    EXPECT_EQ (host.entry->clapVersion.major, 1u);
+    ASSERT_EQ (host.factory->getPluginCount (host.factory), 1u);
+    EXPECT_EQ (host.factory->getPluginDescriptor (host.factory, 1), nullptr);
+    EXPECT_EQ (host.entry->getFactory ("clap.no-such-factory"), nullptr);
+
+    const auto& d = *host.factory->getPluginDescriptor (host.factory, 0);
+    EXPECT_STREQ (d.id, "example.quorvane.braidmix");
+    EXPECT_STREQ (d.name, "Braidmix");
+    EXPECT_STREQ (d.vendor, "Quorvane");
+    EXPECT_STREQ (d.version, "1.3.0");
+    std::set<std::string> features;
+    for (auto* f = d.features; *f != nullptr; ++f)
+        features.insert (*f);
+    EXPECT_EQ (features, (std::set<std::string> { "audio-effect", "stereo" }));
+
+    EXPECT_EQ (host.plugin->desc, &d);
+    EXPECT_EQ (host.factory->createPlugin (host.factory, nullptr, d.id), nullptr);
+
+    // Ports: the main stereo pair, one MIDI input; no latency, no tail.
+    const auto* audio = host.extension<clap::PluginAudioPorts> (clap::extension::audioPorts);
+    ASSERT_NE (audio, nullptr);
+    for (const bool isInput : { true, false })
+    {
+        ASSERT_EQ (audio->count (host.plugin, isInput), 1u);
+        clap::AudioPortInfo info {};
+        ASSERT_TRUE (audio->get (host.plugin, 0, isInput, &info));
+        EXPECT_EQ (info.channelCount, 2u);
+        EXPECT_STREQ (info.portType, "stereo");
+        EXPECT_NE (info.flags & clap::audioPortIsMain, 0u);
+        EXPECT_FALSE (audio->get (host.plugin, 1, isInput, &info));
+    }
+    const auto* notes = host.extension<clap::PluginNotePorts> (clap::extension::notePorts);
+    ASSERT_NE (notes, nullptr);
+    EXPECT_EQ (notes->count (host.plugin, true), 1u);
+    EXPECT_EQ (notes->count (host.plugin, false), 0u);
+    clap::NotePortInfo note {};
+    ASSERT_TRUE (notes->get (host.plugin, 0, true, &note));
+    EXPECT_NE (note.supportedDialects & clap::noteDialectMidi, 0u);
+    EXPECT_EQ (note.preferredDialect, (uint32_t) clap::noteDialectMidi);
+
+    ASSERT_TRUE (host.activate (sampleRate, blockSize));
+    EXPECT_EQ (host.extension<clap::PluginLatency> (clap::extension::latency)->get (host.plugin), 0u);
+    EXPECT_EQ (host.extension<clap::PluginTail> (clap::extension::tail)->get (host.plugin), 0u);
+    EXPECT_EQ (host.plugin->getExtension (host.plugin, "clap.no-such-extension"), nullptr);
+
+    // Processing before activation is refused, not undefined.
+    host.deactivate();
+    std::vector<float> l (blockSize), r (blockSize);
+    const float* inputs[] = { l.data(), r.data() };
+    float* outputs[] = { l.data(), r.data() };
+    EventList in, out;
+    EXPECT_EQ (host.process (inputs, outputs, blockSize, in, out, nullptr), (int32_t) clap::processError);
+}
+
+TEST (ClapPlugin, ParametersMatchTheVst3)
+{
+    TestHost host (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (host.loaded());
+    auto vst3 = loadVst3();
+    ASSERT_NE (vst3, nullptr);
+
+    const auto* params = host.extension<clap::PluginParams> (clap::extension::params);
+    ASSERT_NE (params, nullptr);
+    ASSERT_EQ (params->count (host.plugin), (uint32_t) Braidmix::numParameters);
+    const auto& vst3Parameters = vst3->getParameters();
+
+    std::set<clap::Id> ids;
+    for (int i = 0; i < Braidmix::numParameters; ++i)
+    {
+        clap::ParamInfo info {};
+        ASSERT_TRUE (params->getInfo (host.plugin, (uint32_t) i, &info));
+        ids.insert (info.id);
+        auto* theirs = vst3Parameters[i];
+        const auto name = juce::String::fromUTF8 (info.name);
+        SCOPED_TRACE (name.toStdString());
+
+        EXPECT_EQ (name, theirs->getName (255));
+        const auto range = rangeOf (i);
+        EXPECT_EQ (info.minValue, range.start);
+        EXPECT_EQ (info.maxValue, range.end);
+        EXPECT_EQ ((float) info.defaultValue, range.convertFrom0to1 (theirs->getDefaultValue()));
+
+        // The same words for the same value.
+        for (const float normalised : { 0.0f, 0.1f, 0.25f, 0.5f, 0.77f, 1.0f })
+            EXPECT_EQ (clapText (host, info.id, range.convertFrom0to1 (normalised)), theirs->getText (normalised, 128))
+                << "at " << normalised;
+
+        const bool isXY = i < 72 && (i % 12 == Braidmix::xControl || i % 12 == Braidmix::yControl);
+        const bool modulatable = isXY || i == 72 + Braidmix::dryWet;
+        EXPECT_EQ ((info.flags & clap::paramIsModulatable) != 0, modulatable);
+        EXPECT_NE (info.flags & clap::paramIsAutomatable, 0u);
+        EXPECT_EQ ((info.flags & clap::paramIsStepped) != 0, range.interval >= 1.0f);
+    }
+    EXPECT_EQ (ids.size(), (size_t) Braidmix::numParameters) << "ids must be unique";
+
+    double value = 0;
+    EXPECT_FALSE (params->getValue (host.plugin, clap::invalidId, &value));
+}
+
+TEST (ClapPlugin, ParameterTextsRoundTrip)
+{
+    TestHost host (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (host.loaded());
+    const auto* params = host.extension<clap::PluginParams> (clap::extension::params);
+    const auto ids = parameterIds (host);
+
+    for (int i = 0; i < Braidmix::numParameters; ++i)
+    {
+        const auto range = rangeOf (i);
+        for (const float normalised : { 0.0f, 0.3f, 0.5f, 0.9f, 1.0f })
+        {
+            const auto value = range.convertFrom0to1 (normalised);
+            const auto text = clapText (host, ids[(size_t) i], value);
+            double back = -12345.0;
+            ASSERT_TRUE (params->textToValue (host.plugin, ids[(size_t) i], text.toRawUTF8(), &back));
+            EXPECT_EQ (clapText (host, ids[(size_t) i], back), text) << "parameter " << i << " text " << text;
+            EXPECT_NEAR (back, value, range.interval * 0.5 + 1.0e-4 * (range.end - range.start))
+                << "parameter " << i << " text " << text;
+        }
+    }
+
+    // Words a user types.
+    const std::map<std::pair<int, std::string>, double> typed {
+        { { Braidmix::bypass, "ON" }, 1.0 },
+        { { Braidmix::bypass, "off" }, 0.0 },
+        { { Braidmix::xSequenceDivisions, "1/8" }, 8.0 },
+        { { Braidmix::xSequenceDirection, "<--" }, 1.0 },
+        { { 72 + Braidmix::inputAmp, "-INF dB" }, -70.0 },
+        { { 72 + Braidmix::inputAmp, "+3.00 dB" }, 3.0 },
+        { { 72 + Braidmix::dryWet, "42.5 %" }, 42.5 },
+    };
+    for (const auto& [key, expected] : typed)
+    {
+        double back = -1.0;
+        ASSERT_TRUE (params->textToValue (host.plugin, ids[(size_t) key.first], key.second.c_str(), &back));
+        EXPECT_NEAR (back, expected, 1.0e-3) << key.second;
+    }
+    double unused = 0;
+    EXPECT_FALSE (params->textToValue (host.plugin, clap::invalidId, "1", &unused));
+}
+
+TEST (ClapPlugin, StateMovesBetweenFormatsUnchanged)
+{
+    TestHost host (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (host.loaded());
+    auto vst3 = loadVst3();
+    ASSERT_NE (vst3, nullptr);
+
+    // Same bytes from both formats for the same instance state.
+    const auto fresh = host.saveState();
+    ASSERT_FALSE (fresh.empty());
+    setVst3ComponentState (*vst3, fresh.data(), fresh.size());
+    auto fromVst3 = toBytes (vst3ComponentState (*vst3));
+    ASSERT_GE (fromVst3.size(), fresh.size());
+    // JUCE's VST3 binding appends its own private block; the plug-in's part is the same bytes.
+    EXPECT_TRUE (std::equal (fresh.begin(), fresh.end(), fromVst3.begin()));
+
+    // A session edited in the CLAP opens in the VST3 ...
+    auto document = documentOf (fresh);
+    ASSERT_NE (document, nullptr);
+    setParameterInDocument (*document, "x_ctl_3", 0.625f);
+    setParameterInDocument (*document, "fx_type_ctl_2", 9.0f);
+    setParameterInDocument (*document, "Dry_Wet", 33.3f);
+    ASSERT_TRUE (host.loadState (bytesOf (*document)));
+    EXPECT_GE (host.rescans, 1) << "the host re-reads the values after a load";
+    const auto edited = host.saveState();
+    setVst3ComponentState (*vst3, edited.data(), edited.size());
+    EXPECT_EQ (vst3->getParameters()[3 * 12]->getValue(), 0.625f);
+    fromVst3 = toBytes (vst3ComponentState (*vst3));
+    EXPECT_TRUE (std::equal (edited.begin(), edited.end(), fromVst3.begin()));
+
+    // ... and one from the VST3 (private block and all) opens in the CLAP.
+    TestHost other (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (other.loaded());
+    ASSERT_TRUE (other.loadState (fromVst3));
+    EXPECT_EQ (other.saveState(), edited);
+    const auto ids = parameterIds (other);
+    EXPECT_EQ (clapValue (other, ids[3 * 12]), 0.625);
+    EXPECT_EQ (clapValue (other, ids[2 * 12 + 2]), 9.0);
+
+    // Garbage leaves the instance as it was.
+    const std::vector<unsigned char> garbage { 1, 2, 3, 4, 5, 6, 7, 8, 9 };
+    other.loadState (garbage);
+    EXPECT_EQ (other.saveState(), edited);
+    EXPECT_FALSE (other.loadState ({}));
+}
+
+TEST (ClapPlugin, RenderEqualsTheVst3BitForBit)
+{
+    TestHost host (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (host.loaded());
+    auto vst3 = loadVst3();
+    ASSERT_NE (vst3, nullptr);
+    const auto ids = parameterIds (host);
+
+    // A starting state with three effects, a running X sequence and a learned controller,
+    // loaded into both.
+    auto document = documentOf (host.saveState());
+    ASSERT_NE (document, nullptr);
+    setParameterInDocument (*document, "fx_type_ctl_0", 9.0f);
+    setParameterInDocument (*document, "fx_type_ctl_1", 4.0f);
+    setParameterInDocument (*document, "fx_type_ctl_2", 16.0f);
+    setParameterInDocument (*document, "x_seq_active_0", 1.0f);
+    setParameterInDocument (*document, "x_seq_divisions_0", 16.0f);
+    setParameterInDocument (*document, "x_seq_steps_0", 4.0f);
+    if (auto* sequence = document->getChildByName ("SequenceData"))
+        sequence->setAttribute ("seq_0_0", "[0.1,0.9,0.3,0.7,0,0,0,0,0,0,0,0,0,0,0,0]");
+    auto* map = document->getChildByName ("Braidmix_MIDI_MAP");
+    if (map == nullptr)
+        map = document->createNewChildElement ("Braidmix_MIDI_MAP");
+    map->deleteAllChildElements();
+    map->createNewChildElement ("y_ctl_1")->setAttribute ("cc", 20);
+    const auto start = bytesOf (*document);
+
+    ASSERT_TRUE (host.loadState (start));
+    setVst3ComponentState (*vst3, start.data(), start.size());
+    ASSERT_TRUE (host.activate (sampleRate, blockSize));
+    vst3->prepareToPlay (sampleRate, (int) blockSize);
+    FixedPlayHead vst3PlayHead;
+    vst3->setPlayHead (&vst3PlayHead);
+
+    const int xOf1 = 1 * 12 + Braidmix::xControl, yOf2 = 2 * 12 + Braidmix::yControl,
+              xOf2 = 2 * 12 + Braidmix::xControl, mix = 72 + Braidmix::dryWet;
+    const std::vector<ScriptEvent> script {
+        { 2, 100, xOf1, 0.25f },
+        { 3, 0, mix, 60.0f },
+        { 5, 37, yOf2, 0.8f },
+        { 5, 300, xOf2, 0.1f },
+        { 6, 200, -1, 100.0f, 20 },
+        { 8, 64, xOf1, 0.75f },
+        { 8, 64, yOf2, 0.2f },
+        { 8, 511, mix, 85.0f },
+        { 9, 3, -1, 5.0f, 20 },
+        { 9, 100, xOf2, 0.5f },
+        { 10, 256, xOf2, 0.9f },
+    };
+    constexpr int numBlocks = 14;
+
+    std::vector<float> inL (blockSize), inR (blockSize), outL (blockSize), outR (blockSize);
+    juce::AudioBuffer<float> theirs (2, (int) blockSize);
+    EventList in, out;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        const auto blockStart = (long long) block * blockSize;
+        for (uint32_t i = 0; i < blockSize; ++i)
+        {
+            inL[i] = theirs.getWritePointer (0)[i] = testSignal (0, blockStart + i);
+            inR[i] = theirs.getWritePointer (1)[i] = testSignal (1, blockStart + i);
+        }
+
+        // The CLAP: one call with the events at their offsets.
+        in.clear();
+        out.clear();
+        std::set<uint32_t> splits { 0, blockSize };
+        for (const auto& e : script)
+            if (e.block == block)
+            {
+                if (e.parameter >= 0)
+                {
+                    in.addParamValue (e.offset, ids[(size_t) e.parameter], e.value);
+                    splits.insert (e.offset);
+                }
+                else
+                {
+                    in.addMidi (e.offset, 0xB0, (uint8_t) e.controller, (uint8_t) e.value);
+                }
+            }
+        const auto transport = clap_test::playingTransport (tempo, blockStart, sampleRate);
+        const float* inputs[] = { inL.data(), inR.data() };
+        float* outputs[] = { outL.data(), outR.data() };
+        ASSERT_EQ (host.process (inputs, outputs, blockSize, in, out, &transport), (int32_t) clap::processContinue);
+
+        // The VST3: the same pieces, each with its parameters set first, as a VST3 host would.
+        for (auto it = splits.begin(); std::next (it) != splits.end(); ++it)
+        {
+            const auto from = *it, to = *std::next (it);
+            juce::MidiBuffer midi;
+            for (const auto& e : script)
+                if (e.block == block)
+                {
+                    if (e.parameter >= 0 && e.offset == from)
+                        vst3->getParameters()[e.parameter]->setValue (rangeOf (e.parameter).convertTo0to1 (e.value));
+                    if (e.parameter < 0 && e.offset >= from && e.offset < to)
+                        midi.addEvent (juce::MidiMessage::controllerEvent (1, e.controller, (int) e.value),
+                                       (int) (e.offset - from));
+                }
+            vst3PlayHead.timeInSamples = blockStart + from;
+            juce::AudioBuffer<float> piece (theirs.getArrayOfWritePointers(), 2, (int) from, (int) (to - from));
+            vst3->processBlock (piece, midi);
+        }
+
+        for (uint32_t i = 0; i < blockSize; ++i)
+        {
+            ASSERT_EQ (outL[i], theirs.getSample (0, (int) i)) << "block " << block << " sample " << i;
+            ASSERT_EQ (outR[i], theirs.getSample (1, (int) i)) << "block " << block << " sample " << i;
+        }
+    }
+
+    // The learned controller moved Y of slot 2 to 5/127, and the plug-in told the host so.
+    EXPECT_NEAR (clapValue (host, ids[1 * 12 + Braidmix::yControl]), 5.0 / 127.0, 0.001);
+    EXPECT_EQ (clapValue (host, ids[(size_t) mix]), 85.0);
+    vst3->setPlayHead (nullptr);
+    vst3->releaseResources();
+}
+
+TEST (ClapPlugin, PluginEditsReachTheHostAndHostEditsAreNotEchoed)
+{
+    TestHost host (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (host.loaded());
+    const auto ids = parameterIds (host);
+    const auto* params = host.extension<clap::PluginParams> (clap::extension::params);
+
+    auto document = documentOf (host.saveState());
+    auto* map = document->getChildByName ("Braidmix_MIDI_MAP");
+    if (map == nullptr)
+        map = document->createNewChildElement ("Braidmix_MIDI_MAP");
+    map->createNewChildElement ("x_ctl_4")->setAttribute ("cc", 21);
+    ASSERT_TRUE (host.loadState (bytesOf (*document)));
+    ASSERT_TRUE (host.activate (sampleRate, blockSize));
+
+    const auto valueEventsIn = [] (const EventList& list, clap::Id id) {
+        std::vector<double> values;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].type == clap::eventParamValue)
+                if (const auto& e = reinterpret_cast<const clap::EventParamValue&> (list[i]); e.paramId == id)
+                    values.push_back (e.value);
+        return values;
+    };
+
+    // A learned controller moves a parameter inside process: the host hears of it from process.
+    std::vector<float> l (blockSize), r (blockSize);
+    const float* inputs[] = { l.data(), r.data() };
+    float* outputs[] = { l.data(), r.data() };
+    EventList in, out;
+    in.addMidi (10, 0xB0, 21, 127);
+    in.addParamValue (0, ids[0], 0.5);
+    host.process (inputs, outputs, blockSize, in, out, nullptr);
+    EXPECT_EQ (valueEventsIn (out, ids[4 * 12]), std::vector<double> { 1.0 });
+    EXPECT_TRUE (valueEventsIn (out, ids[0]).empty()) << "the host's own automation came back";
+    EXPECT_EQ (clapValue (host, ids[0]), 0.5);
+
+    // Flush without processing: values apply, pending changes go out, nothing is echoed.
+    in.clear();
+    out.clear();
+    in.addParamValue (0, ids[72 + Braidmix::dryWet], 12.5);
+    params->flush (host.plugin, in.input(), out.output());
+    EXPECT_EQ (clapValue (host, ids[72 + Braidmix::dryWet]), 12.5);
+    EXPECT_EQ (out.size(), 0u);
+    EXPECT_EQ (host.flushRequests, 0) << "no flush requested for changes made inside process or flush";
+
+    host.deactivate();
+    in.clear();
+    in.addParamValue (0, ids[1], 0.25);
+    params->flush (host.plugin, in.input(), out.output());
+    EXPECT_EQ (clapValue (host, ids[1]), 0.25);
+}
+
+TEST (ClapPlugin, ModulationOffsetsXYAndMixWithoutTouchingState)
+{
+    TestHost host (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (host.loaded());
+    const auto ids = parameterIds (host);
+
+    // One effect in slot 1, X at 0.5, Y at 0, fully wet.
+    auto document = documentOf (host.saveState());
+    setParameterInDocument (*document, "fx_type_ctl_0", 6.0f);
+    setParameterInDocument (*document, "x_ctl_0", 0.5f);
+    setParameterInDocument (*document, "y_ctl_0", 0.0f);
+    setParameterInDocument (*document, "Dry_Wet", 100.0f);
+    ASSERT_TRUE (host.loadState (bytesOf (*document)));
+    ASSERT_TRUE (host.activate (sampleRate, blockSize));
+    const auto stateBefore = host.saveState();
+
+    std::vector<float> inL (blockSize), inR (blockSize), outL (blockSize), outR (blockSize);
+    const auto render = [&] (EventList& in, int block) {
+        for (uint32_t i = 0; i < blockSize; ++i)
+        {
+            inL[i] = testSignal (0, (long long) block * blockSize + i);
+            inR[i] = testSignal (1, (long long) block * blockSize + i);
+        }
+        const float* inputs[] = { inL.data(), inR.data() };
+        float* outputs[] = { outL.data(), outR.data() };
+        EventList out;
+        host.process (inputs, outputs, blockSize, in, out, nullptr);
+        EXPECT_EQ (out.size(), 0u) << "modulation is not a parameter change";
+        return std::vector<float> (outL.begin(), outL.end());
+    };
+
+    // A twin instance renders the same input with X automated to the modulated value.
+    TestHost twin (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (twin.loaded());
+    ASSERT_TRUE (twin.loadState (stateBefore));
+    ASSERT_TRUE (twin.activate (sampleRate, blockSize));
+    const auto renderTwin = [&] (EventList& in, int block) {
+        for (uint32_t i = 0; i < blockSize; ++i)
+        {
+            inL[i] = testSignal (0, (long long) block * blockSize + i);
+            inR[i] = testSignal (1, (long long) block * blockSize + i);
+        }
+        const float* inputs[] = { inL.data(), inR.data() };
+        float* outputs[] = { outL.data(), outR.data() };
+        EventList out;
+        twin.process (inputs, outputs, blockSize, in, out, nullptr);
+        return std::vector<float> (outL.begin(), outL.end());
+    };
+
+    EventList mod, automation, none;
+    mod.addParamMod (0, ids[0], 0.25); // 0.5 + 0.25
+    automation.addParamValue (0, ids[0], 0.75);
+    for (int block = 0; block < 4; ++block)
+    {
+        const auto modulated = render (block == 0 ? mod : none, block);
+        const auto automated = renderTwin (block == 0 ? automation : none, block);
+        ASSERT_EQ (modulated, automated) << "block " << block;
+    }
+    EXPECT_EQ (clapValue (host, ids[0]), 0.5) << "the stored value stays the automated one";
+    EXPECT_EQ (host.saveState(), stateBefore);
+
+    // Clamped to the range: +2 on 0.5 is X at 1.
+    EventList bigMod, top;
+    bigMod.addParamMod (0, ids[0], 2.0);
+    top.addParamValue (0, ids[0], 1.0);
+    for (int block = 4; block < 6; ++block)
+        ASSERT_EQ (render (block == 4 ? bigMod : none, block), renderTwin (block == 4 ? top : none, block));
+
+    // Ends when the host's modulation ends (amount 0): back to the automated value.
+    EventList endMod, back;
+    endMod.addParamMod (0, ids[0], 0.0);
+    back.addParamValue (0, ids[0], 0.5);
+    for (int block = 6; block < 8; ++block)
+        ASSERT_EQ (render (block == 6 ? endMod : none, block), renderTwin (block == 6 ? back : none, block));
+
+    // Dry/Wet and Y take modulation the same way; other parameters ignore it.
+    EventList mixMod, mixAuto;
+    mixMod.addParamMod (0, ids[72 + Braidmix::dryWet], -40.0);
+    mixMod.addParamMod (0, ids[Braidmix::yControl], 0.3);
+    mixMod.addParamMod (0, ids[Braidmix::effectType], 5.0);
+    mixAuto.addParamValue (0, ids[72 + Braidmix::dryWet], 60.0);
+    mixAuto.addParamValue (0, ids[Braidmix::yControl], 0.3);
+    for (int block = 8; block < 10; ++block)
+        ASSERT_EQ (render (block == 8 ? mixMod : none, block), renderTwin (block == 8 ? mixAuto : none, block));
+    EXPECT_EQ (host.saveState(), stateBefore);
+}
+
+TEST (ClapPlugin, ProcessAllocatesNothing)
+{
+    TestHost host (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (host.loaded());
+    const auto ids = parameterIds (host);
+    ASSERT_TRUE (host.activate (sampleRate, blockSize));
+
+    std::vector<float> l (blockSize, 0.1f), r (blockSize, -0.1f);
+    const float* inputs[] = { l.data(), r.data() };
+    float* outputs[] = { l.data(), r.data() };
+    EventList in, out;
+    for (uint32_t k = 0; k < 40; ++k)
+    {
+        in.addParamValue (k * 12, ids[k % 75], 0.5);
+        in.addParamMod (k * 12 + 1, ids[0], 0.1);
+        in.addMidi (k * 12 + 2, 0xB0, 7, (uint8_t) k);
+    }
+    in.addMidi (5, 0xC0, 3, 0);
+    in.addTransport (100, clap_test::playingTransport (97.0, 12345, sampleRate));
+    out.events.reserve (1000);
+    const auto transport = clap_test::playingTransport (120.0, 0, sampleRate);
+
+    host.process (inputs, outputs, blockSize, in, out, &transport); // first touches of everything
+    for (int round = 0; round < 4; ++round)
+    {
+        out.clear();
+        braidmix_test::ScopedAllocationCount allocations;
+        host.process (inputs, outputs, blockSize, in, out, &transport);
+        EXPECT_EQ (allocations.count(), 0u) << "round " << round;
+    }
+}
+
+TEST (ClapPlugin, ProgramChangeSelectsAMidiPreset)
+{
+    // The MIDI preset folder of the test's home, with one preset: program 0.
+    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                            .getChildFile ("Quorvane/Presets/Braidmix/MIDI");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto source = juce::File (BRAIDMIX_SOURCE_DIR).getChildFile ("presets/MIDI/02 Dub Throw.brxp");
+    ASSERT_TRUE (source.copyFileTo (folder.getChildFile (source.getFileName())));
+
+    TestHost host (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (host.loaded());
+    ASSERT_TRUE (host.activate (sampleRate, blockSize));
+    const auto presetName = [&] {
+        const auto document = documentOf (host.saveState());
+        const auto* metadata = document != nullptr ? document->getChildByName ("Metadata") : nullptr;
+        return metadata != nullptr ? metadata->getStringAttribute ("Preset_Name") : juce::String();
+    };
+    ASSERT_NE (presetName(), "02 Dub Throw");
+
+    std::vector<float> l (blockSize), r (blockSize);
+    const float* inputs[] = { l.data(), r.data() };
+    float* outputs[] = { l.data(), r.data() };
+    // A state the host loads is not an edit of the user's.
+    ASSERT_TRUE (host.loadState (host.saveState()));
+    for (int tick = 0; tick < 20; ++tick)
+        host.runMainLoopOnce();
+    EXPECT_EQ (host.dirtyMarks, 0);
+
+    EventList in, out;
+    in.addMidi (100, 0xC0, 0, 0);
+    host.process (inputs, outputs, blockSize, in, out, nullptr);
+    EXPECT_EQ (presetName(), "02 Dub Throw");
+    EXPECT_GT (out.size(), 0u) << "the preset's parameter values are told to the host";
+
+    // Its steps and name reach the host as a changed project, from the plug-in's timer.
+    for (int tick = 0; tick < 20; ++tick)
+        host.runMainLoopOnce();
+    EXPECT_EQ (host.dirtyMarks, 1);
+
+    host.destroyPlugin();
+    folder.deleteRecursively();
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// A small CLAP host for the tests, on the same ABI declarations as the plug-in: loads a .clap by
+// path, walks its entry and factory, and drives one plug-in instance as a host would.
+
+#include "clap/ClapAbi.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace clap_test
+{
+
+/** Events in time order, as a host hands them to process or flush. Each event keeps its own bytes. */
+class EventList
+{
+public:
+    EventList();
+
+    void clear() { events.clear(); }
+    size_t size() const { return events.size(); }
+    const clap::EventHeader& operator[] (size_t i) const
+    {
+        return *reinterpret_cast<const clap::EventHeader*> (events[i].data());
+    }
+
+    void addParamValue (uint32_t time, clap::Id id, double value);
+    void addParamMod (uint32_t time, clap::Id id, double amount);
+    void addMidi (uint32_t time, uint8_t status, uint8_t data1, uint8_t data2);
+    void addTransport (uint32_t time, const clap::EventTransport& transport);
+
+    const clap::InputEvents* input() const { return &in; }
+    const clap::OutputEvents* output() const { return &out; }
+
+    /** What the plug-in pushed into this list as output. */
+    std::vector<std::vector<unsigned char>> events;
+
+private:
+    template <typename Event>
+    void add (const Event& e)
+    {
+        std::vector<unsigned char> bytes (sizeof (Event));
+        std::memcpy (bytes.data(), &e, sizeof (Event));
+        events.push_back (std::move (bytes));
+    }
+
+    clap::InputEvents in;
+    clap::OutputEvents out;
+};
+
+/** A transport that plays at the given tempo from the given sample position. */
+clap::EventTransport playingTransport (double tempo, long long positionSamples, double sampleRate);
+
+class TestHost
+{
+public:
+    /** Loads the file and creates its first plug-in; `loaded()` says whether all of that worked. */
+    explicit TestHost (const std::string& path, bool withMainLoopSupport = true);
+    ~TestHost();
+
+    bool loaded() const { return plugin != nullptr; }
+
+    /** Destroys the plug-in now, keeping what it asked of the host for the test to read. */
+    void destroyPlugin();
+
+    const clap::PluginEntry* entry = nullptr;
+    const clap::PluginFactory* factory = nullptr;
+    const clap::Plugin* plugin = nullptr;
+
+    template <typename Extension>
+    const Extension* extension (const char* id) const
+    {
+        return static_cast<const Extension*> (plugin->getExtension (plugin, id));
+    }
+
+    bool activate (double sampleRate, uint32_t maxFrames);
+    void deactivate();
+
+    /** One block: input channels in, output channels out (stereo); null transport for none. */
+    int32_t process (const float* const* input, float* const* output, uint32_t frames, const EventList& in,
+                     EventList& out, const clap::EventTransport* transport);
+
+    std::vector<unsigned char> saveState() const;
+    bool loadState (const std::vector<unsigned char>& bytes) const;
+
+    // What the plug-in asked of the host.
+    int flushRequests = 0;
+    int rescans = 0;
+    int dirtyMarks = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
+    std::vector<clap::Id> timers;
+    std::vector<int> fds;
+
+    /** Runs every registered timer and fd callback once, as the host's main loop would. */
+    void runMainLoopOnce();
+
+private:
+    void* library = nullptr;
+    clap::Host host {};
+    bool mainLoopSupport;
+    bool active = false;
+};
+
+} // namespace clap_test
