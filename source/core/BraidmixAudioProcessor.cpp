@@ -152,6 +152,9 @@ BraidmixAudioProcessor::BraidmixAudioProcessor()
     outputVisualiser.setBufferSize (256);
     outputVisualiser.setSamplesPerBlock (32);
     outputVisualiser.clear();
+    // The scope starts its own 60 Hz repaint timer; it only draws inside an open editor, which
+    // runs it while audio flows. Without one, nothing should wake up sixty times a second.
+    outputVisualiser.setRepaintRate (0);
 }
 
 BraidmixAudioProcessor::~BraidmixAudioProcessor()

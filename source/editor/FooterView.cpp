@@ -80,8 +80,10 @@ FooterView::FooterView (juce::AudioVisualiserComponent& outputScope)
 
 FooterView::~FooterView()
 {
-    // The scope is the processor's: hand it back unparented, and the knobs their default look.
+    // The scope is the processor's: hand it back unparented and still, and the knobs their
+    // default look.
     removeChildComponent (scope);
+    scope->setRepaintRate (0);
     mixKnob.slider.setLookAndFeel (nullptr);
 }
 
