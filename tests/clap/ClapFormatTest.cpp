@@ -538,7 +538,7 @@ TEST (ClapPlugin, ModulationOffsetsXYAndMixWithoutTouchingState)
     const auto stateBefore = host.saveState();
 
     std::vector<float> inL (blockSize), inR (blockSize), outL (blockSize), outR (blockSize);
-    const auto render = [&] (EventList& in, int block) {
+    const auto renderWith = [&] (TestHost& instance, EventList& in, int block) {
         for (uint32_t i = 0; i < blockSize; ++i)
         {
             inL[i] = testSignal (0, (long long) block * blockSize + i);
@@ -547,28 +547,18 @@ TEST (ClapPlugin, ModulationOffsetsXYAndMixWithoutTouchingState)
         const float* inputs[] = { inL.data(), inR.data() };
         float* outputs[] = { outL.data(), outR.data() };
         EventList out;
-        host.process (inputs, outputs, blockSize, in, out, nullptr);
+        instance.process (inputs, outputs, blockSize, in, out, nullptr);
         EXPECT_EQ (out.size(), 0u) << "modulation is not a parameter change";
         return std::vector<float> (outL.begin(), outL.end());
     };
+    const auto render = [&] (EventList& in, int block) { return renderWith (host, in, block); };
 
     // A twin instance renders the same input with X automated to the modulated value.
     TestHost twin (BRAIDMIX_CLAP_PATH);
     ASSERT_TRUE (twin.loaded());
     ASSERT_TRUE (twin.loadState (stateBefore));
     ASSERT_TRUE (twin.activate (sampleRate, blockSize));
-    const auto renderTwin = [&] (EventList& in, int block) {
-        for (uint32_t i = 0; i < blockSize; ++i)
-        {
-            inL[i] = testSignal (0, (long long) block * blockSize + i);
-            inR[i] = testSignal (1, (long long) block * blockSize + i);
-        }
-        const float* inputs[] = { inL.data(), inR.data() };
-        float* outputs[] = { outL.data(), outR.data() };
-        EventList out;
-        twin.process (inputs, outputs, blockSize, in, out, nullptr);
-        return std::vector<float> (outL.begin(), outL.end());
-    };
+    const auto renderTwin = [&] (EventList& in, int block) { return renderWith (twin, in, block); };
 
     EventList mod, automation, none;
     mod.addParamMod (0, ids[0], 0.25); // 0.5 + 0.25
