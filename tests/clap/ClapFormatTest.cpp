@@ -3,6 +3,7 @@
 
 #include "ClapTestHost.h"
 #include "core/ParameterTable.h"
+#include "host/Vst3Bundle.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +25,7 @@ constexpr double tempo = 300.0;
 
 std::unique_ptr<juce::AudioPluginInstance> loadVst3()
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, BRAIDMIX_VST3_PATH);
-    if (found.isEmpty())
-        return nullptr;
-    juce::String error;
-    return format.createInstanceFromDescription (*found[0], sampleRate, (int) blockSize, error);
+    return braidmix_test::loadVst3Bundle (sampleRate, (int) blockSize);
 }
 
 /** The range of the parameter at a host index, from the plug-in's parameter table. */

@@ -1,5 +1,7 @@
 // Loads the built VST3 bundle through JUCE's own VST3 hosting, as a host would.
 
+#include "Vst3Bundle.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -7,16 +9,7 @@ namespace
 {
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize)
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, BRAIDMIX_VST3_PATH);
-    if (found.isEmpty())
-        return nullptr;
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
+    return braidmix_test::loadVst3Bundle (sampleRate, blockSize);
 }
 } // namespace
 
