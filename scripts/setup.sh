@@ -13,6 +13,7 @@ packages=(
     xvfb xauth fonts-roboto-unhinted
     sox  # a strict reader of the WAV and AIFF files braidmix-render writes (its tests)
     qtractor # its plug-in scanner checks Braidmix.clap against a real host's CLAP loader
+    ardour   # headless (ardour7-lua): the VST3 on a track in a real host, saved and reopened
     python3
     "$@"
 )
