@@ -14,6 +14,7 @@ packages=(
     sox  # a strict reader of the WAV and AIFF files braidmix-render writes (its tests)
     qtractor # its plug-in scanner checks Braidmix.clap against a real host's CLAP loader
     ardour   # headless (ardour7-lua): the VST3 on a track in a real host, saved and reopened
+    jalv jackd2 # the LV2 bundle in a real host, on a private JACK server with the dummy driver
     python3
     "$@"
 )
