@@ -20,8 +20,17 @@ fresh_wine_prefix() {
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml="
     # A server still running for an earlier prefix at this path would serve the new one from
-    # deleted files.
-    wineserver -k 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
-    wineboot -i && wineserver -w
+    # deleted files. Now and then wineboot fails on its first start ("ShellExecuteEx failed:
+    # Internal error") while another prefix's server is winding down: a second try from scratch
+    # has always passed.
+    local attempt
+    for attempt in 1 2; do
+        wineserver -k 2>/dev/null || true
+        rm -rf "$WINEPREFIX"
+        if wineboot -i && wineserver -w; then
+            return 0
+        fi
+        echo "wineboot failed (attempt $attempt of 2)"
+    done
+    return 1
 }
