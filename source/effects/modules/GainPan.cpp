@@ -7,6 +7,27 @@
 namespace Braidmix::dsp
 {
 
+namespace
+{
+    /** Y's gain: 1.5 Y^1.5. */
+    double gainOf (double amp) noexcept { return fixNan (std::pow (amp, 1.5)) * 1.5; }
+
+    /** Only the side away from the pan is turned down; the centre leaves both at full gain. */
+    inline void pannedInto (double left, double right, double gain, double pan, double& outL, double& outR) noexcept
+    {
+        left *= gain;
+        if (pan > 0.5)
+            left *= 2.0 * (1.0 - pan);
+
+        right *= gain;
+        if (pan <= 0.5)
+            right *= 2.0 * pan;
+
+        outL = left;
+        outR = right;
+    }
+} // namespace
+
 GainPanState::GainPanState()
 {
     reset (44100.0, 64);
@@ -34,19 +55,7 @@ int GainPanState::performReference (double* const inputs[4], double* const outpu
     {
         slide (pan, inX[i], c60);
         slide (amp, inY[i], c60);
-        const auto gain = fixNan (std::pow (amp, 1.5)) * 1.5;
-
-        // Only the side away from the pan is turned down; the centre leaves both at full gain.
-        auto left = inL[i] * gain;
-        if (pan > 0.5)
-            left *= 2.0 * (1.0 - pan);
-
-        auto right = inR[i] * gain;
-        if (pan <= 0.5)
-            right *= 2.0 * pan;
-
-        outL[i] = left;
-        outR[i] = right;
+        pannedInto (inL[i], inR[i], gainOf (amp), pan, outL[i], outR[i]);
     }
 
     return error;
@@ -80,23 +89,10 @@ int GainPanState::perform (double* const inputs[4], double* const outputs[2], in
 
     if (blockAtRest)
     {
-        const auto gain = curve (smoothedAmp, [] (double a) { return fixNan (std::pow (a, 1.5)) * 1.5; });
-        const auto turnLeftDown = smoothedPan > 0.5;
-        const auto turnRightDown = smoothedPan <= 0.5;
-        const auto leftFactor = 2.0 * (1.0 - smoothedPan);
-        const auto rightFactor = 2.0 * smoothedPan;
-
+        const auto gain = curve (smoothedAmp, gainOf);
+        const auto restPan = smoothedPan;
         for (int i = 0; i < n; ++i)
-        {
-            auto left = inL[i] * gain;
-            if (turnLeftDown)
-                left *= leftFactor;
-            auto right = inR[i] * gain;
-            if (turnRightDown)
-                right *= rightFactor;
-            outL[i] = left;
-            outR[i] = right;
-        }
+            pannedInto (inL[i], inR[i], gain, restPan, outL[i], outR[i]);
         n = 0; // nothing left for the sample-by-sample loop below
     }
 
@@ -104,19 +100,7 @@ int GainPanState::perform (double* const inputs[4], double* const outputs[2], in
     {
         slideUntilResting (smoothedPan, inX[i], c60, restingPan);
         slideUntilResting (smoothedAmp, inY[i], c60, restingAmp);
-        const auto gain = curve (smoothedAmp, [] (double a) { return fixNan (std::pow (a, 1.5)) * 1.5; });
-
-        // Only the side away from the pan is turned down; the centre leaves both at full gain.
-        auto left = inL[i] * gain;
-        if (smoothedPan > 0.5)
-            left *= 2.0 * (1.0 - smoothedPan);
-
-        auto right = inR[i] * gain;
-        if (smoothedPan <= 0.5)
-            right *= 2.0 * smoothedPan;
-
-        outL[i] = left;
-        outR[i] = right;
+        pannedInto (inL[i], inR[i], curve (smoothedAmp, gainOf), smoothedPan, outL[i], outR[i]);
     }
 
     pan = smoothedPan;
