@@ -3,6 +3,7 @@
 // rule (hover frame, bar colours beyond the length) are checked too.
 
 #include "ChainTestSupport.h"
+#include "EditorTestSupport.h"
 #include "editor/BraidmixAudioProcessorEditor.h"
 
 using namespace braidmix_test;
@@ -14,16 +15,6 @@ juce::File factoryPreset (const juce::String& name)
     return juce::File (BRAIDMIX_SOURCE_DIR).getChildFile ("presets").getChildFile (name + ".brxp");
 }
 
-void savePng (const juce::Image& image, const juce::String& name)
-{
-    const juce::File dir (BRAIDMIX_SCREENSHOT_DIR);
-    dir.createDirectory();
-    const auto file = dir.getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-}
 } // namespace
 
 TEST (ChainScreenshots, PresetsViewModesAndDragHover)
@@ -72,8 +63,8 @@ TEST (ChainScreenshots, PresetsViewModesAndDragHover)
 
         const auto fileName = juce::String (name).replaceCharacter (' ', '_');
         const auto full = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-        savePng (full, "chain_" + fileName + ".png");
-        savePng (chain.createComponentSnapshot (chain.getLocalBounds(), true, 2.0f), "chain_" + fileName + "_2x.png");
+        saveScreenshot (full, "chain_" + fileName + ".png");
+        saveScreenshot (chain.createComponentSnapshot (chain.getLocalBounds(), true, 2.0f), "chain_" + fileName + "_2x.png");
 
         const auto chainTop = chain.getY();
         auto pixel = [&] (int x, int y) { return full.getPixelAt (x, chainTop + y); };

@@ -11,17 +11,6 @@ using namespace braidmix_test;
 
 namespace
 {
-void savePng (const juce::Image& image, const juce::String& name)
-{
-    const juce::File dir (BRAIDMIX_SCREENSHOT_DIR);
-    dir.createDirectory();
-    const auto file = dir.getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-}
-
 struct ScreenshotTest : EditorTest
 {
     void SetUp() override
@@ -68,7 +57,7 @@ TEST_F (ScreenshotTest, PadReadoutWhileDragging)
     pad.pointerDown (leftButton, { 50.0f, 40.0f });
     pad.pointerDrag (leftButton, { 60.0f, 50.0f }, { 60.0f, 50.0f });
     ASSERT_TRUE (pad.isShowingReadout());
-    savePng (snapshot(), "feedback_pad_readout.png");
+    saveScreenshot (snapshot(), "feedback_pad_readout.png");
     pad.pointerUp (leftButton, { 60.0f, 50.0f });
 }
 
@@ -80,7 +69,7 @@ TEST_F (ScreenshotTest, TooltipOverTheSaveButton)
     ASSERT_TRUE (tip.isVisible());
     // Drawn inside the scaled content: 1.5 times its own size on screen.
     EXPECT_NEAR (tip.getScreenBounds().getHeight(), 1.5f * (float) tip.getHeight(), 2.0f);
-    savePng (snapshot(), "feedback_tooltip.png");
+    saveScreenshot (snapshot(), "feedback_tooltip.png");
 }
 
 TEST_F (ScreenshotTest, SavePromptInTheEditorsLook)
@@ -108,7 +97,7 @@ TEST_F (ScreenshotTest, SavePromptInTheEditorsLook)
     EXPECT_EQ (buttons, 2);
 
     const auto image = snapshot();
-    savePng (image, "feedback_save_prompt.png");
+    saveScreenshot (image, "feedback_save_prompt.png");
 
     // No framework default survives in the picture: no lilac button face, no white field.
     const auto area = editor->getLocalArea (dialog, dialog->getLocalBounds());
@@ -140,7 +129,7 @@ TEST_F (ScreenshotTest, BlockMenuScalesWithTheEditor)
     EXPECT_NEAR (menu->getDesktopScaleFactor(), 1.5f, 0.01f);
 
     const auto scale = menu->getDesktopScaleFactor();
-    savePng (menu->createComponentSnapshot (menu->getLocalBounds(), true, scale), "feedback_block_menu_1.5x.png");
+    saveScreenshot (menu->createComponentSnapshot (menu->getLocalBounds(), true, scale), "feedback_block_menu_1.5x.png");
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessages (50);
 }

@@ -10,21 +10,10 @@ using braidmix_test::pumpMessages;
 namespace
 {
 
-juce::File screenshotFile (const juce::String& name)
-{
-    const juce::File dir (BRAIDMIX_SCREENSHOT_DIR);
-    dir.createDirectory();
-    return dir.getChildFile (name);
-}
-
 juce::Image renderAndSave (juce::Component& c, const juce::String& name)
 {
     const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-    const auto file = screenshotFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    EXPECT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    braidmix_test::saveScreenshot (image, name);
     return image;
 }
 

@@ -58,6 +58,18 @@ protected:
 
 namespace braidmix_test
 {
+/** Writes a picture into the build's screenshot folder (kept as a test artefact) as a PNG. */
+inline void saveScreenshot (const juce::Image& image, const juce::String& name)
+{
+    const juce::File dir (BRAIDMIX_SCREENSHOT_DIR);
+    dir.createDirectory();
+    const auto file = dir.getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (out.openedOk()) << file.getFullPathName();
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out)) << file.getFullPathName();
+}
+
 /** A mouse event on a component, as the main pointer would deliver it there. */
 inline juce::MouseEvent mouseEventOn (
     juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods, int numberOfClicks = 1)
