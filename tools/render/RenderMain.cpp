@@ -197,20 +197,19 @@ void applyOverride (BraidmixAudioProcessor& processor, const juce::String& id, c
     const auto trimmed = text.trim();
     auto value = tools::parseNumber (trimmed);
 
-    // A stepped parameter also takes its value texts ("ON", "1/8"), and an effect slot's type takes
-    // the effect's name.
+    // A stepped parameter also takes its value texts ("ON", "1/8"): the parameter reads them itself,
+    // and only a text that the value it reads shows again counts (its reading falls back to a
+    // loose number). An effect slot's type takes the effect's name.
     if (! value && isStepped (range))
-        for (auto v = range.start; v <= range.end; v += range.interval)
-        {
-            const auto index = (size_t) v;
-            const auto isEffectName = id.startsWith (slotParameterTable[effectType].idPrefix) && index < effectTable.size()
-                                      && trimmed.equalsIgnoreCase (effectTable[index].displayName);
-            if (isEffectName || trimmed.equalsIgnoreCase (parameter->getText (parameter->convertTo0to1 (v), 100).trim()))
-            {
-                value = v;
-                break;
-            }
-        }
+    {
+        const auto normalised = parameter->getValueForText (trimmed);
+        if (trimmed.equalsIgnoreCase (parameter->getText (normalised, 100).trim()))
+            value = parameter->convertFrom0to1 (normalised);
+        else if (id.startsWith (slotParameterTable[effectType].idPrefix))
+            for (size_t index = 0; index < effectTable.size(); ++index)
+                if (trimmed.equalsIgnoreCase (effectTable[index].displayName))
+                    value = (double) index;
+    }
 
     if (! value)
         throw ToolError ("\"" + text + "\" is not a number" + (isStepped (range) ? " or a value text" : "") + " for " + id
