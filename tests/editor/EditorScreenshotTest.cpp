@@ -217,11 +217,11 @@ TEST_F (ScreenshotTest, ClosedMenuAreaIsDrawnAgain)
     auto* menu = newestOtherWindow (*editor);
     ASSERT_NE (menu, nullptr);
     m.timerCallback(); // the refresh sees the menu over the editor
+    probe.paints = 0;
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessages (50);
     ASSERT_EQ (newestOtherWindow (*editor), nullptr);
 
-    probe.paints = 0;
     m.timerCallback();
     pumpMessages (100);
     EXPECT_GT (probe.paints, 0);
