@@ -113,7 +113,7 @@ void MainComponent::refresh (double nowMs)
 void MainComponent::repaintUncoveredAreas()
 {
     // An X server without a compositor may leave a closed menu's picture on the editor until
-    // something repaints there: what a window of ours covered and no longer does is drawn again.
+    // something repaints there: what a menu covered and no longer does is drawn again.
     auto* top = getTopLevelComponent();
     if (top == nullptr || ! top->isOnDesktop())
         return;
@@ -122,8 +122,15 @@ void MainComponent::repaintUncoveredAreas()
     auto& desktop = juce::Desktop::getInstance();
     const auto editorArea = top->getScreenBounds();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = desktop.getComponent (i); window != top && window->isVisible())
+    {
+        // Menus and other passing windows only: a dialog or another plug-in's window is not ours
+        // to follow.
+        auto* window = desktop.getComponent (i);
+        auto* peer = window->getPeer();
+        if (window != top && window->isVisible() && peer != nullptr
+            && (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0)
             covering.addWithoutMerging (window->getScreenBounds().getIntersection (editorArea));
+    }
 
     for (const auto& area : coveringWindows)
         if (! covering.containsRectangle (area))

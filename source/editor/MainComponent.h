@@ -100,7 +100,7 @@ private:
     juce::uint32 presetGeneration = 0;
     bool modified = false;
 
-    // The windows of this process over the editor (menus, bubbles) as the last refresh saw them.
+    // The menus over the editor as the last refresh saw them.
     juce::RectangleList<int> coveringWindows;
 
     juce::uint32 lastProcessedBlocks = 0;
