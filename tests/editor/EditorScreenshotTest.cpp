@@ -62,6 +62,19 @@ TEST_F (ScreenshotTest, PadReadoutWhileDragging)
     pad.pointerUp (leftButton, { 60.0f, 50.0f });
 }
 
+// Slot 3 of "Dubbed1" plays its X from a sequence: the readout gives the playing step's value and
+// says so, the solid dot is what sounds, a ring the dragged pad value.
+TEST_F (ScreenshotTest, PadReadoutOfASequencedAxis)
+{
+    auto& pad = *main().chainView.blocks[2];
+    ASSERT_TRUE (pad.xSequenceOn);
+    pad.pointerDown (leftButton, { 40.0f, 50.0f });
+    pad.pointerDrag (leftButton, { 50.0f, 60.0f }, { 50.0f, 60.0f });
+    ASSERT_TRUE (pad.readoutLines()[0].endsWith (" (SEQ)")) << pad.readoutLines()[0];
+    saveScreenshot (snapshot(), "feedback_pad_readout_sequenced.png");
+    pad.pointerUp (leftButton, { 50.0f, 60.0f });
+}
+
 TEST_F (ScreenshotTest, TooltipOverTheSaveButton)
 {
     auto& save = *main().header.saveButton;
