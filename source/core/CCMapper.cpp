@@ -33,7 +33,10 @@ void CCMapper::processMidi (const juce::MidiBuffer& midi, juce::AudioProcessorVa
         if (number >= numControllers || number == allNotesOffController)
             continue;
         if (number != randomizerController)
+        {
             lastController.store (number);
+            controllerMoves.fetch_add (1, std::memory_order_release);
+        }
         values[number] = data[2]; // a later message of the same controller wins
         anyController = true;
     }
@@ -100,6 +103,20 @@ namespace
 
 void CCMapper::mapLastControllerTo (const juce::String& parameterId)
 {
+    // Before any controller has moved this stores -1, which matches no controller.
+    setMapping (parameterId, lastController.load());
+}
+
+void CCMapper::mapControllerTo (const juce::String& parameterId, int controller)
+{
+    if (controller < 0)
+        clearMapping (parameterId);
+    else
+        setMapping (parameterId, controller);
+}
+
+void CCMapper::setMapping (const juce::String& parameterId, int controller)
+{
     if (parameterId.isEmpty())
         return;
     const juce::ScopedLock sl (treeLock);
@@ -109,7 +126,7 @@ void CCMapper::mapLastControllerTo (const juce::String& parameterId)
         child = juce::ValueTree (parameterId);
         mapTree.appendChild (child, nullptr);
     }
-    child.setProperty (controllerKey, lastController.load(), nullptr);
+    child.setProperty (controllerKey, controller, nullptr);
     publish();
 }
 

@@ -48,6 +48,8 @@ public:
 
     /** Binds the parameter to the controller moved last (-1, matching nothing, before any was moved). */
     void mapLastControllerTo (const juce::String& parameterId);
+    /** Binds the parameter to a controller; -1 removes its mapping. */
+    void mapControllerTo (const juce::String& parameterId, int controller);
     void clearMapping (const juce::String& parameterId);
 
     /**
@@ -68,6 +70,9 @@ public:
 
     /** The last controller moved, other than 85 and 123; -1 before any. */
     int getLastController() const noexcept { return lastController.load(); }
+    /** How many controller messages have set the last controller: a change tells that a
+        controller was moved since, even the same one again. Read it before getLastController(). */
+    juce::uint32 getControllerMoves() const noexcept { return controllerMoves.load (std::memory_order_acquire); }
 
     /** A ".mpcc" file: the map's XML in JUCE's default text format. */
     bool saveMapFile (const juce::File& file) const;
@@ -90,11 +95,13 @@ private:
     using Snapshot = std::vector<Mapping>;
 
     void publish(); // message thread, with treeLock held
+    void setMapping (const juce::String& parameterId, int controller);
 
     const juce::AudioProcessorValueTreeState& knownParameters;
     juce::CriticalSection treeLock; // between message-thread users only; the audio thread never takes it
     juce::ValueTree mapTree { mapType };
     std::atomic<int> lastController { -1 };
+    std::atomic<juce::uint32> controllerMoves { 0 };
     bool randomTriggerLatch = false;
     std::atomic<bool> randomTriggerRaised { false };
     Braidmix::SnapshotHandoff<Snapshot> snapshots { std::make_unique<Snapshot>() };

@@ -44,6 +44,9 @@ struct ColourPalette
 
     juce::Colour colour (PaletteColour c) const { return juce::Colour (argb[(size_t) c]); }
     juce::Colour operator[] (PaletteColour c) const { return colour (c); }
+
+    /** An effect's colour on a bypassed slot: the same hue, dark, so the slot reads as off. */
+    static juce::Colour bypassed (juce::Colour effectColour) { return effectColour.withMultipliedBrightness (0.35f); }
 };
 
 } // namespace Braidmix

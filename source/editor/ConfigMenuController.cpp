@@ -54,7 +54,10 @@ void ConfigMenuController::menuItemChosen (int result)
     switch (result)
     {
         case resetItem:
-            processor.resetToDefaults();
+            if (runAsOneEdit != nullptr)
+                runAsOneEdit ([this] { processor.resetToDefaults(); });
+            else
+                processor.resetToDefaults();
             break;
         case saveDefaultItem:
             processor.saveUserDefault();
@@ -82,7 +85,14 @@ bool ConfigMenuController::loadMidiMapFrom (const juce::File& file)
     if (file == juce::File())
         return false;
 
-    return processor.ccMapper.loadMapFile (file);
+    // The learned controllers of X and Y are part of what undo restores.
+    bool loaded = false;
+    const std::function<void()> load = [&] { loaded = processor.ccMapper.loadMapFile (file); };
+    if (runAsOneEdit != nullptr)
+        runAsOneEdit (load);
+    else
+        load();
+    return loaded;
 }
 
 bool ConfigMenuController::saveMidiMapTo (const juce::File& file)

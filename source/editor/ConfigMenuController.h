@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace Braidmix
@@ -43,6 +44,9 @@ public:
 
     /** The open MIDI map dialog, if any. */
     juce::FileChooser* getFileChooser() const noexcept { return fileChooser.get(); }
+
+    /** Runs a change of the sound as one undo step; the editor sets it, by default the change just runs. */
+    std::function<void (const std::function<void()>&)> runAsOneEdit = [] (const std::function<void()>& change) { change(); };
 
     static constexpr const char* midiMapPattern = "*.mpcc";
     static juce::String versionText();

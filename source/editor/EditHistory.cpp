@@ -48,14 +48,39 @@ private:
 
 //==============================================================================
 EditHistory::EditHistory (BraidmixAudioProcessor& p, EffectChainView& v, EffectChainController& c)
-    : processor (p), view (v), chainController (c)
+    : presetSound (SoundState::of (p)), processor (p), view (v), chainController (c)
 {
+    const auto& parameters = processor.getParameters();
+    openGestures.assign ((size_t) parameters.size(), 0);
+    for (auto* parameter : parameters)
+        parameter->addListener (this);
 }
 
 EditHistory::~EditHistory()
 {
+    for (auto* parameter : processor.getParameters())
+        parameter->removeListener (this);
     for (auto* knob : knobs)
         knob->removeListener (this);
+}
+
+void EditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
+{
+    // Gestures also come from the audio thread (learned controllers) and from undo itself.
+    if (applying || ! juce::MessageManager::existsAndIsCurrentThread()
+        || ! juce::isPositiveAndBelow (parameterIndex, (int) openGestures.size()))
+        return;
+
+    auto& open = openGestures[(size_t) parameterIndex];
+    if (gestureIsStarting)
+    {
+        if (open++ == 0)
+            beginEdit();
+    }
+    else if (open > 0 && --open == 0)
+    {
+        endEdit();
+    }
 }
 
 void EditHistory::watchKnob (juce::Slider& knob)
@@ -75,12 +100,19 @@ EditHistory::State EditHistory::capture() const
         for (const auto axis : bothAxes)
             s.sound.steps[axis][slot] = block.steps (axis);
         s.viewModes[slot] = block.viewMode;
+        for (const auto axis : bothAxes)
+            s.learnedControllers[slot][axis] =
+                processor.ccMapper.getMappedController (processor.parameterIds (axis).control[(int) slot]);
     }
+    s.presetName = processor.presetName.get();
+    s.presetSound = presetSound;
     return s;
 }
 
 void EditHistory::apply (const State& target, const State& other)
 {
+    const juce::ScopedValueSetter<bool> restoring (applying, true);
+
     // Only what the edit itself changed: automation or MIDI that moved other values since stays.
     const auto& parameters = processor.getParameters();
     for (int i = 0; i < parameters.size(); ++i)
@@ -105,7 +137,16 @@ void EditHistory::apply (const State& target, const State& other)
         }
         if (target.viewModes[slot] != other.viewModes[slot])
             chainController.setViewMode ((int) slot, target.viewModes[slot]);
+
+        for (const auto axis : bothAxes)
+            if (const auto controller = target.learnedControllers[slot][axis]; controller != other.learnedControllers[slot][axis])
+                processor.ccMapper.mapControllerTo (processor.parameterIds (axis).control[(int) slot], controller);
     }
+
+    if (target.presetName != other.presetName)
+        processor.presetName.set (target.presetName);
+    if (! (target.presetSound == other.presetSound))
+        presetSound = target.presetSound;
 }
 
 void EditHistory::beginEdit()

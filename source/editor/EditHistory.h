@@ -26,17 +26,21 @@ struct SoundState
 };
 
 /**
-    Undo and redo of the edits made in the editor: step drawing, RND, slot moves, effect drops, the
-    randomizer, pad moves and knob turns. Each gesture (press to release, one click, one drop) is
-    one step, recorded as the whole sound before and after it, so every kind of edit undoes the
-    same way. Undoing sets back what the edit changed: parameters as complete host gestures, steps
-    into the blocks (written to the processor at the chain's next update) and the slots' view
-    modes, which a slot move changes. What the edit left alone stays as it is now.
+    Undo and redo of every change of the sound made from the editor: step drawing, RND, slot moves,
+    effect drops, the randomizer, pad moves, knob turns, toggles (bypass among them), preset loads,
+    the reset to defaults and MIDI learn. Each gesture (press to release, one click, one drop, one
+    load) is one step, recorded as the whole state before and after it, so every kind of edit undoes
+    the same way. Undoing sets back what the edit changed: parameters as complete host gestures,
+    steps into the blocks (written to the processor at the chain's next update), the slots' view
+    modes, the preset name with the sound the modified mark compares with, and the controllers
+    learned for X and Y. What the edit left alone stays as it is now.
 
-    Edits from elsewhere (host automation, MIDI, preset loads) are not recorded: each edit takes
-    its "before" when it starts, so nothing that happened in between is folded into it.
+    Any parameter gesture made on the message thread outside an edit is an edit of its own, so a
+    click on a toggle or the direction button is one step whatever control made it. Edits from
+    elsewhere (host automation, MIDI on the audio thread) are not recorded: each edit takes its
+    "before" when it starts, so nothing that happened in between is folded into it.
 */
-class EditHistory final : private juce::Slider::Listener
+class EditHistory final : private juce::Slider::Listener, private juce::AudioProcessorParameter::Listener
 {
 public:
     EditHistory (BraidmixAudioProcessor&, EffectChainView&, EffectChainController&);
@@ -59,11 +63,18 @@ public:
     /** Makes every drag (and double-click) of the knob one edit. */
     void watchKnob (juce::Slider&);
 
+    /** The sound of the preset last loaded or saved, which the name's modified mark compares with;
+        undoing a load brings the earlier one back with the earlier name. */
+    SoundState presetSound;
+
 private:
     struct State
     {
         SoundState sound;
         std::array<ViewMode, 6> viewModes {};
+        juce::String presetName;
+        SoundState presetSound;
+        std::array<PerAxis<int>, 6> learnedControllers {};
         bool operator== (const State&) const = default;
     };
     class Step;
@@ -76,6 +87,9 @@ private:
     void sliderDragStarted (juce::Slider*) override { beginEdit(); }
     void sliderDragEnded (juce::Slider*) override { endEdit(); }
 
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+
     BraidmixAudioProcessor& processor;
     EffectChainView& view;
     EffectChainController& chainController;
@@ -83,6 +97,8 @@ private:
     std::vector<juce::Slider*> knobs;
     int depth = 0;
     State before;
+    std::vector<int> openGestures; // by parameter index: gestures begun and not yet ended
+    bool applying = false; // undo and redo set parameters as gestures of their own
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditHistory)
 };

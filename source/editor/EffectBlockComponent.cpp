@@ -11,6 +11,8 @@ namespace
         mapToY,
         clearX,
         clearY,
+        learnX,
+        learnY,
         xMappingInfo = 10, // disabled lines that show the learned controllers
         yMappingInfo
     };
@@ -138,55 +140,62 @@ void EffectBlockComponent::paint (juce::Graphics& g)
     else
         paintPad (g, inner);
 
-    if (notice.isNotEmpty())
-        paintNotice (g, inner);
+    if (learning.has_value())
+        paintNotice (g, inner, { "MOVE A CONTROLLER FOR " + juce::String (axisLetter (*learning)), "ESC OR CLICK: CANCEL" });
+    else if (notice.isNotEmpty())
+        paintNotice (g, inner, { notice });
+}
+
+juce::Colour EffectBlockComponent::drawnAccent() const noexcept
+{
+    return bypassed ? ColourPalette::bypassed (accentColour) : accentColour;
 }
 
 void EffectBlockComponent::paintPad (juce::Graphics& g, juce::Rectangle<float> inner)
 {
-    const auto cx = juce::jlimit (0.0f, 1.0f, padX);
-    const auto cy = 1.0f - juce::jlimit (0.0f, 1.0f, padY);
-    const juce::Point<float> dot {
-        padTravel.getX() + padTravel.getWidth() * cx, padTravel.getY() + padTravel.getHeight() * cy
+    const auto accent = drawnAccent();
+    auto pointAt = [this] (float x, float y) {
+        return juce::Point<float> { padTravel.getX() + padTravel.getWidth() * juce::jlimit (0.0f, 1.0f, x),
+                                    padTravel.getY() + padTravel.getHeight() * (1.0f - juce::jlimit (0.0f, 1.0f, y)) };
     };
+    // The solid dot and the glow are what sounds; while a sequence moves an axis, a ring marks the
+    // pad's own position, which the sequence returns to when it stops.
+    const auto dot = pointAt (soundingValue (Axis::x), soundingValue (Axis::y));
     const auto diameter = 2.0f * dotRadius;
 
-    auto fillGlow = [&] (juce::Point<float> centre) {
-        g.setGradientFill (juce::ColourGradient (accentColour.withAlpha ((juce::uint8) 0x24), centre,
-                                                 accentColour.withAlpha ((juce::uint8) 0), inner.getBottomLeft(), true));
-        g.fillRect (inner);
-    };
+    g.setGradientFill (juce::ColourGradient (accent.withAlpha ((juce::uint8) 0x24), dot, accent.withAlpha ((juce::uint8) 0),
+                                             inner.getBottomLeft(), true));
+    g.fillRect (inner);
 
-    if (! xSequenceOn && ! ySequenceOn)
+    if (xSequenceOn || ySequenceOn)
     {
-        fillGlow (dot);
-    }
-    else
-    {
-        // A running sequence moves the sound away from the manual position: the glow and a ring
-        // show where the sequence is, the solid dot stays where the user put it.
-        const juce::Point<float> sequence {
-            xSequenceOn ? padTravel.getX() + padTravel.getWidth() * xSteps[(size_t) xPlayStep] : dot.x,
-            ySequenceOn ? padTravel.getY() + padTravel.getHeight() * (1.0f - ySteps[(size_t) yPlayStep]) : dot.y
-        };
-        fillGlow (sequence);
-
+        const auto pad = pointAt (padX, padY);
         const auto ring = juce::jmax (0.0f, diameter - 6.0f);
-        g.setColour (accentColour.withAlpha ((juce::uint8) 102));
-        g.drawEllipse (sequence.x - ring * 0.5f, sequence.y - ring * 0.5f, ring, ring, 2.0f);
+        g.setColour (accent.withAlpha ((juce::uint8) 102));
+        g.drawEllipse (pad.x - ring * 0.5f, pad.y - ring * 0.5f, ring, ring, 2.0f);
     }
 
-    g.setColour (accentColour);
+    g.setColour (accent);
     g.fillEllipse (dot.x - diameter * 0.5f, dot.y - diameter * 0.5f, diameter, diameter);
 
     if (padGesture)
         paintReadout (g, inner, dot);
 }
 
+float EffectBlockComponent::soundingValue (Axis axis) const noexcept
+{
+    if (ofAxis (axis, xSequenceOn, ySequenceOn))
+        return steps (axis)[(size_t) juce::jlimit (0, numSteps - 1, ofAxis (axis, xPlayStep, yPlayStep))];
+    return juce::jlimit (0.0f, 1.0f, ofAxis (axis, padX, padY));
+}
+
 juce::StringArray EffectBlockComponent::readoutLines() const
 {
-    return { juce::String (axisWords[Axis::x]) + " " + juce::String (juce::jlimit (0.0f, 1.0f, padX), 2),
-             juce::String (axisWords[Axis::y]) + " " + juce::String (juce::jlimit (0.0f, 1.0f, padY), 2) };
+    juce::StringArray lines;
+    for (const auto axis : bothAxes)
+        lines.add (juce::String (axisWords[axis]) + " " + juce::String (soundingValue (axis), 2)
+                   + (ofAxis (axis, xSequenceOn, ySequenceOn) ? " (SEQ)" : ""));
+    return lines;
 }
 
 void EffectBlockComponent::paintReadout (juce::Graphics& g, juce::Rectangle<float> inner, juce::Point<float> dot)
@@ -204,22 +213,25 @@ void EffectBlockComponent::paintReadout (juce::Graphics& g, juce::Rectangle<floa
     g.setColour (juce::Colour (0xff000000).withAlpha (0.7f));
     g.fillRect (box);
     g.setFont (font);
-    g.setColour (accentColour);
+    g.setColour (drawnAccent());
     auto text = box.reduced (4.0f, 2.0f);
     for (const auto& line : lines)
         g.drawText (line, text.removeFromTop (lineHeight), juce::Justification::centredLeft, false);
 }
 
-void EffectBlockComponent::paintNotice (juce::Graphics& g, juce::Rectangle<float> inner)
+void EffectBlockComponent::paintNotice (juce::Graphics& g, juce::Rectangle<float> inner, const juce::StringArray& lines)
 {
     const juce::Font font (overlayFontHeight);
-    const auto box = inner.withSizeKeepingCentre (inner.getWidth() - 8.0f, overlayFontHeight + 10.0f);
+    const auto lineHeight = overlayFontHeight + 2.0f;
+    const auto box = inner.withSizeKeepingCentre (inner.getWidth() - 8.0f, (float) lines.size() * lineHeight + 8.0f);
     g.setColour (palette->colour (PaletteColour::panel).withAlpha ((juce::uint8) 0xe6));
     g.fillRect (box);
     g.setColour (accentColour);
     g.drawRect (box, 1.0f);
     g.setFont (font);
-    g.drawText (notice, box, juce::Justification::centred, false);
+    auto text = box.reduced (2.0f, 4.0f);
+    for (const auto& line : lines)
+        g.drawText (line, text.removeFromTop (lineHeight), juce::Justification::centred, false);
 }
 
 void EffectBlockComponent::paintSteps (juce::Graphics& g)
@@ -230,7 +242,7 @@ void EffectBlockComponent::paintSteps (juce::Graphics& g)
     const auto playStep = ofAxis (axis, xPlayStep, yPlayStep);
     const auto on = ofAxis (axis, xSequenceOn, ySequenceOn);
 
-    const auto c = on ? accentColour : palette->colour (PaletteColour::stepOff);
+    const auto c = on ? drawnAccent() : palette->colour (PaletteColour::stepOff);
     const auto b = palette->colour (PaletteColour::stepOff);
     const auto cDim = c.withMultipliedBrightness (0.5f);
     const auto bDim = b.withMultipliedBrightness (0.5f);
@@ -306,8 +318,15 @@ void EffectBlockComponent::pointerDown (juce::ModifierKeys mods, juce::Point<flo
     // press starts clean.
     ctrlDragging = false;
     rightClicked = false;
+    cancellingLearn = false;
+    strokeFrom.reset();
 
-    if (mods.isLeftButtonDown() && mods.isCommandDown())
+    if (learning.has_value())
+    {
+        cancellingLearn = true;
+        learnCancelled.sendSynchronousChangeMessage();
+    }
+    else if (mods.isLeftButtonDown() && mods.isCommandDown())
     {
         ctrlDragging = true;
     }
@@ -329,6 +348,10 @@ void EffectBlockComponent::pointerDown (juce::ModifierKeys mods, juce::Point<flo
             setPadFrom (pointer);
             padPressed.sendSynchronousChangeMessage();
         }
+        else
+        {
+            strokeTo (pointer, pointer); // the pressed step first, however fast the stroke leaves it
+        }
     }
 }
 
@@ -340,12 +363,12 @@ void EffectBlockComponent::pointerDrag (
         if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this))
             container->startDragging (slotDragDescription, this, juce::ScaledImage(), false);
     }
-    else if (rightClicked)
+    else if (rightClicked || cancellingLearn)
     {
     }
     else if (shownSequence().has_value())
     {
-        editStep (pointer, true, eventPosition);
+        strokeTo (pointer, eventPosition);
     }
     else if (mods.isLeftButtonDown())
     {
@@ -362,14 +385,15 @@ void EffectBlockComponent::pointerDoubleClick (juce::ModifierKeys mods)
 
 void EffectBlockComponent::pointerUp (juce::ModifierKeys mods, juce::Point<float> pointer)
 {
-    if (ctrlDragging || rightClicked)
+    if (ctrlDragging || rightClicked || cancellingLearn)
     {
         ctrlDragging = false;
         rightClicked = false;
+        cancellingLearn = false;
     }
     else if (shownSequence().has_value())
     {
-        editStep (pointer, false, pointer);
+        endStroke (pointer);
     }
     else if (mods.isLeftButtonDown())
     {
@@ -422,57 +446,69 @@ void EffectBlockComponent::expireNotice (juce::uint32 nowMs)
     }
 }
 
-void EffectBlockComponent::editStep (juce::Point<float> pointer, bool dragging, juce::Point<float> eventPosition)
+void EffectBlockComponent::endStroke (juce::Point<float> pointer)
 {
-    const auto axis = *shownSequence();
-    auto& values = steps (axis);
-    auto& changed = stepsChanged (axis);
+    // The last drag has already drawn up to here: the release writes only the bar it is in
+    // (edges excluded, so a release in a gap writes nothing).
+    strokeFrom.reset();
+    if (! stepsArea.toFloat().contains (pointer))
+        return;
 
-    if (dragging)
+    auto& values = steps (*shownSequence());
+    for (size_t i = 0; i < (size_t) numSteps; ++i)
     {
-        if (! stepsArea.contains (eventPosition.roundToInt()))
-            return;
-
-        // Edges included, so a drag through the gap between two bars writes the left one.
-        for (size_t i = 0; i < (size_t) numSteps; ++i)
+        const auto r = stepRects[i];
+        if (r.toFloat().contains (pointer))
         {
-            const auto r = stepRects[i];
-            if ((float) r.getX() <= pointer.x && pointer.x <= (float) r.getRight())
-            {
-                const auto y = juce::jlimit ((float) stepsArea.getY(), (float) stepsArea.getBottom(), pointer.y);
-                values[i] = stepValueAt (r, y);
-                repaint (r);
-                break;
-            }
+            values[i] = stepValueAt (r, pointer.y);
+            repaint (r);
+            break;
         }
     }
-    else
-    {
-        if (! stepsArea.toFloat().contains (pointer))
-            return;
+    stepsChanged (*shownSequence()).sendSynchronousChangeMessage();
+}
 
-        for (size_t i = 0; i < (size_t) numSteps; ++i)
-        {
-            const auto r = stepRects[i];
-            if (r.toFloat().contains (pointer))
-            {
-                values[i] = stepValueAt (r, pointer.y);
-                repaint (r);
-                break;
-            }
-        }
+void EffectBlockComponent::strokeTo (juce::Point<float> pointer, juce::Point<float> eventPosition)
+{
+    if (! stepsArea.contains (eventPosition.roundToInt()))
+    {
+        strokeFrom.reset(); // outside the bars: the stroke starts again where it comes back
+        return;
     }
 
-    changed.sendSynchronousChangeMessage();
+    // Every bar the straight line from the stroke's last point to this one crosses, edges
+    // included (a drag through the gap between two bars writes the left one), at the line's
+    // height over the bar's middle: a fast pointer skips no bar.
+    const auto from = strokeFrom.value_or (pointer);
+    const auto left = juce::jmin (from.x, pointer.x), right = juce::jmax (from.x, pointer.x);
+    auto& values = steps (*shownSequence());
+
+    for (size_t i = 0; i < (size_t) numSteps; ++i)
+    {
+        const auto r = stepRects[i];
+        if ((float) r.getRight() < left || right < (float) r.getX())
+            continue;
+
+        const auto x = juce::jlimit (left, right, r.toFloat().getCentreX());
+        const auto y = right > left ? from.y + (pointer.y - from.y) * (x - from.x) / (pointer.x - from.x) : pointer.y;
+        values[i] = stepValueAt (r, juce::jlimit ((float) stepsArea.getY(), (float) stepsArea.getBottom(), y));
+        repaint (r);
+    }
+
+    strokeFrom = pointer;
+    stepsChanged (*shownSequence()).sendSynchronousChangeMessage();
 }
 
 juce::PopupMenu EffectBlockComponent::createContextMenu() const
 {
     juce::PopupMenu menu;
+    menu.addItem (learnX, "LEARN X");
+    menu.addItem (learnY, "LEARN Y");
+    menu.addSeparator();
     menu.addItem (mapToX, "MAP LAST MOVED CC TO X");
     menu.addItem (mapToY, "MAP LAST MOVED CC TO Y");
-    menu.addItem (clearX, "CLEAR X CC MAPPING");
-    menu.addItem (clearY, "CLEAR Y CC MAPPING");
+    menu.addItem (clearX, "CLEAR X CC MAPPING", mappedControllers[0] >= 0);
+    menu.addItem (clearY, "CLEAR Y CC MAPPING", mappedControllers[1] >= 0);
     menu.addSeparator();
     menu.addItem (xMappingInfo, mappingText ("X", mappedControllers[0]), false);
     menu.addItem (yMappingInfo, mappingText ("Y", mappedControllers[1]), false);
@@ -508,6 +544,10 @@ void EffectBlockComponent::handleMenuChoice (int itemId)
         case clearX:
         case clearY:
             clearCc (itemId == clearX ? Axis::x : Axis::y).sendChangeMessage();
+            break;
+        case learnX:
+        case learnY:
+            learnCc (itemId == learnX ? Axis::x : Axis::y).sendChangeMessage();
             break;
         default:
             break;

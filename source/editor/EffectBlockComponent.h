@@ -57,7 +57,7 @@ public:
     /** A left double-click on the pad asks for X and Y back at their defaults (padReset). */
     void pointerDoubleClick (juce::ModifierKeys mods);
 
-    /** The context menu's choice (1 to 4); anything else, such as a dismissed menu, does nothing. */
+    /** The context menu's choice (1 to 6); anything else, such as a dismissed menu, does nothing. */
     void handleMenuChoice (int itemId);
 
     /** Shows the right-click menu and later hands the choice to handleMenuChoice. By default an
@@ -67,6 +67,9 @@ public:
     //==============================================================================
     juce::ChangeBroadcaster padPressed, padDragged, padReleased, dropped, xStepsChanged, yStepsChanged, mapCcToX,
         mapCcToY, clearCcX, clearCcY;
+    /** "LEARN X" / "LEARN Y": wait for the next controller moved (sent asynchronously, as the
+        other menu choices); a click on the block while waiting asks to stop (synchronously). */
+    juce::ChangeBroadcaster learnCcX, learnCcY, learnCancelled;
     /** A double-click on the pad: X and Y return to their defaults (sent synchronously). */
     juce::ChangeBroadcaster padReset;
     /** A left-button press that may edit the pad or the steps, and its release: the bounds of one
@@ -95,6 +98,7 @@ public:
     juce::ChangeBroadcaster& stepsChanged (Axis axis) noexcept { return ofAxis (axis, xStepsChanged, yStepsChanged); }
     juce::ChangeBroadcaster& mapCcTo (Axis axis) noexcept { return ofAxis (axis, mapCcToX, mapCcToY); }
     juce::ChangeBroadcaster& clearCc (Axis axis) noexcept { return ofAxis (axis, clearCcX, clearCcY); }
+    juce::ChangeBroadcaster& learnCc (Axis axis) noexcept { return ofAxis (axis, learnCcX, learnCcY); }
 
     /** The axis whose step sequence is shown; none while the pad is. */
     std::optional<Axis> shownSequence() const noexcept
@@ -110,8 +114,17 @@ public:
     /** The current effect's words for X and Y, shown by the readout while the pad is dragged. */
     PerAxis<const char*> axisWords { { "X", "Y" } };
     bool isShowingReadout() const noexcept { return padGesture; }
-    /** The readout's two lines, such as "CUTOFF 0.62" and "RESONANCE 0.30". */
+    /** The readout's two lines, such as "CUTOFF 0.62" and "RESONANCE 0.30": what sounds, so an
+        axis that follows its sequence shows its playing step's value ("RESONANCE 0.81 (SEQ)"). */
     juce::StringArray readoutLines() const;
+    /** The value an axis sounds at: its playing step while its sequence runs, else the pad's. */
+    float soundingValue (Axis axis) const noexcept;
+
+    /** A bypassed slot draws its pad, glow and steps dimmed, so it reads as off. */
+    bool bypassed = false;
+
+    /** The axis whose controller is being learned: the block says so until a controller moves. */
+    std::optional<Axis> learning;
 
     /** Controllers learned for X and Y (-1: none), listed in the context menu. */
     std::array<int, 2> mappedControllers { -1, -1 };
@@ -142,6 +155,8 @@ private:
     std::array<juce::Rectangle<int>, numSteps> stepRects;
     bool ctrlDragging = false;
     bool rightClicked = false;
+    bool cancellingLearn = false; // the press stopped MIDI learn and does nothing else
+    std::optional<juce::Point<float>> strokeFrom; // the last point of a step-drawing stroke
     bool padGesture = false; // between a pad press and its release
     bool editGesture = false; // between editStarted and editEnded
     juce::String notice;
@@ -153,12 +168,15 @@ private:
 
     juce::Point<float> pointerPosition() const;
     void setPadFrom (juce::Point<float> pointer);
-    void editStep (juce::Point<float> pointer, bool dragging, juce::Point<float> eventPosition);
+    void strokeTo (juce::Point<float> pointer, juce::Point<float> eventPosition);
+    void endStroke (juce::Point<float> pointer);
     void showContextMenu();
     void paintPad (juce::Graphics&, juce::Rectangle<float> inner);
     void paintSteps (juce::Graphics&);
     void paintReadout (juce::Graphics&, juce::Rectangle<float> inner, juce::Point<float> dot);
-    void paintNotice (juce::Graphics&, juce::Rectangle<float> inner);
+    void paintNotice (juce::Graphics&, juce::Rectangle<float> inner, const juce::StringArray& lines);
+    /** The accent as drawn: dimmed in its own hue while the slot is bypassed. */
+    juce::Colour drawnAccent() const noexcept;
     void layoutSequence();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectBlockComponent)

@@ -34,7 +34,8 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
 
         for (auto* broadcaster : { &block.padPressed, &block.padDragged, &block.padReleased, &block.dropped,
                                    &block.xStepsChanged, &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX,
-                                   &block.clearCcY, &block.padReset, &block.editStarted, &block.editEnded })
+                                   &block.clearCcY, &block.padReset, &block.editStarted, &block.editEnded, &block.learnCcX,
+                                   &block.learnCcY, &block.learnCancelled })
             broadcaster->addChangeListener (this);
 
         for (const auto axis : bothAxes)
@@ -92,6 +93,8 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
     }
 
     typeRange = typeParameters[0]->getNormalisableRange();
+    for (auto& directions : shownDirections)
+        directions.fill (-1); // every tooltip is written at the first update that shows its button
 
     // Every block starts with its slot's current X and Y.
     for (auto& attachment : xAttachments)
@@ -107,7 +110,8 @@ EffectChainController::~EffectChainController()
         auto& block = *view.blocks[slot];
         for (auto* broadcaster : { &block.padPressed, &block.padDragged, &block.padReleased, &block.dropped,
                                    &block.xStepsChanged, &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX,
-                                   &block.clearCcY, &block.padReset, &block.editStarted, &block.editEnded })
+                                   &block.clearCcY, &block.padReset, &block.editStarted, &block.editEnded, &block.learnCcX,
+                                   &block.learnCcY, &block.learnCancelled })
             broadcaster->removeChangeListener (this);
 
         for (auto& tab : view.metas[slot]->tabButtons)
@@ -155,6 +159,8 @@ void EffectChainController::changeListenerCallback (juce::ChangeBroadcaster* sou
             beginEdit();
         else if (source == &block.editEnded)
             endEdit();
+        else if (source == &block.learnCancelled)
+            cancelLearning();
         else
         {
             for (const auto axis : bothAxes)
@@ -165,6 +171,8 @@ void EffectChainController::changeListenerCallback (juce::ChangeBroadcaster* sou
                     learnController (i, axis, false);
                 else if (source == &block.clearCc (axis))
                     learnController (i, axis, true);
+                else if (source == &block.learnCc (axis))
+                    startLearning (i, axis);
                 else
                     continue;
 
@@ -245,6 +253,8 @@ void EffectChainController::learnController (int slot, Axis learnedAxis, bool cl
     auto& block = *view.blocks[(size_t) slot];
     const juce::String axis (axisLetter (learnedAxis));
 
+    // A learned or cleared mapping is an undo step like any change of the sound.
+    beginEdit();
     if (clear)
     {
         mapper.clearMapping (id);
@@ -259,8 +269,48 @@ void EffectChainController::learnController (int slot, Axis learnedAxis, bool cl
                                           : juce::String ("MOVE A CONTROLLER FIRST"),
                           juce::Time::getMillisecondCounter());
     }
+    endEdit();
 
     showMappedControllers (slot);
+}
+
+void EffectChainController::startLearning (int slot, Axis axis)
+{
+    cancelLearning();
+    learning = Learning { slot, axis, processor.ccMapper.getControllerMoves() };
+    auto& block = *view.blocks[(size_t) slot];
+    block.learning = axis;
+    block.repaint();
+}
+
+bool EffectChainController::cancelLearning()
+{
+    if (! learning.has_value())
+        return false;
+    auto& block = *view.blocks[(size_t) learning->slot];
+    block.learning.reset();
+    block.repaint();
+    learning.reset();
+    return true;
+}
+
+void EffectChainController::finishLearning()
+{
+    // The audio thread counts the controllers it sees; any move since the learn began, even of a
+    // controller moved before, is the one to learn.
+    if (! learning.has_value() || processor.ccMapper.getControllerMoves() == learning->controllerMovesAtStart)
+        return;
+    const auto learned = *learning;
+    cancelLearning();
+    learnController (learned.slot, learned.axis, false);
+}
+
+juce::String EffectChainController::directionTooltip (int direction)
+{
+    static const char* const names[] = { "forward", "backward", "random" };
+    static const char* const next[] = { "backward", "random", "forward" };
+    const auto d = (size_t) juce::jlimit (0, 2, direction);
+    return juce::String ("Play direction: ") + names[d] + "; click for " + next[d];
 }
 
 void EffectChainController::showMappedControllers (int slot)
@@ -462,6 +512,8 @@ void EffectChainController::colourSequenceControls (SequenceControls& controls, 
 
 void EffectChainController::update()
 {
+    finishLearning();
+
     const auto sequenceDataChanged = processor.sequenceDataChanged.exchange (false);
     const auto viewModesChanged = processor.viewModesChanged.exchange (false);
 
@@ -519,7 +571,8 @@ void EffectChainController::update()
                 label->setColour (juce::Label::backgroundColourId, palette->colour (PaletteColour::panel));
             meta.colourTabTexts();
         }
-        const auto nameBackground = meta.toggles[bypassToggle]->getToggleState() ? palette->colour (PaletteColour::lightText) : accent;
+        block.bypassed = meta.toggles[bypassToggle]->getToggleState();
+        const auto nameBackground = block.bypassed ? palette->colour (PaletteColour::lightText) : accent;
         const auto nameChanged = ! nameBackgrounds[slot].has_value() || *nameBackgrounds[slot] != nameBackground;
         nameBackgrounds[slot] = nameBackground;
         if (nameChanged)
@@ -533,7 +586,14 @@ void EffectChainController::update()
             auto& controls = block.controls (*shown);
             block.length (*shown) = controls.valueLabels[1].getText().getIntValue();
             if (auto* direction = processor.parameters.getParameter (processor.parameterIds (*shown).sequenceDirection[i]))
+            {
                 controls.directionButton.setButtonText (direction->getText (direction->getValue(), 512));
+                const auto value = juce::roundToInt (direction->convertFrom0to1 (direction->getValue()));
+                auto& tipped = shownDirections[slot][(size_t) *shown];
+                if (value != tipped)
+                    controls.directionButton.setTooltip (directionTooltip (value));
+                tipped = value;
+            }
         }
 
         for (const auto axis : bothAxes)
@@ -560,12 +620,18 @@ void EffectChainController::update()
 
 EffectChainController::BlockPicture EffectChainController::BlockPicture::of (const EffectBlockComponent& b)
 {
-    return { b.viewMode, b.accentColour, { { b.xPlayStep, b.yPlayStep } }, { { b.xSequenceOn, b.ySequenceOn } }, { { b.xLength, b.yLength } } };
+    return { b.viewMode,
+             b.accentColour,
+             { { b.xPlayStep, b.yPlayStep } },
+             { { b.xSequenceOn, b.ySequenceOn } },
+             { { b.xLength, b.yLength } },
+             b.bypassed,
+             b.learning };
 }
 
 bool EffectChainController::BlockPicture::drawsDifferentlyFrom (const BlockPicture& o) const
 {
-    if (viewMode != o.viewMode || accent != o.accent || on != o.on)
+    if (viewMode != o.viewMode || accent != o.accent || on != o.on || bypassed != o.bypassed || learning != o.learning)
         return true;
 
     // A play position shows only while its sequence runs: as the ring on the pad, or as the

@@ -48,6 +48,16 @@ public:
     /** Sets a slot's view mode in its block and in the processor. */
     void setViewMode (int slot, ViewMode mode);
 
+    /** MIDI learn of one axis of a slot: the next controller moved (after this call) is mapped to
+        it at the next update, which confirms it in the block as the menu's mapping does. */
+    void startLearning (int slot, Axis axis);
+    /** Stops a learn that waits; false when none did. */
+    bool cancelLearning();
+    bool isLearning() const noexcept { return learning.has_value(); }
+
+    /** The direction button's tooltip for a direction (0 forward, 1 backward, 2 random). */
+    static juce::String directionTooltip (int direction);
+
     /** Called around every edit the user makes in the chain (a pad or step gesture, a drop, a slot
         move, RND); an edit may nest inside another. Both empty by default. */
     std::function<void()> onEditStarted, onEditEnded;
@@ -74,6 +84,8 @@ private:
         PerAxis<int> playStep;
         PerAxis<bool> on;
         PerAxis<int> length;
+        bool bypassed;
+        std::optional<Axis> learning;
 
         static BlockPicture of (const EffectBlockComponent&);
         bool drawsDifferentlyFrom (const BlockPicture& before) const;
@@ -82,6 +94,7 @@ private:
     int slotOfBroadcaster (juce::ChangeBroadcaster* source) const;
     void resetPad (int slot);
     void learnController (int slot, Axis axis, bool clear);
+    void finishLearning();
     juce::ParameterAttachment& attachment (Axis axis, size_t slot) { return *ofAxis (axis, xAttachments, yAttachments)[slot]; }
     std::bitset<numSlots>& stepsDirty (Axis axis) noexcept { return ofAxis (axis, xStepsDirty, yStepsDirty); }
     void showProcessorSteps (Axis axis, EffectBlockComponent& block, size_t slot);
@@ -113,6 +126,14 @@ private:
     std::array<std::array<std::unique_ptr<ValueDisplayBinding>, 4>, numSlots> valueDisplays;
     // The colours the update last gave each slot's controls and name.
     std::array<std::optional<juce::Colour>, numSlots> colouredAccents, nameBackgrounds;
+    struct Learning
+    {
+        int slot;
+        Axis axis;
+        juce::uint32 controllerMovesAtStart;
+    };
+    std::optional<Learning> learning;
+    std::array<std::array<int, 2>, numSlots> shownDirections {}; // per slot and axis, for the tooltips
     juce::Random random;
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
     juce::SharedResourcePointer<ColourPalette> palette;

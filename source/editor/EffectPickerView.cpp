@@ -26,7 +26,9 @@ EffectPickerView::EffectPickerView()
         }
     }
 
-    bubble.setColour (juce::BubbleComponent::backgroundColourId, palette->colour (PaletteColour::panel).withAlpha ((juce::uint8) 0xe6));
+    // Opaque: tile names behind the bubble would show through its text.
+    bubble.setColour (juce::BubbleComponent::backgroundColourId, palette->colour (PaletteColour::panel));
+    bubble.setAllowedPlacement (juce::BubbleComponent::above | juce::BubbleComponent::below);
     bubble.setColour (juce::BubbleComponent::outlineColourId, palette->colour (PaletteColour::lightText));
     addAndMakeVisible (bubble);
 }
@@ -74,9 +76,17 @@ void EffectPickerView::changeListenerCallback (juce::ChangeBroadcaster* source)
             juce::AttributedString text;
             text.append (catalogue->entries[(size_t) tile->getTypeIndex()].description, palette->colour (PaletteColour::lightText));
 
+            // Over the whole editor rather than the picker's band, above or below the tile, so a
+            // long description has room (beside a tile of the top line it was cut at the top).
+            if (auto* parent = getParentComponent(); parent != nullptr && bubble.getParentComponent() != parent)
+                parent->addChildComponent (bubble);
+
             // The bubble lays the text out itself, with balanced lines at most 256 wide; it is
             // reused for every tile and goes at the next click or after eight seconds.
             bubble.showAt (tile.get(), text, bubbleMilliseconds, true, false);
+            bubble.toFront (false);
+            if (auto* parent = bubble.getParentComponent())
+                bubble.setBounds (bubble.getBounds().constrainedWithin (parent->getLocalBounds()));
             return;
         }
     }

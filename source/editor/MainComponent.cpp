@@ -19,6 +19,9 @@ MainComponent::MainComponent (BraidmixAudioProcessor& p)
 
     chainController.onEditStarted = randomizerController.onEditStarted = [this] { history.beginEdit(); };
     chainController.onEditEnded = randomizerController.onEditEnded = [this] { history.endEdit(); };
+    presetsController.runAsOneEdit = configMenuController.runAsOneEdit = [this] (const std::function<void()>& change) {
+        changeAsOneEdit (change);
+    };
     for (auto* knob : { &footer.inKnob.slider, &footer.outKnob.slider, &footer.mixKnob.slider })
         history.watchKnob (*knob);
     for (auto& block : chainView.blocks)
@@ -26,9 +29,10 @@ MainComponent::MainComponent (BraidmixAudioProcessor& p)
             for (auto& knob : controls->knobs)
                 history.watchKnob (knob);
     setWantsKeyboardFocus (true);
+    addMouseListener (this, true);
 
     presetGeneration = processor.stateGeneration.load();
-    presetSound = lastSound = SoundState::of (processor);
+    lastSound = history.presetSound;
     updatePresetName();
 
     lastProcessedBlocks = processor.processedBlocks.load();
@@ -40,8 +44,10 @@ MainComponent::MainComponent (BraidmixAudioProcessor& p)
 MainComponent::~MainComponent()
 {
     stopTimer();
+    removeMouseListener (this);
     chainController.onEditStarted = chainController.onEditEnded = nullptr;
     randomizerController.onEditStarted = randomizerController.onEditEnded = nullptr;
+    presetsController.runAsOneEdit = configMenuController.runAsOneEdit = nullptr;
     randomizerController.storeSlotLocks();
     setLookAndFeel (nullptr);
 
@@ -93,12 +99,43 @@ void MainComponent::onFrame()
 void MainComponent::refresh (double nowMs)
 {
     lastRefreshMs = nowMs;
-    processor.applyPendingProgramChange();
+    // A program change that waited for the editor is the editor's load: one undo step.
+    if (processor.pendingProgramChange.load())
+        changeAsOneEdit ([this] { processor.applyPendingProgramChange(); });
     processor.ccMapper.deliverRandomizerTrigger();
     chainController.update();
     updatePresetName();
     randomizerController.updateSlotColours();
     updateScope();
+    repaintUncoveredAreas();
+}
+
+void MainComponent::repaintUncoveredAreas()
+{
+    // An X server without a compositor may leave a closed menu's picture on the editor until
+    // something repaints there: what a menu covered and no longer does is drawn again.
+    auto* top = getTopLevelComponent();
+    if (top == nullptr || ! top->isOnDesktop())
+        return;
+
+    juce::RectangleList<int> covering;
+    auto& desktop = juce::Desktop::getInstance();
+    const auto editorArea = top->getScreenBounds();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        // Menus and other passing windows only: a dialog or another plug-in's window is not ours
+        // to follow.
+        auto* window = desktop.getComponent (i);
+        auto* peer = window->getPeer();
+        if (window != top && window->isVisible() && peer != nullptr
+            && (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0)
+            covering.addWithoutMerging (window->getScreenBounds().getIntersection (editorArea));
+    }
+
+    for (const auto& area : coveringWindows)
+        if (! covering.containsRectangle (area))
+            top->repaint (top->getLocalArea (nullptr, area));
+    coveringWindows.swapWith (covering);
 }
 
 void MainComponent::updateScope()
@@ -117,28 +154,50 @@ void MainComponent::updateScope()
     }
 }
 
+void MainComponent::changeAsOneEdit (const std::function<void()>& change)
+{
+    history.beginEdit();
+    change();
+    chainController.update(); // the blocks take the new steps and view modes
+    takeLoadedPreset (SoundState::of (processor));
+    history.endEdit();
+}
+
+bool MainComponent::takeLoadedPreset (const SoundState& sound)
+{
+    // A load or a save: what plays now is the preset.
+    const auto generation = processor.stateGeneration.load();
+    if (generation == presetGeneration)
+        return false;
+    presetGeneration = generation;
+    history.presetSound = sound;
+    return true;
+}
+
 void MainComponent::updatePresetName()
 {
     // After the chain's update, so that step edits are in the processor's rows.
     const auto sound = SoundState::of (processor);
-    if (const auto generation = processor.stateGeneration.load(); generation != presetGeneration)
-    {
-        // A load or a save: what plays now is the preset. A load that changed the sound ends the
-        // undo history, whose steps belong to the sound before it; a save keeps it.
-        presetGeneration = generation;
-        presetSound = sound;
-        if (! (sound == lastSound))
-            history.clear();
-    }
+    // The editor's own loads are undo steps (changeAsOneEdit); a state the host restores that
+    // changes the sound ends the history, whose steps belong to the sound before it. A save keeps it.
+    if (takeLoadedPreset (sound) && ! (sound == lastSound))
+        history.clear();
     lastSound = sound;
 
-    modified = ! (sound == presetSound);
+    modified = ! (sound == history.presetSound);
     header.presetLabel.setText (processor.presetName.get() + (modified ? modifiedMark : ""), juce::sendNotification);
 }
 
 bool MainComponent::keyPressed (const juce::KeyPress& key)
 {
+    if (key == juce::KeyPress::escapeKey && chainController.cancelLearning())
+        return true;
     return history.handleKey (key);
+}
+
+void MainComponent::mouseDown (const juce::MouseEvent&)
+{
+    chainController.cancelLearning();
 }
 
 } // namespace Braidmix

@@ -15,6 +15,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace Braidmix
 {
 
@@ -43,8 +45,10 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    /** Ctrl+Z and Ctrl+Shift+Z: undo and redo of the editor's own edits. */
+    /** Ctrl+Z and Ctrl+Shift+Z: undo and redo of the editor's own edits; Escape stops MIDI learn. */
     bool keyPressed (const juce::KeyPress&) override;
+    /** A click anywhere in the editor stops MIDI learn. */
+    void mouseDown (const juce::MouseEvent&) override;
 
     /** One period of the refresh, callable without waiting for it. */
     void timerCallback() override;
@@ -75,21 +79,29 @@ public:
 
     /** Whether the sound differs from the preset last loaded or saved (the name shows a "*"). */
     bool isModified() const noexcept { return modified; }
+
+    /** Runs a change of the whole state (a preset load, the reset, a program change) as one undo
+        step, with the blocks and the modified mark brought up to date before the step ends. */
+    void changeAsOneEdit (const std::function<void()>& change);
     static constexpr const char* modifiedMark = " *";
 
 private:
     void refresh (double nowMs);
     void onFrame();
     void updatePresetName();
+    bool takeLoadedPreset (const SoundState& sound);
     void updateScope();
+    void repaintUncoveredAreas();
 
     double lastRefreshMs = 0.0, lastFrameMs = 0.0;
 
-    // The sound as the last loaded or saved preset left it, and the processor's state generation
-    // it was taken at.
-    SoundState presetSound, lastSound; // lastSound: as the previous timer tick saw it
+    // The processor's state generation the preset's sound (history.presetSound) was taken at.
+    SoundState lastSound; // as the previous timer tick saw it
     juce::uint32 presetGeneration = 0;
     bool modified = false;
+
+    // The menus over the editor as the last refresh saw them.
+    juce::RectangleList<int> coveringWindows;
 
     juce::uint32 lastProcessedBlocks = 0;
     bool scopeMoving = true;

@@ -35,7 +35,11 @@ int PresetsController::findCurrentPreset() const
 void PresetsController::loadEntry (int index)
 {
     // An index outside the list gives an empty name, whose file does not exist: nothing loads.
-    processor.loadPresetFile (processor.presetFileFor (presetNames[index]));
+    const auto file = processor.presetFileFor (presetNames[index]);
+    if (runAsOneEdit != nullptr)
+        runAsOneEdit ([this, &file] { processor.loadPresetFile (file); });
+    else
+        processor.loadPresetFile (file);
 }
 
 //==============================================================================
@@ -167,6 +171,15 @@ void PresetsController::styleDialogControls (juce::AlertWindow& w) const
     }
 }
 
+void PresetsController::centreOnEditor (juce::AlertWindow& w) const
+{
+    // In the content's own design units, so the prompt sits in the middle at every window size
+    // (the framework's placement goes through screen coordinates and drifts when the content is
+    // scaled).
+    if (auto* content = w.getParentComponent())
+        w.setCentrePosition (content->getLocalBounds().getCentre());
+}
+
 void PresetsController::showSaveDialog()
 {
     overwriteDialog.reset();
@@ -175,6 +188,7 @@ void PresetsController::showSaveDialog()
     saveDialog->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     saveDialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     styleDialogControls (*saveDialog);
+    centreOnEditor (*saveDialog);
 
     juce::Component::SafePointer<juce::AlertWindow> safe (saveDialog.get());
     saveDialog->enterModalState (true,
@@ -191,6 +205,13 @@ void PresetsController::showSaveDialog()
                                              nameEntered (name);
                                      }),
                                  false);
+
+    // The first keys typed go into the name, replacing the current one.
+    if (auto* field = saveDialog->getTextEditor (nameFieldId))
+    {
+        field->grabKeyboardFocus();
+        field->selectAll();
+    }
 }
 
 void PresetsController::nameEntered (const juce::String& name)
@@ -205,6 +226,7 @@ void PresetsController::showOverwriteConfirmation (const juce::String& name)
     overwriteDialog->addButton ("REPLACE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     overwriteDialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     styleDialogControls (*overwriteDialog);
+    centreOnEditor (*overwriteDialog);
 
     juce::Component::SafePointer<juce::AlertWindow> safe (overwriteDialog.get());
     overwriteDialog->enterModalState (true,

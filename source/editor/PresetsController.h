@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace Braidmix
@@ -42,6 +43,9 @@ public:
     void loadPrevious();
     void loadNext();
 
+    /** Runs a change of the sound as one undo step; the editor sets it, by default the change just runs. */
+    std::function<void (const std::function<void()>&)> runAsOneEdit = [] (const std::function<void()>& change) { change(); };
+
     //==============================================================================
     // Saving
 
@@ -71,6 +75,7 @@ private:
     void showOverwriteConfirmation (const juce::String& name);
     std::unique_ptr<juce::AlertWindow> makeDialog (const juce::String& title, const juce::String& message);
     void styleDialogControls (juce::AlertWindow&) const;
+    void centreOnEditor (juce::AlertWindow&) const;
 
     BraidmixAudioProcessor& processor;
     HeaderView& header;

@@ -27,6 +27,7 @@ RandomizerController::RandomizerController (BraidmixAudioProcessor& p, EffectCha
         }
 
         effectTypeValues[(size_t) slot] = parameters.getRawParameterValue (processor.effectTypeIds[slot]);
+        bypassValues[(size_t) slot] = parameters.getRawParameterValue (processor.bypassIds[slot]);
         slotLocks.reset ((size_t) slot);
         view.slotButtons[(size_t) slot].addListener (this);
     }
@@ -134,10 +135,13 @@ void RandomizerController::updateSlotColours()
     for (size_t n = 0; n < 6; ++n)
     {
         const auto type = juce::roundToInt (effectTypeValues[n]->load());
-        if (type == colouredTypes[n])
+        const auto bypassed = bypassValues[n]->load() > 0.5f;
+        const auto shown = bypassed ? -1 - type : type;
+        if (shown == colouredTypes[n])
             continue; // colours are set only when they change: setting one costs a string lookup
-        colouredTypes[n] = type;
-        const auto colour = catalogue->colourOf (type);
+        colouredTypes[n] = shown;
+        // A bypassed slot's button reads as off, in its effect's colour family.
+        const auto colour = bypassed ? ColourPalette::bypassed (catalogue->colourOf (type)) : catalogue->colourOf (type);
 
         auto& button = view.slotButtons[n];
         button.setColour (juce::TextButton::buttonColourId, palette->colour (PaletteColour::randomizerBackground));
@@ -145,7 +149,8 @@ void RandomizerController::updateSlotColours()
         // A locked slot's number in the effect's colour would reach only 3.5:1 on the dark face
         // for the red column; the common grey of unlit texts reads at about 8:1.
         button.setColour (juce::TextButton::textColourOffId, palette->colour (PaletteColour::lightText));
-        button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff000000));
+        // Black on a dimmed face would not read: the grey of unlit texts does.
+        button.setColour (juce::TextButton::textColourOnId, bypassed ? palette->colour (PaletteColour::lightText) : juce::Colour (0xff000000));
     }
 }
 

@@ -65,11 +65,12 @@ private:
     std::array<std::vector<Entry>, numGroups> groups;
     std::bitset<6> slotLocks;
     juce::Random random;
-    std::array<const std::atomic<float>*, 6> effectTypeValues {};
+    std::array<const std::atomic<float>*, 6> effectTypeValues {}, bypassValues {};
     qrv::CCMapper& ccMapper;
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
     juce::SharedResourcePointer<ColourPalette> palette;
-    std::array<int, 6> colouredTypes { -1, -1, -1, -1, -1, -1 }; // the type each slot button is coloured for
+    // The type (negative while bypassed: -1 - type) each slot button is coloured for.
+    std::array<int, 6> colouredTypes { -100, -100, -100, -100, -100, -100 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RandomizerController)
 };

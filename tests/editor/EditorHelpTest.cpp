@@ -57,3 +57,36 @@ TEST_F (EditorTest, EveryControlHasATooltipShownByOneScaledWindow)
     EXPECT_EQ (main.header.saveButton->getTooltip(), "Save the current sound as a preset");
     EXPECT_EQ (main.picker.tiles[0][0]->getTooltip(), "Drag onto a slot; right-click for a description");
 }
+
+// The direction button's tip is its own (the button is what lies under the pointer there) and
+// names the direction it plays now and the next one a click gives.
+TEST_F (EditorTest, DirectionTooltipFollowsTheDirection)
+{
+    BraidmixAudioProcessor p;
+    auto editor = openEditor (p);
+    auto& main = editor->getMainComponent();
+    const char* const expected[] = { "Play direction: forward; click for backward",
+                                     "Play direction: backward; click for random",
+                                     "Play direction: random; click for forward" };
+    for (const auto axis : bothAxes)
+    {
+        main.chainController.setViewMode (3, sequenceViewOf (axis));
+        auto& button = main.chainView.blocks[3]->controls (axis).directionButton;
+        for (int direction = 0; direction < 3; ++direction)
+        {
+            SCOPED_TRACE (juce::String (axisLetter (axis)) + " " + juce::String (direction));
+            braidmix_test::setParameter (p, p.parameterIds (axis).sequenceDirection[3], (float) direction);
+            main.timerCallback();
+            ASSERT_TRUE (button.isVisible());
+            const auto centre = main.getLocalPoint (&button, button.getLocalBounds().getCentre());
+            ASSERT_EQ (main.getComponentAt (centre), &button);
+            EXPECT_EQ (button.getTooltip(), expected[direction]);
+        }
+
+        // A click moves to the next direction, and the tip with it.
+        button.triggerClick();
+        braidmix_test::pumpMessages (20);
+        main.timerCallback();
+        EXPECT_EQ (button.getTooltip(), expected[0]);
+    }
+}

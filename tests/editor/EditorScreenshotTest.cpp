@@ -5,6 +5,7 @@
 
 #include "ChainTestSupport.h"
 #include "EditorTestSupport.h"
+#include "editor/EffectMiniature.h"
 
 using namespace Braidmix;
 using namespace braidmix_test;
@@ -59,6 +60,19 @@ TEST_F (ScreenshotTest, PadReadoutWhileDragging)
     ASSERT_TRUE (pad.isShowingReadout());
     saveScreenshot (snapshot(), "feedback_pad_readout.png");
     pad.pointerUp (leftButton, { 60.0f, 50.0f });
+}
+
+// Slot 3 of "Dubbed1" plays its X from a sequence: the readout gives the playing step's value and
+// says so, the solid dot is what sounds, a ring the dragged pad value.
+TEST_F (ScreenshotTest, PadReadoutOfASequencedAxis)
+{
+    auto& pad = *main().chainView.blocks[2];
+    ASSERT_TRUE (pad.xSequenceOn);
+    pad.pointerDown (leftButton, { 40.0f, 50.0f });
+    pad.pointerDrag (leftButton, { 50.0f, 60.0f }, { 50.0f, 60.0f });
+    ASSERT_TRUE (pad.readoutLines()[0].endsWith (" (SEQ)")) << pad.readoutLines()[0];
+    saveScreenshot (snapshot(), "feedback_pad_readout_sequenced.png");
+    pad.pointerUp (leftButton, { 50.0f, 60.0f });
 }
 
 TEST_F (ScreenshotTest, TooltipOverTheSaveButton)
@@ -132,4 +146,97 @@ TEST_F (ScreenshotTest, BlockMenuScalesWithTheEditor)
     saveScreenshot (menu->createComponentSnapshot (menu->getLocalBounds(), true, scale), "feedback_block_menu_1.5x.png");
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessages (50);
+}
+
+// A bypassed slot reads as off: its pad, glow and randomizer button go dark in the effect's own
+// hue, its name bar grey.
+TEST_F (ScreenshotTest, BypassedSlotReadsAsOff)
+{
+    auto& m = main();
+    const auto lit = m.chainView.blocks[1]->accentColour;
+    clickButton (*m.chainView.metas[1]->toggles[0]);
+    m.timerCallback();
+    ASSERT_TRUE (m.chainView.blocks[1]->bypassed);
+
+    const auto image = snapshot();
+    saveScreenshot (image, "feedback_bypassed_slot.png");
+
+    // Slot 2's randomizer button takes the dimmed colour, the other slots keep their own.
+    const auto dim = ColourPalette::bypassed (lit);
+    EXPECT_LT (dim.getBrightness(), 0.4f * lit.getBrightness() + 0.01f);
+    EXPECT_NEAR (dim.getHue(), lit.getHue(), 0.01f);
+    auto& slotButton = m.footer.randomizerView.slotButtons[1];
+    EXPECT_EQ (slotButton.findColour (juce::TextButton::buttonOnColourId), dim);
+    EXPECT_EQ (m.footer.randomizerView.slotButtons[0].findColour (juce::TextButton::buttonOnColourId),
+               m.chainView.blocks[0]->accentColour);
+}
+
+TEST_F (ScreenshotTest, MidiLearnWaitsInTheBlock)
+{
+    auto& pad = *main().chainView.blocks[2];
+    pad.handleMenuChoice (5); // LEARN X
+    pumpMessages (20);
+    ASSERT_TRUE (main().chainController.isLearning());
+    saveScreenshot (snapshot(), "feedback_midi_learn.png");
+
+    // Escape stops it.
+    EXPECT_TRUE (main().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (pad.learning.has_value());
+}
+
+// Every effect's description shows whole, in an opaque bubble inside the editor, beside a tile of
+// any line; NOTCH EQ's (top line) is the picture.
+TEST_F (ScreenshotTest, DescriptionBubbleIsOpaqueAndFits)
+{
+    auto& m = main();
+    auto& picker = m.picker;
+    EXPECT_TRUE (picker.bubble.findColour (juce::BubbleComponent::backgroundColourId).isOpaque());
+
+    EffectMiniature* notch = nullptr;
+    for (auto& line : picker.tiles)
+        for (auto& tile : line)
+        {
+            const auto type = tile->getTypeIndex();
+            SCOPED_TRACE (type);
+            picker.changeListenerCallback (&tile->broadcaster);
+            ASSERT_TRUE (picker.bubble.isVisible());
+            auto* parent = picker.bubble.getParentComponent();
+            ASSERT_EQ (parent, &m);
+            EXPECT_TRUE (parent->getLocalBounds().contains (picker.bubble.getBounds())) << picker.bubble.getBounds().toString();
+            if (type == 8) // NOTCH EQ
+                notch = tile.get();
+        }
+    ASSERT_NE (notch, nullptr);
+    picker.changeListenerCallback (&notch->broadcaster);
+    saveScreenshot (snapshot(), "feedback_description.png");
+}
+
+// What a closed menu covered is drawn again without waiting for the pointer: an X server without
+// a compositor or window manager may leave the menu's picture on the editor otherwise.
+TEST_F (ScreenshotTest, ClosedMenuAreaIsDrawnAgain)
+{
+    struct PaintProbe final : juce::Component
+    {
+        PaintProbe() { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    } probe;
+    auto& m = main();
+    m.addAndMakeVisible (probe);
+    probe.setBounds (m.getLocalBounds());
+    pumpMessages (50);
+
+    m.chainView.blocks[1]->pointerDown (rightButton, { 60.0f, 60.0f });
+    auto* menu = newestOtherWindow (*editor);
+    ASSERT_NE (menu, nullptr);
+    m.timerCallback(); // the refresh sees the menu over the editor
+    probe.paints = 0;
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages (50);
+    ASSERT_EQ (newestOtherWindow (*editor), nullptr);
+
+    m.timerCallback();
+    pumpMessages (100);
+    EXPECT_GT (probe.paints, 0);
+    m.removeChildComponent (&probe);
 }

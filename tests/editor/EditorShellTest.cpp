@@ -205,4 +205,11 @@ TEST_F (EditorTest, TimerKeepsTheHeaderAndPendingProgramChangesInStep)
     for (auto mode : p.viewModes)
         EXPECT_EQ (mode, 0);
     EXPECT_EQ (label.getText(), "Prog0");
+
+    // Applied by the open editor, the program change is the editor's load: one undo step.
+    auto& main = editor->getMainComponent();
+    EXPECT_TRUE (main.history.undo());
+    main.timerCallback();
+    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("x_ctl_3")->load(), 0.0f);
+    EXPECT_EQ (label.getText(), "Somewhere");
 }

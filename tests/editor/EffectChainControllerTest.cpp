@@ -155,9 +155,14 @@ TEST_F (ChainFixture, RightClickMenuRelaysMidiLearnAndLeavesTheDot)
 
     auto& pad = block (3);
     juce::StringArray items;
-    pad.showMenu = [&items] (const juce::PopupMenu& menu) {
+    juce::StringArray disabled;
+    pad.showMenu = [&items, &disabled] (const juce::PopupMenu& menu) {
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
             items.add (juce::String (it.getItem().itemID) + " " + it.getItem().text);
+            if (! it.getItem().isEnabled)
+                disabled.add (it.getItem().text);
+        }
     };
 
     HostLog log (processor);
@@ -165,9 +170,11 @@ TEST_F (ChainFixture, RightClickMenuRelaysMidiLearnAndLeavesTheDot)
     pad.pointerDrag (rightButton, { 70.0f, 70.0f }, { 70.0f, 70.0f });
     pad.pointerUp (rightButton, { 70.0f, 70.0f });
     EXPECT_TRUE (log.events.empty());
-    EXPECT_EQ (
-        items, juce::StringArray ({ "1 MAP LAST MOVED CC TO X", "2 MAP LAST MOVED CC TO Y", "3 CLEAR X CC MAPPING",
-                                    "4 CLEAR Y CC MAPPING", "0 ", "10 X: NO CC MAPPED", "11 Y: NO CC MAPPED" }));
+    // Nothing is mapped yet: nothing to clear.
+    EXPECT_EQ (disabled, juce::StringArray ({ "CLEAR X CC MAPPING", "CLEAR Y CC MAPPING", "X: NO CC MAPPED", "Y: NO CC MAPPED" }));
+    EXPECT_EQ (items, juce::StringArray ({ "5 LEARN X", "6 LEARN Y", "0 ", "1 MAP LAST MOVED CC TO X",
+                                           "2 MAP LAST MOVED CC TO Y", "3 CLEAR X CC MAPPING", "4 CLEAR Y CC MAPPING", "0 ",
+                                           "10 X: NO CC MAPPED", "11 Y: NO CC MAPPED" }));
 
     // The next left drag moves the dot again.
     pad.pointerDown (leftButton, { 50.0f, 50.0f });
@@ -184,9 +191,11 @@ TEST_F (ChainFixture, RightClickMenuRelaysMidiLearnAndLeavesTheDot)
     EXPECT_EQ (processor.ccMapper.getMappedController ("x_ctl_3"), 21);
     EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_3"), 21);
     items.clear();
+    disabled.clear();
     pad.pointerDown (rightButton, { 50.0f, 50.0f });
     EXPECT_TRUE (items.contains ("10 X: CC 21"));
     EXPECT_TRUE (items.contains ("11 Y: CC 21"));
+    EXPECT_EQ (disabled, juce::StringArray ({ "X: CC 21", "Y: CC 21" }));
 
     pad.handleMenuChoice (3);
     runPendingMessages();
@@ -209,6 +218,83 @@ TEST_F (ChainFixture, RightClickMenuRelaysMidiLearnAndLeavesTheDot)
     items.clear();
     pad.pointerDown (rightButton, { 50.0f, 50.0f });
     EXPECT_TRUE (items.contains ("11 Y: CC 21"));
+}
+
+// "LEARN X" waits for the next controller moved, the same one again included, shows that it waits,
+// and maps it at the next update; a click on the block or another learn stops the wait.
+TEST_F (ChainFixture, LearnWaitsForTheNextControllerMoved)
+{
+    processor.prepareToPlay (44100.0, 64);
+    auto moveController = [this] (int number) {
+        juce::AudioBuffer<float> audio (2, 64);
+        audio.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, number, 90), 0);
+        processor.processBlock (audio, midi);
+    };
+    auto& pad = block (1);
+    moveController (21); // before the learn: not the one
+
+    pad.handleMenuChoice (5); // LEARN X
+    runPendingMessages();
+    controller.update();
+    EXPECT_TRUE (controller.isLearning());
+    EXPECT_EQ (pad.learning, std::optional<Axis> (Axis::x));
+    EXPECT_EQ (processor.ccMapper.getMappedController ("x_ctl_1"), -1);
+
+    moveController (21);
+    controller.update();
+    EXPECT_FALSE (controller.isLearning());
+    EXPECT_FALSE (pad.learning.has_value());
+    EXPECT_EQ (processor.ccMapper.getMappedController ("x_ctl_1"), 21);
+    EXPECT_EQ (pad.getNotice(), "X LEARNED CC 21");
+
+    // A click on the block stops the wait and does nothing else; so does learning elsewhere.
+    pad.handleMenuChoice (6); // LEARN Y
+    runPendingMessages();
+    HostLog log (processor);
+    pad.pointerDown (leftButton, { 120.0f, 30.0f });
+    pad.pointerDrag (leftButton, { 130.0f, 20.0f }, { 130.0f, 20.0f });
+    pad.pointerUp (leftButton, { 130.0f, 20.0f });
+    EXPECT_FALSE (controller.isLearning());
+    EXPECT_TRUE (log.events.empty());
+    block (0).handleMenuChoice (6);
+    runPendingMessages();
+    pad.handleMenuChoice (5);
+    runPendingMessages();
+    EXPECT_FALSE (block (0).learning.has_value());
+    EXPECT_TRUE (controller.cancelLearning());
+    moveController (30);
+    controller.update();
+    EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_1"), -1);
+    EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_0"), -1);
+    EXPECT_EQ (processor.ccMapper.getMappedController ("x_ctl_1"), 21);
+}
+
+// While an axis follows its sequence, the pad shows what sounds: the readout gives the playing
+// step's value and says so; the drag still sets the pad's own value.
+TEST_F (ChainFixture, ReadoutOfASequencedAxisShowsThePlayingStep)
+{
+    auto& pad = block (1);
+    set ("y_seq_active_1", 1.0f);
+    pad.ySteps[5] = 0.81f;
+    controller.setSteps (1, Axis::y, pad.ySteps);
+    processor.yCurrentStep[1] = 5;
+    controller.update();
+
+    pad.pointerDown (leftButton, { 40.0f, 120.0f });
+    pad.pointerDrag (leftButton, { 60.0f, 100.0f }, { 60.0f, 100.0f });
+    ASSERT_TRUE (pad.isShowingReadout());
+    const auto lines = pad.readoutLines();
+    EXPECT_TRUE (lines[0].startsWith ("X ") && lines[0].endsWith (juce::String (value ("x_ctl_1"), 2))) << lines[0];
+    EXPECT_EQ (lines[1], "Y 0.81 (SEQ)");
+    EXPECT_NEAR (value ("y_ctl_1"), 1.0f - 100.0f / (float) pad.getPadBounds().getHeight(), 1e-3f);
+    EXPECT_EQ (pad.soundingValue (Axis::y), 0.81f);
+    pad.pointerUp (leftButton, { 60.0f, 100.0f });
+
+    set ("y_seq_active_1", 0.0f);
+    controller.update();
+    EXPECT_NEAR (pad.soundingValue (Axis::y), value ("y_ctl_1"), 1e-3f);
 }
 
 TEST_F (ChainFixture, LearningBeforeAnyControllerMovedSaysSo)

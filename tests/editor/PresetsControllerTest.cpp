@@ -302,3 +302,38 @@ TEST_F (EditorTest, PresetNameMarksASoundThatDiffersFromThePreset)
     tick();
     EXPECT_EQ (label.getText(), "Beta");
 }
+
+// The name prompt opens in the middle of the editor at every window size, with the keyboard in
+// its field, so the first keys typed become the name.
+TEST_F (EditorTest, SavePromptIsCentredAndTakesTheKeyboard)
+{
+    BraidmixAudioProcessor p;
+    auto editor = openEditor (p);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto& main = editor->getMainComponent();
+
+    for (const auto scale : { 1.0f, 1.43f, 1.5f, 1.52f })
+    {
+        SCOPED_TRACE (scale);
+        editor->setSize (juce::roundToInt (980.0f * scale), juce::roundToInt (600.0f * scale));
+        pumpMessages (20);
+        main.presetsController.showSaveDialog();
+        auto* dialog = main.presetsController.getSaveDialog();
+        ASSERT_NE (dialog, nullptr);
+        pumpMessages (20);
+
+        const auto prompt = dialog->getScreenBounds().toFloat().getCentre();
+        const auto window = editor->getScreenBounds().toFloat().getCentre();
+        EXPECT_NEAR (prompt.x, window.x, 1.0f + scale);
+        EXPECT_NEAR (prompt.y, window.y, 1.0f + scale);
+
+        auto* field = dialog->getTextEditor (PresetsController::nameFieldId);
+        ASSERT_NE (field, nullptr);
+        EXPECT_TRUE (field->hasKeyboardFocus (false));
+        EXPECT_EQ (field->getHighlightedText(), field->getText()); // typing replaces the old name
+
+        dialog->exitModalState (0);
+        pumpMessages (20);
+    }
+}

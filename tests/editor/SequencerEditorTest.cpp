@@ -3,6 +3,8 @@
 
 #include "ChainTestSupport.h"
 
+#include <vector>
+
 using namespace braidmix_test;
 using Braidmix::Axis;
 using Braidmix::ViewMode;
@@ -76,9 +78,15 @@ TEST_F (ChainFixture, DragAndReleaseFollowTheEditingRules)
         controller.update(); // writes and clears the dirty bits of the previous case
 
         if (c.action == drag)
+        {
+            // A stroke of its own: the press writes what a drag at the same place writes.
+            b.pointerDown (leftButton, c.at);
             b.pointerDrag (leftButton, c.at, c.at);
+        }
         else
+        {
             b.pointerUp (leftButton, c.at);
+        }
 
         const auto& edited = c.mode == 1 ? b.xSteps : b.ySteps;
         const auto& other = c.mode == 1 ? b.ySteps : b.xSteps;
@@ -99,11 +107,64 @@ TEST_F (ChainFixture, DragAcrossTheBarsWritesEveryStepPassed)
 {
     auto& b = block (0);
     b.viewMode = ViewMode::xSequence;
-    b.pointerDown (leftButton, { barLeft (0), 20.0f }); // presses in a sequence view change nothing
+    b.pointerDown (leftButton, { barLeft (0), 20.0f });
     for (float x = barLeft (0); x <= barRight (15); x += 1.0f)
         b.pointerDrag (leftButton, { x, 20.0f }, { x, 20.0f });
 
     for (size_t i = 0; i < 16; ++i)
         EXPECT_NEAR (b.xSteps[i], (81.0f - 20.0f) / barHeight, 1e-6f) << "step " << i;
     EXPECT_EQ (value ("x_ctl_0"), 0.0f);
+}
+
+// However fast the pointer moves, a stroke writes every bar between two of its events, the pressed
+// one first, at the height of the straight line between them.
+TEST_F (ChainFixture, FastStrokeWritesEveryStepItCrosses)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> bars; // the bars under the press, each drag and the release
+        float fromY, toY;
+    };
+    const Case cases[] = {
+        { "right, events 3 bars apart", { 0, 3, 6, 7 }, 70.0f, 10.0f },
+        { "left, pressed and left at once", { 7, 0, 0 }, 10.0f, 70.0f },
+        { "one drag from the first to the last bar", { 0, 7, 7 }, 40.0f, 40.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& b = block (2);
+        b.viewMode = ViewMode::ySequence;
+        b.ySteps.fill (0.0f);
+        const auto last = c.bars.size() - 1;
+        auto at = [&] (size_t k) {
+            const auto y = c.fromY + (c.toY - c.fromY) * (float) k / (float) last;
+            return juce::Point<float> (barLeft (c.bars[k]) + 3.0f, y);
+        };
+
+        b.pointerDown (leftButton, at (0));
+        for (size_t k = 1; k < last; ++k)
+            b.pointerDrag (leftButton, at (k), at (k));
+        b.pointerUp (leftButton, at (last));
+
+        // Steps 1 to 8 are set, each between the heights of the stroke's ends; the rest stay.
+        const auto lowest = (81.0f - juce::jmax (c.fromY, c.toY)) / barHeight - 1e-4f;
+        const auto highest = (81.0f - juce::jmin (c.fromY, c.toY)) / barHeight + 1e-4f;
+        for (size_t i = 0; i < 16; ++i)
+        {
+            if (i < 8)
+            {
+                EXPECT_GE (b.ySteps[i], lowest) << "step " << i;
+                EXPECT_LE (b.ySteps[i], highest) << "step " << i;
+            }
+            else
+            {
+                EXPECT_EQ (b.ySteps[i], 0.0f) << "step " << i;
+            }
+        }
+        EXPECT_TRUE (controller.isStepsDirty (Axis::y, 2));
+        controller.update();
+    }
 }

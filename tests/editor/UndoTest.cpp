@@ -172,3 +172,133 @@ TEST_F (UndoTest, DropsRandomizerRndAndKnobTurnsAreOneStepEach)
     after.parameters[inIndex] = before.parameters[inIndex];
     EXPECT_TRUE (after == before);
 }
+
+// A preset load from the arrows or the menu is one step: undoing it brings back the edited sound,
+// its name and its modified mark; redoing it loads the preset again.
+TEST_F (UndoTest, PresetLoadsUndoToTheEditedStateAndName)
+{
+    auto& m = main();
+    ASSERT_TRUE (PresetLibrary::presetFolder().createDirectory());
+    setParameter (processor, "x_ctl_0", 0.2f);
+    writePreset (processor, "A");
+    setParameter (processor, "x_ctl_0", 0.8f);
+    processor.yStepValues[1][4] = 0.6f;
+    writePreset (processor, "B");
+    processor.loadPresetFile (processor.presetFileFor ("A"));
+    m.timerCallback();
+    ASSERT_EQ (m.header.presetLabel.getText(), "A");
+
+    // Edits: a pad move and a step left in its block, not yet written to the processor.
+    block (0).pointerDown (leftButton, { 80.0f, 80.0f });
+    block (0).pointerUp (leftButton, { 80.0f, 80.0f });
+    const auto edited = value ("x_ctl_0");
+    auto steps = block (1).ySteps;
+    steps[2] = 0.3f;
+    m.chainController.setSteps (1, Axis::y, steps);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> load;
+        const char* loaded;
+    };
+    const Case cases[] = {
+        { "next arrow", [&] { clickButton (*m.header.nextButton); }, "B" },
+        { "menu", [&] { m.presetsController.presetMenuItemChosen (2); }, "B" },
+        { "previous arrow", [&] { clickButton (*m.header.prevButton); }, "B" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.load();
+        m.timerCallback();
+        ASSERT_EQ (m.header.presetLabel.getText(), c.loaded);
+        ASSERT_NEAR (value ("x_ctl_0"), 0.8f, 1e-6f);
+        ASSERT_EQ (block (1).ySteps[2], 0.0f);
+
+        EXPECT_TRUE (undoKey());
+        m.timerCallback();
+        EXPECT_EQ (value ("x_ctl_0"), edited);
+        EXPECT_EQ (block (1).ySteps[2], 0.3f);
+        EXPECT_EQ (processor.yStepValues[1][2].load(), 0.3f);
+        EXPECT_EQ (processor.yStepValues[1][4].load(), 0.0f);
+        EXPECT_EQ (processor.presetName.get(), "A");
+        EXPECT_EQ (m.header.presetLabel.getText(), "A *");
+
+        EXPECT_TRUE (redoKey());
+        m.timerCallback();
+        EXPECT_NEAR (value ("x_ctl_0"), 0.8f, 1e-6f);
+        EXPECT_EQ (m.header.presetLabel.getText(), "B");
+        EXPECT_TRUE (undoKey()); // back to the edits for the next way of loading
+        m.timerCallback();
+    }
+
+    // The earlier edits are still behind the load.
+    EXPECT_TRUE (undoKey());
+    EXPECT_EQ (value ("x_ctl_0"), 0.2f);
+}
+
+TEST_F (UndoTest, ResetToDefaultsIsOneStep)
+{
+    auto& m = main();
+    setParameter (processor, "fx_type_ctl_3", 12.0f);
+    setParameter (processor, "Dry_Wet", 40.0f);
+    auto steps = block (3).xSteps;
+    steps[7] = 0.9f;
+    m.chainController.setSteps (3, Axis::x, steps);
+    m.timerCallback();
+    const auto before = SoundState::of (processor);
+
+    m.configMenuController.menuItemChosen (ConfigMenuController::resetItem);
+    m.timerCallback();
+    ASSERT_EQ (value ("fx_type_ctl_3"), 0.0f);
+    ASSERT_EQ (block (3).xSteps[7], 0.0f);
+
+    EXPECT_TRUE (undoKey());
+    m.timerCallback();
+    const auto after = SoundState::of (processor);
+    for (size_t i = 0; i < after.parameters.size(); ++i)
+        EXPECT_EQ (after.parameters[i], before.parameters[i]) << processor.getParameters()[(int) i]->getName (64);
+    EXPECT_TRUE (after.steps == before.steps);
+    EXPECT_EQ (block (3).xSteps[7], 0.9f);
+    EXPECT_FALSE (m.history.canUndo());
+}
+
+// Each click on a toggle and each learned controller is a step of its own, undone in the order
+// made: undo after a bypass click undoes the bypass, not the knob reset before it.
+TEST_F (UndoTest, BypassAndMidiLearnAreStepsInTheirPlace)
+{
+    auto& m = main();
+    auto& in = m.footer.inKnob.slider;
+    setParameter (processor, "Input_Amp", -100.0f);
+    const auto silent = value ("Input_Amp");
+    in.mouseDoubleClick (mouseEventOn (in, { 20.0f, 20.0f }, juce::ModifierKeys::leftButtonModifier, 2));
+    ASSERT_EQ (value ("Input_Amp"), 0.0f);
+    clickButton (*m.chainView.metas[2]->toggles[0]); // the name bar: bypass
+    ASSERT_EQ (value ("bypass_2"), 1.0f);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 10), 0);
+    processor.ccMapper.processMidi (midi, processor.parameters);
+    block (4).handleMenuChoice (2); // MAP LAST MOVED CC TO Y
+    runPendingMessages();
+    ASSERT_EQ (processor.ccMapper.getMappedController ("y_ctl_4"), 74);
+
+    EXPECT_TRUE (undoKey());
+    EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_4"), -1);
+    EXPECT_EQ (value ("bypass_2"), 1.0f);
+
+    EXPECT_TRUE (undoKey());
+    EXPECT_EQ (value ("bypass_2"), 0.0f);
+    EXPECT_FALSE (m.chainView.metas[2]->toggles[0]->getToggleState());
+    EXPECT_EQ (value ("Input_Amp"), 0.0f);
+
+    EXPECT_TRUE (undoKey());
+    EXPECT_EQ (value ("Input_Amp"), silent);
+
+    EXPECT_TRUE (redoKey());
+    EXPECT_TRUE (redoKey());
+    EXPECT_TRUE (redoKey());
+    EXPECT_EQ (value ("bypass_2"), 1.0f);
+    EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_4"), 74);
+}
