@@ -112,6 +112,10 @@ TEST (Tail, CoversWhatThePluginPlaysAfterTheInputStops)
         { "HPF into NOTCH EQ", { { "fx_type_ctl_0", 10.0f }, { "x_ctl_0", 0.0f }, { "fx_type_ctl_3", 8.0f }, { "y_ctl_3", 0.0f } }, 1.0 },
         { "PING-PONG, low feedback", { { "fx_type_ctl_0", 2.0f }, { "x_ctl_0", 0.3f }, { "y_ctl_0", 0.0f } }, 2.0 },
         { "METALIZER, full feedback", { { "fx_type_ctl_0", 3.0f }, { "x_ctl_0", 0.5f }, { "y_ctl_0", 1.0f } }, endless },
+        { "BOT DELAY, middle feedback", { { "fx_type_ctl_0", 13.0f }, { "x_ctl_0", 0.3f }, { "y_ctl_0", 0.5f } }, 30.0 },
+        { "CHORE into PHASED, strong feedback", { { "fx_type_ctl_0", 5.0f }, { "y_ctl_0", 0.7f }, { "fx_type_ctl_1", 18.0f }, { "x_ctl_1", 1.0f }, { "y_ctl_1", 1.0f } }, 30.0 },
+        { "DRILLA, all repeats", { { "fx_type_ctl_0", 6.0f }, { "x_ctl_0", 0.5f }, { "y_ctl_0", 1.0f } }, 5.0 },
+        { "SPECTRE", { { "fx_type_ctl_0", 23.0f }, { "x_ctl_0", 0.5f }, { "y_ctl_0", 0.5f } }, 10.0 },
         { "VERB, long decay", { { "fx_type_ctl_0", 15.0f }, { "x_ctl_0", 0.7f }, { "y_ctl_0", 1.0f } }, 20.0 },
         { "VERB, bypassed", { { "fx_type_ctl_0", 15.0f }, { "x_ctl_0", 1.0f }, { "bypass_0", 1.0f } }, 0.2 },
     };
