@@ -424,6 +424,11 @@ struct PluginTail
     uint32_t (*get) (const Plugin*);
 };
 
+struct HostTail
+{
+    void (*changed) (const Host*); // main thread: the plug-in's tail changed
+};
+
 //==============================================================================
 // Extensions: editor window and the host's main loop
 

@@ -18,22 +18,33 @@ ClapHostMainLoop::ClapHostMainLoop (const clap::Host& h) : host (h)
     if (host.getExtension != nullptr)
         timers = static_cast<const clap::HostTimerSupport*> (host.getExtension (&host, clap::extension::timerSupport));
 
-    if (timers != nullptr && timers->registerTimer != nullptr)
-        if (! timers->registerTimer (&host, timerPeriodMs, &timerId))
-            timerId = clap::invalidId;
-
 #if JUCE_LINUX || JUCE_BSD
     if (host.getExtension != nullptr)
         fds = static_cast<const clap::HostPosixFdSupport*> (host.getExtension (&host, clap::extension::posixFdSupport));
 
-    if (fds != nullptr && fds->registerFd != nullptr && fds->unregisterFd != nullptr)
+    if (fds == nullptr || fds->registerFd == nullptr || fds->unregisterFd == nullptr)
+        fds = nullptr;
+#endif
+}
+
+void ClapHostMainLoop::start()
+{
+    if (started)
+        return;
+    started = true;
+
+    if (timers != nullptr && timers->registerTimer != nullptr)
+    {
+        clap::Id id = clap::invalidId;
+        if (timers->registerTimer (&host, timerPeriodMs, &id))
+            timerId = id;
+    }
+
+#if JUCE_LINUX || JUCE_BSD
+    if (fds != nullptr)
     {
         juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
         registerFds();
-    }
-    else
-    {
-        fds = nullptr;
     }
 #endif
 }
@@ -41,7 +52,7 @@ ClapHostMainLoop::ClapHostMainLoop (const clap::Host& h) : host (h)
 ClapHostMainLoop::~ClapHostMainLoop()
 {
 #if JUCE_LINUX || JUCE_BSD
-    if (fds != nullptr)
+    if (fds != nullptr && started)
     {
         juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
         unregisterFds();

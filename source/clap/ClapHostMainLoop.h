@@ -27,9 +27,15 @@ class ClapHostMainLoop
 #endif
 {
 public:
-    /** Main thread, from the plug-in's init: registers with the host what it offers. */
+    /** Main thread, from the plug-in's init: makes this thread JUCE's message thread and finds
+        what the host offers. Nothing is registered yet. */
     explicit ClapHostMainLoop (const clap::Host& host);
     ~ClapHostMainLoop();
+
+    /** Registers the timer and JUCE's file descriptors with the host. Called once the plug-in
+        answers for its timer and fd extensions, since a host may call them (or look them up) from
+        inside the registration. */
+    void start();
 
     /** True when JUCE's messages are served (on Linux, only if the host runs our callbacks). */
     bool isDriven() const noexcept;
@@ -48,6 +54,7 @@ private:
     const clap::Host& host;
     const clap::HostTimerSupport* timers = nullptr;
     clap::Id timerId = clap::invalidId;
+    bool started = false;
 
 #if JUCE_LINUX || JUCE_BSD
     void fdCallbacksChanged() override;

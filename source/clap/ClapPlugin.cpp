@@ -98,6 +98,7 @@ bool ClapPlugin::init()
     {
         hostParams = static_cast<const clap::HostParams*> (host.getExtension (&host, clap::extension::params));
         hostState = static_cast<const clap::HostState*> (host.getExtension (&host, clap::extension::state));
+        hostTail = static_cast<const clap::HostTail*> (host.getExtension (&host, clap::extension::tail));
     }
 
     processor = std::make_unique<BraidmixAudioProcessor>();
@@ -106,6 +107,10 @@ bool ClapPlugin::init()
     processor->addListener (this);
     editorHost = std::make_unique<ClapEditorHost> (*processor, host, *mainLoop);
     nonParameterState = digestOfNonParameterState();
+    toldTailSamples = tailSamples();
+
+    // Last: the host may run (or look up) our timer and fd callbacks as soon as they are registered.
+    mainLoop->start();
     return true;
 }
 
@@ -420,7 +425,8 @@ bool ClapPlugin::loadState (const clap::InputStream& stream)
     {
         // The host knows the state it loads: its values are not reported back as edits.
         const ScopedFlag fromHost (applyingHostChange);
-        processor->setStateInformation (data.getData(), (int) data.getDataSize());
+        if (! processor->applyHostState (data.getData(), (int) data.getDataSize()))
+            return false;
     }
 
     if (hostParams != nullptr && hostParams->rescan != nullptr)
@@ -460,11 +466,33 @@ uint64_t ClapPlugin::digestOfNonParameterState() const
     return digest;
 }
 
+uint32_t ClapPlugin::tailSamples() const
+{
+    const auto seconds = processor->getTailLengthSeconds();
+    if (! (seconds > 0.0))
+        return 0;
+    // Rounded up, so the host never stops a sample early; an endless tail is the largest value.
+    const auto samples = std::ceil (seconds * sampleRate);
+    return samples >= (double) UINT32_MAX ? UINT32_MAX : (uint32_t) samples;
+}
+
+void ClapPlugin::watchTail()
+{
+    const auto samples = tailSamples();
+    if (samples == toldTailSamples)
+        return;
+    toldTailSamples = samples;
+    if (hostTail != nullptr && hostTail->changed != nullptr)
+        hostTail->changed (&host);
+}
+
 void ClapPlugin::watchNonParameterState()
 {
     if (++timerTicks < ticksPerStateCheck)
         return;
     timerTicks = 0;
+
+    watchTail();
 
     const auto digest = digestOfNonParameterState();
     if (digest == nonParameterState)
@@ -504,46 +532,43 @@ const clap::PluginNotePorts ClapPlugin::notePortsExtension {
 };
 
 const clap::PluginParams ClapPlugin::paramsExtension {
-    [] (const clap::Plugin* p) -> uint32_t { return (uint32_t) self (p).parameterMap->size(); },
+    [] (const clap::Plugin* p) -> uint32_t { return ready (p) ? (uint32_t) self (p).parameterMap->size() : 0u; },
     [] (const clap::Plugin* p, uint32_t index, clap::ParamInfo* info) {
-        if (info == nullptr || index >= (uint32_t) self (p).parameterMap->size())
+        if (! ready (p) || info == nullptr || index >= (uint32_t) self (p).parameterMap->size())
             return false;
         self (p).parameterMap->describe ((int) index, *info);
         return true;
     },
     [] (const clap::Plugin* p, clap::Id id, double* value) {
-        const auto index = self (p).parameterMap->indexOf (id);
+        const auto index = ready (p) ? self (p).parameterMap->indexOf (id) : -1;
         if (index < 0 || value == nullptr)
             return false;
         *value = self (p).parameterMap->valueAt (index);
         return true;
     },
-    [] (const clap::Plugin* p, clap::Id id, double value, char* buffer, uint32_t capacity) { return self (p).valueToText (id, value, buffer, capacity); },
-    [] (const clap::Plugin* p, clap::Id id, const char* text, double* value) { return self (p).textToValue (id, text, value); },
-    [] (const clap::Plugin* p, const clap::InputEvents* in, const clap::OutputEvents* out) { self (p).flush (in, out); },
-};
-
-const clap::PluginState ClapPlugin::stateExtension {
-    [] (const clap::Plugin* p, const clap::OutputStream* stream) { return stream != nullptr && stream->write != nullptr && self (p).saveState (*stream); },
-    [] (const clap::Plugin* p, const clap::InputStream* stream) { return stream != nullptr && stream->read != nullptr && self (p).loadState (*stream); },
-};
-
-const clap::PluginLatency ClapPlugin::latencyExtension {
-    [] (const clap::Plugin* p) -> uint32_t { return (uint32_t) std::max (0, self (p).processor->getLatencySamples()); },
-};
-
-const clap::PluginTail ClapPlugin::tailExtension {
-    [] (const clap::Plugin* p) -> uint32_t {
-        const auto seconds = self (p).processor->getTailLengthSeconds();
-        if (! (seconds >= 0.0))
-            return 0;
-        const auto samples = seconds * self (p).sampleRate;
-        return samples >= (double) UINT32_MAX ? UINT32_MAX : (uint32_t) samples;
+    [] (const clap::Plugin* p, clap::Id id, double value, char* buffer, uint32_t capacity) { return ready (p) && self (p).valueToText (id, value, buffer, capacity); },
+    [] (const clap::Plugin* p, clap::Id id, const char* text, double* value) { return ready (p) && self (p).textToValue (id, text, value); },
+    [] (const clap::Plugin* p, const clap::InputEvents* in, const clap::OutputEvents* out) {
+        if (ready (p))
+            self (p).flush (in, out);
     },
 };
 
+const clap::PluginState ClapPlugin::stateExtension {
+    [] (const clap::Plugin* p, const clap::OutputStream* stream) { return ready (p) && stream != nullptr && stream->write != nullptr && self (p).saveState (*stream); },
+    [] (const clap::Plugin* p, const clap::InputStream* stream) { return ready (p) && stream != nullptr && stream->read != nullptr && self (p).loadState (*stream); },
+};
+
+const clap::PluginLatency ClapPlugin::latencyExtension {
+    [] (const clap::Plugin* p) -> uint32_t { return ready (p) ? (uint32_t) std::max (0, self (p).processor->getLatencySamples()) : 0u; },
+};
+
+const clap::PluginTail ClapPlugin::tailExtension {
+    [] (const clap::Plugin* p) -> uint32_t { return ready (p) ? self (p).tailSamples() : 0u; },
+};
+
 const clap::PluginGui ClapPlugin::guiExtension {
-    [] (const clap::Plugin* p, const char* api, bool isFloating) { return self (p).editorHost->isApiSupported (api, isFloating); },
+    [] (const clap::Plugin* p, const char* api, bool isFloating) { return ready (p) && self (p).editorHost->isApiSupported (api, isFloating); },
     [] (const clap::Plugin*, const char** api, bool* isFloating) {
         if (api == nullptr || isFloating == nullptr || ClapEditorHost::nativeApi() == nullptr)
             return false;
@@ -551,35 +576,44 @@ const clap::PluginGui ClapPlugin::guiExtension {
         *isFloating = false;
         return true;
     },
-    [] (const clap::Plugin* p, const char* api, bool isFloating) { return self (p).editorHost->create (api, isFloating); },
-    [] (const clap::Plugin* p) { self (p).editorHost->destroy(); },
-    [] (const clap::Plugin* p, double scale) { return self (p).editorHost->setScale (scale); },
-    [] (const clap::Plugin* p, uint32_t* width, uint32_t* height) { return width != nullptr && height != nullptr && self (p).editorHost->getSize (*width, *height); },
+    [] (const clap::Plugin* p, const char* api, bool isFloating) { return ready (p) && self (p).editorHost->create (api, isFloating); },
+    [] (const clap::Plugin* p) {
+        if (ready (p))
+            self (p).editorHost->destroy();
+    },
+    [] (const clap::Plugin* p, double scale) { return ready (p) && self (p).editorHost->setScale (scale); },
+    [] (const clap::Plugin* p, uint32_t* width, uint32_t* height) { return ready (p) && width != nullptr && height != nullptr && self (p).editorHost->getSize (*width, *height); },
     [] (const clap::Plugin*) { return true; },
-    [] (const clap::Plugin* p, clap::GuiResizeHints* hints) { return hints != nullptr && self (p).editorHost->getResizeHints (*hints); },
-    [] (const clap::Plugin* p, uint32_t* width, uint32_t* height) { return width != nullptr && height != nullptr && self (p).editorHost->adjustSize (*width, *height); },
-    [] (const clap::Plugin* p, uint32_t width, uint32_t height) { return self (p).editorHost->setSize (width, height); },
-    [] (const clap::Plugin* p, const clap::Window* window) { return window != nullptr && self (p).editorHost->setParent (*window); },
+    [] (const clap::Plugin* p, clap::GuiResizeHints* hints) { return ready (p) && hints != nullptr && self (p).editorHost->getResizeHints (*hints); },
+    [] (const clap::Plugin* p, uint32_t* width, uint32_t* height) { return ready (p) && width != nullptr && height != nullptr && self (p).editorHost->adjustSize (*width, *height); },
+    [] (const clap::Plugin* p, uint32_t width, uint32_t height) { return ready (p) && self (p).editorHost->setSize (width, height); },
+    [] (const clap::Plugin* p, const clap::Window* window) { return ready (p) && window != nullptr && self (p).editorHost->setParent (*window); },
     [] (const clap::Plugin*, const clap::Window*) { return false; }, // embedded only: no floating window
     [] (const clap::Plugin*, const char*) {},
-    [] (const clap::Plugin* p) { return self (p).editorHost->show(); },
-    [] (const clap::Plugin* p) { return self (p).editorHost->hide(); },
+    [] (const clap::Plugin* p) { return ready (p) && self (p).editorHost->show(); },
+    [] (const clap::Plugin* p) { return ready (p) && self (p).editorHost->hide(); },
 };
 
 const clap::PluginTimerSupport ClapPlugin::timerExtension {
     [] (const clap::Plugin* p, clap::Id id) {
-        if (self (p).mainLoop->onTimer (id))
-            self (p).watchNonParameterState();
+        auto& plugin = self (p);
+        if (plugin.mainLoop != nullptr && plugin.mainLoop->onTimer (id) && ready (p))
+            plugin.watchNonParameterState();
     },
 };
 
 const clap::PluginPosixFdSupport ClapPlugin::posixFdExtension {
-    [] (const clap::Plugin* p, int fd, uint32_t flags) { self (p).mainLoop->onFd (fd, flags); },
+    [] (const clap::Plugin* p, int fd, uint32_t flags) {
+        if (self (p).mainLoop != nullptr)
+            self (p).mainLoop->onFd (fd, flags);
+    },
 };
 
-const void* ClapPlugin::getExtension (const clap::Plugin* p, const char* id)
+const void* ClapPlugin::getExtension (const clap::Plugin*, const char* id)
 {
-    if (id == nullptr || self (p).processor == nullptr)
+    // The same answers from init() on (a host may ask while we register with it): every extension
+    // copes with an instance whose processor does not exist yet.
+    if (id == nullptr)
         return nullptr;
 
     const auto is = [id] (const char* name) { return std::strcmp (id, name) == 0; };

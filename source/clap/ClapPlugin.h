@@ -34,6 +34,9 @@ public:
 
 private:
     static ClapPlugin& self (const clap::Plugin* p) { return *static_cast<ClapPlugin*> (p->pluginData); }
+    /** True once init() has built everything the extensions answer from; before that (and while
+        init() registers with the host) they answer as an empty plug-in would. */
+    static bool ready (const clap::Plugin* p) { return self (p).editorHost != nullptr; }
     static const void* getExtension (const clap::Plugin*, const char* id);
 
     // Plug-in life cycle
@@ -63,6 +66,10 @@ private:
     uint64_t digestOfNonParameterState() const;
     /** Main thread, from the timer: tells the host its project changed when that digest did. */
     void watchNonParameterState();
+    /** The tail in samples at the active sample rate; UINT32_MAX for one without end. */
+    uint32_t tailSamples() const;
+    /** Main thread, from the timer: tells the host when the tail changed (the chain or the tempo). */
+    void watchTail();
 
     // juce::AudioProcessorListener: the plug-in's own changes, to be told to the host.
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override;
@@ -84,6 +91,7 @@ private:
     clap::Plugin plugin {};
     const clap::HostParams* hostParams = nullptr;
     const clap::HostState* hostState = nullptr;
+    const clap::HostTail* hostTail = nullptr;
 
     // JUCE lives as long as the last instance: first member, destroyed last.
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceLifetime;
@@ -103,6 +111,7 @@ private:
     uint32_t maxFramesCount = 0;
     bool active = false;
     uint64_t nonParameterState = 0;
+    uint32_t toldTailSamples = 0;
     int timerTicks = 0;
     /** The digest is taken every this many timer ticks (about 8 times a second). */
     static constexpr int ticksPerStateCheck = 8;

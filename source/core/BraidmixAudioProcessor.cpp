@@ -2,6 +2,7 @@
 
 #include "PreferencesFile.h"
 #include "effects/dsp/EqualPowerMix.h"
+#include "effects/EffectDspWrapper.h"
 #include "editor/BraidmixAudioProcessorEditor.h"
 #include "PresetLibrary.h"
 
@@ -169,6 +170,7 @@ void BraidmixAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
     maximumBlockSize = std::max (1, maximumBlockSize);
     currentSampleRate = sampleRate;
     currentBlockSize = maximumBlockSize;
+    tailSampleRate.store (sampleRate);
 
     chain->prepare (sampleRate, maximumBlockSize);
 
@@ -176,7 +178,7 @@ void BraidmixAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
         dc.prepare (sampleRate);
 
     const auto capacity = maximumBlockSize + blockMargin;
-    const auto rampLength = static_cast<int> (std::floor (sampleRate * 0.06));
+    rampLength = static_cast<int> (std::floor (sampleRate * 0.06));
     for (auto* stage : { &mixStage, &inputStage, &outputStage })
     {
         stage->smoother.reset (rampLength); // jumps to the target, stops any ramp
@@ -184,8 +186,39 @@ void BraidmixAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
     }
 
     dryBuffer.setSize (2, capacity);
-    outputVisualiser.clear();
+    clearDisplays();
     preparedCapacity = capacity;
+}
+
+void BraidmixAudioProcessor::reset()
+{
+    chain->reset();
+
+    for (auto& dc : dcBlockers)
+        dc.clear();
+
+    for (auto* stage : { &mixStage, &inputStage, &outputStage })
+        stage->smoother.reset (rampLength);
+
+    clearDisplays();
+}
+
+void BraidmixAudioProcessor::clearDisplays() noexcept
+{
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        xCurrentStep[(size_t) slot].store (0);
+        yCurrentStep[(size_t) slot].store (0);
+    }
+    outputVisualiser.clear();
+}
+
+double BraidmixAudioProcessor::getTailLengthSeconds() const
+{
+    // The tempo as the tempo effects take it: through single precision, within 20..999.
+    const auto bpm = std::clamp (static_cast<double> (static_cast<float> (hostTempo.load())), 20.0, 999.0);
+    const auto rate = tailSampleRate.load();
+    return chain->tailSeconds (xStepValues, yStepValues, bpm, rate) + dsp::DcBlocker::tailSeconds (rate);
 }
 
 void BraidmixAudioProcessor::settleGainStages() noexcept
@@ -287,6 +320,8 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
 
         ccMapper.processMidi (midi, parameters);
     }
+
+    hostTempo.store (readHostTempo (playHead), std::memory_order_relaxed);
 
     // Publish where the sequencers stood at the end of the previous block.
     for (int slot = 0; slot < numSlots; ++slot)
@@ -420,11 +455,11 @@ std::unique_ptr<juce::XmlElement> BraidmixAudioProcessor::createStateXml (bool w
     return xml;
 }
 
-void BraidmixAudioProcessor::applyStateXml (const juce::XmlElement& xml, bool withMidiMap, bool withViewModes)
+bool BraidmixAudioProcessor::applyStateXml (const juce::XmlElement& xml, bool withMidiMap, bool withViewModes)
 {
     const auto tree = juce::ValueTree::fromXml (xml);
     if (! tree.isValid() || ! tree.hasType (StateDocument::rootType))
-        return;
+        return false;
 
     if (const auto params = tree.getChildWithName (StateDocument::parametersType); params.isValid())
         parameters.replaceState (StateDocument::sanitisedParameterTree (params, parameters));
@@ -456,6 +491,7 @@ void BraidmixAudioProcessor::applyStateXml (const juce::XmlElement& xml, bool wi
             viewModesChanged.store (true);
 
     stateGeneration.fetch_add (1);
+    return true;
 }
 
 void BraidmixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -465,10 +501,20 @@ void BraidmixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void BraidmixAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (sizeInBytes <= 0)
-        return;
-    if (const auto xml = PresetLibrary::parseDocument (PresetLibrary::textOfBinaryState (data, (size_t) sizeInBytes)))
-        applyStateXml (*xml, true, true);
+    applyHostState (data, sizeInBytes);
+}
+
+bool BraidmixAudioProcessor::applyHostState (const void* data, int sizeInBytes)
+{
+    if (sizeInBytes > 0)
+        if (const auto xml = PresetLibrary::parseDocument (PresetLibrary::textOfBinaryState (data, (size_t) sizeInBytes)))
+            if (applyStateXml (*xml, true, true))
+                return true;
+
+    // The host is told where it can be (CLAP); elsewhere the refusal leaves only this line.
+    juce::Logger::writeToLog ("Braidmix: refused a host state of " + juce::String (sizeInBytes)
+                              + " bytes that holds no Braidmix state; nothing changed");
+    return false;
 }
 
 //==============================================================================

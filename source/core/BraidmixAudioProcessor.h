@@ -49,12 +49,19 @@ public:
         60 ms from where they were. A host never calls it, so a plug-in glides as it always has. */
     void settleGainStages() noexcept;
     void releaseResources() override {}
+    /** Clears what prepareToPlay clears (every effect's memory, the sequencers' positions, the DC
+        blockers, the gain ramps, the scope) without allocating, so a host may call it on the audio
+        thread while processing is stopped. Parameters, steps and the rest of the state stay. */
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    double getTailLengthSeconds() const override { return 0.0; }
+    /** How long the current settings can keep sounding after the input stops: the chain's slots
+        one after the other, then the DC blocker; infinite when a feedback loop can ring for ever.
+        Follows the chain, X and Y, the sequences and the host's tempo; any thread. */
+    double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
@@ -87,8 +94,12 @@ public:
 
     /** The current state as a new document, owned by the caller. */
     std::unique_ptr<juce::XmlElement> createStateXml (bool withMidiMap, bool withViewModes);
-    /** Applies a state document; anything but a "Braidmix_Saved_Data" root changes nothing. */
-    void applyStateXml (const juce::XmlElement& xml, bool withMidiMap, bool withViewModes);
+    /** Applies a state document; anything but a "Braidmix_Saved_Data" root changes nothing and
+        returns false. */
+    bool applyStateXml (const juce::XmlElement& xml, bool withMidiMap, bool withViewModes);
+    /** The host's state bytes (JUCE's wrapped XML), as setStateInformation takes them; false, with
+        nothing changed, when they hold no state document of ours. */
+    bool applyHostState (const void* data, int sizeInBytes);
 
     /** Start-up: the user default if there is one, otherwise the named preset; no suspension. */
     void loadInitialPreset (const juce::String& name);
@@ -195,7 +206,15 @@ private:
         or message thread). */
     void applyMidiPreset (const MidiPresetBank::Program& preset) noexcept;
 
+    /** The scope and the playing steps the editor shows, back to a new instance's. */
+    void clearDisplays() noexcept;
+
     int preparedCapacity = 0;
+    /** For the tail, which a host may ask for on any thread: the host's tempo as the tempo
+        effects last read it, and the prepared sample rate. */
+    std::atomic<double> hostTempo { 120.0 };
+    std::atomic<double> tailSampleRate { 44100.0 };
+    int rampLength = static_cast<int> (44100.0 * 0.06); // the 60 ms glides, in samples
 
     // The processor's parameters in host order, with their live values, for applying snapshots.
     std::vector<juce::RangedAudioParameter*> parameterList;

@@ -20,4 +20,10 @@ void EffectChain::prepare (double sampleRate, int maximumBlockSize)
         slot->prepare (sampleRate, maximumBlockSize);
 }
 
+void EffectChain::reset() noexcept
+{
+    for (auto& slot : slots)
+        slot->reset();
+}
+
 } // namespace Braidmix

@@ -26,12 +26,25 @@ public:
     explicit EffectChain (const std::array<SlotParameterValues, 6>& slotValues);
 
     void prepare (double sampleRate, int maximumBlockSize);
+    /** Every slot's EffectSlot::reset(). */
+    void reset() noexcept;
 
     EffectSlot& getSlot (int index) noexcept { return *slots[(size_t) index]; }
     int getNumSlots() const noexcept { return (int) slots.size(); }
 
     /** The slot's Type parameter rounded to the nearest integer. */
     int getTypeIndex (int slot) const noexcept { return juce::roundToInt (typeValues[(size_t) slot]->load()); }
+
+    /** How long the chain sounds on once its input stops: the slots' tails one after the other,
+        each slot's steps from the rows given. Endless if any slot's is. */
+    template <typename StepRows>
+    double tailSeconds (const StepRows& xSteps, const StepRows& ySteps, double bpm, double sampleRate) const noexcept
+    {
+        double total = 0.0;
+        for (size_t s = 0; s < slots.size(); ++s)
+            total += slots[s]->tailSeconds (getTypeIndex ((int) s), xSteps[s], ySteps[s], bpm, sampleRate);
+        return total;
+    }
 
     /** Runs slot `slot` on the buffer with the effect its Type parameter selects. */
     void processSlot (int slot, juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* playHead)

@@ -3,6 +3,8 @@
 #include "ParameterModulation.h"
 #include "effects/EffectTable.h"
 
+#include <algorithm>
+
 namespace Braidmix
 {
 
@@ -31,12 +33,62 @@ void EffectSlot::prepare (double sampleRate, int maximumBlockSize)
         effect->prepare (sampleRate, maximumBlockSize);
 
     for (auto& sequencer : sequencers)
+    {
         sequencer.setSampleRate (sampleRate);
+        sequencer.reset();
+    }
 
     const auto capacity = maximumBlockSize + blockMargin;
     if (controlBuffer.getNumChannels() != 2 || controlBuffer.getNumSamples() != capacity)
         controlBuffer.setSize (2, capacity);
     controlBuffer.clear();
+}
+
+void EffectSlot::reset() noexcept
+{
+    for (auto& effect : effects)
+        effect->reset();
+
+    for (auto& sequencer : sequencers)
+        sequencer.reset();
+
+    controlBuffer.clear();
+}
+
+int EffectSlot::axisValues (std::array<double, StepSequencer::maxSteps>& values, const std::atomic<float>* constantValue,
+                            const std::atomic<float>* modulation, const SequencerParameterSet& parameters,
+                            const StepRow& steps) noexcept
+{
+    if (parameters.active->load() <= 0.5f)
+    {
+        values[0] = ParameterModulation::apply (constantValue->load(), modulation, 0.0f, 1.0f);
+        return 1;
+    }
+
+    // Every direction plays only the first `steps` steps; equal values need asking once.
+    const auto count = juce::jlimit (2, StepSequencer::maxSteps, juce::roundToInt (parameters.steps->load()));
+    for (int k = 0; k < count; ++k)
+        values[(size_t) k] = juce::jlimit (0.0f, 1.0f, steps[(size_t) k].load());
+    std::sort (values.begin(), values.begin() + count);
+    return (int) (std::unique (values.begin(), values.begin() + count) - values.begin());
+}
+
+double EffectSlot::tailSeconds (int typeIndex, const StepRow& xSteps, const StepRow& ySteps, double bpm,
+                                double sampleRate) const noexcept
+{
+    if (bypassValue->load() > 0.5f)
+        return 0.0;
+
+    std::array<double, StepSequencer::maxSteps> xs {}, ys {};
+    const auto numX = axisValues (xs, xValue, xModulation, xSequence, xSteps);
+    const auto numY = axisValues (ys, yValue, yModulation, ySequence, ySteps);
+    const auto tail = effectTable[(size_t) juce::jlimit (0, numEffectTypes - 1, typeIndex)].tailSeconds;
+
+    double longest = 0.0;
+    for (int i = 0; i < numX; ++i)
+        for (int j = 0; j < numY; ++j)
+            longest = std::max (longest, tail ({ xs[(size_t) i], ys[(size_t) j], bpm, sampleRate }));
+    return longest;
 }
 
 void EffectSlot::fillControls (int channel, const std::atomic<float>* constantValue,

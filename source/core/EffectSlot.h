@@ -25,14 +25,35 @@ public:
 
     void prepare (double sampleRate, int maximumBlockSize);
 
+    /** Clears every effect's memory and the sequencers' positions, as prepare() does, without
+        resizing anything: safe on the audio thread while processing is stopped. */
+    void reset() noexcept;
+
     /** Runs the block through the effect of the given type, unless the slot is bypassed. */
     void process (juce::AudioBuffer<float>& buffer, int typeIndex, juce::AudioPlayHead* playHead);
+
+    /** One sequence's 16 step values as the processor shares them. */
+    using StepRow = std::array<std::atomic<float>, StepSequencer::maxSteps>;
+
+    /**
+        How long the slot sounds on once its input stops, at its current settings (any thread):
+        nothing when bypassed, otherwise the longest tail of the effect of that type over every X
+        and Y it can play, the steps of a running sequence or the pad's value with the host's
+        modulation.
+    */
+    double tailSeconds (int typeIndex, const StepRow& xSteps, const StepRow& ySteps, double bpm,
+                        double sampleRate) const noexcept;
 
     StepSequencer& getSequencer (int index) noexcept { return sequencers[(size_t) index]; }
     EffectProcessor& getEffect (int typeIndex) noexcept { return *effects[(size_t) typeIndex]; }
     const juce::AudioBuffer<float>& getControlBuffer() const noexcept { return controlBuffer; }
 
 private:
+    /** The values one axis can take: the steps of its running sequence, or its pad value. */
+    static int axisValues (std::array<double, StepSequencer::maxSteps>& values, const std::atomic<float>* constantValue,
+                           const std::atomic<float>* modulation, const SequencerParameterSet& parameters,
+                           const StepRow& steps) noexcept;
+
     void fillControls (int channel, const std::atomic<float>* constantValue, const std::atomic<float>* modulation,
                        const SequencerParameterSet& parameters, StepSequencer& sequencer, int n,
                        juce::AudioPlayHead* playHead);

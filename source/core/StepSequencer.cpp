@@ -13,6 +13,16 @@ juce::int64 StepSequencer::samplesPerStep (double sampleRate, double bpm, int di
     return static_cast<juce::int64> (samplesPerWholeNote) / divisions;
 }
 
+void StepSequencer::reset() noexcept
+{
+    rawStep = 0;
+    positionSamples = 0;
+    positionBpm = 120.0;
+    lastRawStep = -1;
+    currentStep = 0;
+    lastRandomStep = 0;
+}
+
 void StepSequencer::fill (float* out, int n, juce::AudioPlayHead* playHead)
 {
     juce::int64 p0 = 0;

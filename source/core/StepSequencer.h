@@ -30,6 +30,10 @@ public:
     void fill (float* out, int n, juce::AudioPlayHead* playHead);
 
     void setSampleRate (double newSampleRate) noexcept { sampleRate = newSampleRate; }
+
+    /** Forgets where the sequence was: the position, tempo and step kept from the last block, as
+        in a new sequencer. Settings and step values stay. */
+    void reset() noexcept;
     void setDivisions (int newDivisions) noexcept { divisions = newDivisions; }
     void setSteps (int newSteps) noexcept { steps = newSteps; }
     void setDirection (int newDirection) noexcept { direction = newDirection; }

@@ -27,6 +27,9 @@ public:
     /** What the effect is to the user, from its module. */
     static constexpr const dsp::EffectDescriptor& descriptor = State::descriptor;
 
+    /** How long the effect sounds on after its input stops, from its module. */
+    static double tailSeconds (const dsp::TailSettings& settings) noexcept { return State::tailSeconds (settings); }
+
     DspEffect() : state (std::make_unique<State>()) {}
 
     void prepare (double sampleRate, int maximumBlockSize) override
@@ -39,6 +42,12 @@ public:
         outputs.setSize (2, capacity);
 
         state->reset (sampleRate, maximumBlockSize);
+    }
+
+    void reset() noexcept override
+    {
+        // The header keeps the rate and size of the last prepare (perform changes only the working copy).
+        state->reset (state->sampleRate, state->vectorSize);
     }
 
     void process (juce::AudioBuffer<float>& audio, juce::AudioBuffer<float>& controls,

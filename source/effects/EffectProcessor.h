@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/EffectDescriptor.h"
+#include "dsp/Tail.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -35,6 +36,9 @@ public:
         0,
     };
 
+    /** THRU keeps nothing: it has no tail. */
+    static double tailSeconds (const dsp::TailSettings&) noexcept { return 0.0; }
+
     EffectProcessor() = default;
     virtual ~EffectProcessor() = default;
 
@@ -43,6 +47,9 @@ public:
 
     /** Sizes the object for blocks of up to maximumBlockSize (+ blockMargin) and clears its memory. */
     virtual void prepare (double sampleRate, int maximumBlockSize);
+
+    /** Clears the memory as prepare() does, at the prepared rate and size, allocating nothing. */
+    virtual void reset() noexcept {}
 
     /**
         Processes the first two channels of audio in place. controls holds X in channel 0 and Y in

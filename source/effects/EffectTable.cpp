@@ -17,7 +17,7 @@ namespace
     constexpr EffectTypeInfo row()
     {
         constexpr const auto& descriptor = Effect::descriptor;
-        return { &descriptor, make<Effect>, descriptor.displayName, descriptor.followsTempo };
+        return { &descriptor, make<Effect>, descriptor.displayName, descriptor.followsTempo, &Effect::tailSeconds };
     }
 } // namespace
 

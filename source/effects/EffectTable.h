@@ -20,6 +20,7 @@ struct EffectTypeInfo
     std::unique_ptr<EffectProcessor> (*create)();
     const char* displayName; // from the descriptor
     bool followsHostTempo; // from the descriptor
+    double (*tailSeconds) (const dsp::TailSettings&) noexcept; // the module's own
 };
 
 /** The 24 effect types in type-index order, built from their descriptors; the factory, the

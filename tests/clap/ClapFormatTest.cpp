@@ -13,6 +13,9 @@
 #include <map>
 #include <set>
 
+using braidmix_test::setParameterInDocument;
+using braidmix_test::setVst3ComponentState;
+using braidmix_test::vst3ComponentState;
 using clap_test::EventList;
 using clap_test::TestHost;
 
@@ -38,27 +41,6 @@ juce::NormalisableRange<float> rangeOf (int index)
     return { spec.minimum, spec.maximum, spec.interval, spec.skew };
 }
 
-/** The bytes a VST3 component keeps, from JUCE's wrapper of the hosted state. */
-juce::MemoryBlock vst3ComponentState (juce::AudioPluginInstance& vst3)
-{
-    juce::MemoryBlock hosted;
-    vst3.getStateInformation (hosted);
-    juce::MemoryBlock component;
-    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hosted.getData(), (int) hosted.getSize()))
-        if (const auto* element = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (element->getAllSubText());
-    return component;
-}
-
-void setVst3ComponentState (juce::AudioPluginInstance& vst3, const void* data, size_t size)
-{
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (juce::MemoryBlock (data, size).toBase64Encoding());
-    juce::MemoryBlock hosted;
-    juce::AudioProcessor::copyXmlToBinary (state, hosted);
-    vst3.setStateInformation (hosted.getData(), (int) hosted.getSize());
-}
-
 std::vector<unsigned char> toBytes (const juce::MemoryBlock& block)
 {
     const auto* b = static_cast<const unsigned char*> (block.getData());
@@ -76,15 +58,6 @@ std::vector<unsigned char> bytesOf (const juce::XmlElement& document)
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (document, block);
     return toBytes (block);
-}
-
-void setParameterInDocument (juce::XmlElement& document, const juce::String& id, float value)
-{
-    auto* parameters = document.getChildByName ("Braidmix");
-    ASSERT_NE (parameters, nullptr);
-    for (auto* p : parameters->getChildIterator())
-        if (p->getStringAttribute ("id") == id)
-            p->setAttribute ("value", value);
 }
 
 /** Every parameter's CLAP id, in host order. */
@@ -176,7 +149,7 @@ TEST (ClapPlugin, EntryAndFactoryDescribeOnePlugin)
     EXPECT_EQ (host.plugin->desc, &d);
     EXPECT_EQ (host.factory->createPlugin (host.factory, nullptr, d.id), nullptr);
 
-    // Ports: the main stereo pair, one MIDI input; no latency, no tail.
+    // Ports: the main stereo pair, one MIDI input; no latency.
     const auto* audio = host.extension<clap::PluginAudioPorts> (clap::extension::audioPorts);
     ASSERT_NE (audio, nullptr);
     for (const bool isInput : { true, false })
@@ -200,7 +173,10 @@ TEST (ClapPlugin, EntryAndFactoryDescribeOnePlugin)
 
     ASSERT_TRUE (host.activate (sampleRate, blockSize));
     EXPECT_EQ (host.extension<clap::PluginLatency> (clap::extension::latency)->get (host.plugin), 0u);
-    EXPECT_EQ (host.extension<clap::PluginTail> (clap::extension::tail)->get (host.plugin), 0u);
+    // A THRU chain's tail is the output's DC blocker ringing down: a few thousand samples.
+    const auto tail = host.extension<clap::PluginTail> (clap::extension::tail)->get (host.plugin);
+    EXPECT_GT (tail, 0u);
+    EXPECT_LT (tail, (uint32_t) (0.2 * sampleRate));
     EXPECT_EQ (host.plugin->getExtension (host.plugin, "clap.no-such-extension"), nullptr);
 
     // Processing before activation is refused, not undefined.
@@ -337,12 +313,6 @@ TEST (ClapPlugin, StateMovesBetweenFormatsUnchanged)
     const auto ids = parameterIds (other);
     EXPECT_EQ (clapValue (other, ids[3 * 12]), 0.625);
     EXPECT_EQ (clapValue (other, ids[2 * 12 + 2]), 9.0);
-
-    // Garbage leaves the instance as it was.
-    const std::vector<unsigned char> garbage { 1, 2, 3, 4, 5, 6, 7, 8, 9 };
-    other.loadState (garbage);
-    EXPECT_EQ (other.saveState(), edited);
-    EXPECT_FALSE (other.loadState ({}));
 }
 
 TEST (ClapPlugin, RenderEqualsTheVst3BitForBit)
@@ -666,4 +636,166 @@ TEST (ClapPlugin, ProgramChangeSelectsAMidiPreset)
 
     host.destroyPlugin();
     folder.deleteRecursively();
+}
+
+TEST (ClapPlugin, TimerAndFdExtensionsAnswerWhileThePluginRegistersThem)
+{
+    TestHost host (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (host.loaded());
+    ASSERT_EQ (host.timers.size(), 1u);
+    EXPECT_TRUE (host.timerExtensionWhileRegistering);
+#if JUCE_LINUX || JUCE_BSD
+    ASSERT_FALSE (host.fds.empty());
+    EXPECT_TRUE (host.fdExtensionWhileRegistering);
+#endif
+}
+
+TEST (ClapPlugin, ResetPlaysAsAFreshInstanceAndAllocatesNothing)
+{
+    TestHost played (BRAIDMIX_CLAP_PATH), fresh (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (played.loaded() && fresh.loaded());
+    auto document = documentOf (played.saveState());
+    ASSERT_NE (document, nullptr);
+    braidmix_test::setUpEchoingChain (*document);
+    for (auto* host : { &played, &fresh })
+    {
+        ASSERT_TRUE (host->loadState (bytesOf (*document)));
+        ASSERT_TRUE (host->activate (sampleRate, blockSize));
+    }
+
+    std::vector<float> inL (blockSize), inR (blockSize), outL (blockSize), outR (blockSize);
+    const auto render = [&] (TestHost& host, int firstBlock, int blocks, bool silent) {
+        std::vector<float> out;
+        EventList in, events;
+        for (int block = firstBlock; block < firstBlock + blocks; ++block)
+        {
+            const auto start = (long long) block * blockSize;
+            for (uint32_t i = 0; i < blockSize; ++i)
+            {
+                inL[i] = silent ? 0.0f : testSignal (0, start + i);
+                inR[i] = silent ? 0.0f : testSignal (1, start + i);
+            }
+            const auto transport = clap_test::playingTransport (tempo, start, sampleRate);
+            const float* inputs[] = { inL.data(), inR.data() };
+            float* outputs[] = { outL.data(), outR.data() };
+            host.process (inputs, outputs, blockSize, in, events, &transport);
+            out.insert (out.end(), outL.begin(), outL.end());
+            out.insert (out.end(), outR.begin(), outR.end());
+        }
+        return out;
+    };
+
+    render (played, 0, 40, false);
+    const auto echoes = render (played, 40, 4, true);
+    ASSERT_GT (*std::max_element (echoes.begin(), echoes.end()), 1.0e-3f) << "the chain rings on";
+
+    {
+        braidmix_test::ScopedAllocationCount allocations;
+        played.plugin->reset (played.plugin);
+        EXPECT_EQ (allocations.count(), 0u);
+    }
+    EXPECT_EQ (render (played, 44, 30, false), render (fresh, 44, 30, false));
+}
+
+TEST (ClapPlugin, StateLoadSaysWhetherItApplied)
+{
+    TestHost host (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (host.loaded());
+    const auto before = host.saveState();
+    ASSERT_FALSE (before.empty());
+
+    // A document 1000 elements deep, in the host state's wrapping (magic, length, text).
+    std::string deep = "<Braidmix_Saved_Data>";
+    for (int i = 0; i < 1000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 1000; ++i)
+        deep += "</a>";
+    deep += "</Braidmix_Saved_Data>";
+    juce::MemoryOutputStream deepState;
+    deepState.writeInt (0x21324356);
+    deepState.writeInt ((int) deep.size() + 1);
+    deepState.write (deep.c_str(), deep.size() + 1);
+
+    std::vector<unsigned char> random (1 << 20);
+    juce::Random rng (28);
+    for (auto& b : random)
+        b = (unsigned char) rng.nextInt (256);
+
+    juce::XmlElement otherRoot ("Braidmix_MIDI_MAP");
+    const std::vector<std::pair<const char*, std::vector<unsigned char>>> refused {
+        { "empty", {} },
+        { "truncated", std::vector<unsigned char> (before.begin(), before.begin() + (long) before.size() / 2) },
+        { "random", random },
+        { "deep", toBytes (deepState.getMemoryBlock()) },
+        { "another document", bytesOf (otherRoot) },
+    };
+    for (const auto& [name, bytes] : refused)
+    {
+        EXPECT_FALSE (host.loadState (bytes)) << name;
+        EXPECT_EQ (host.saveState(), before) << name << ": the instance keeps its state";
+    }
+
+    // Every factory preset, as the state a host would keep of it.
+    int presets = 0;
+    for (const auto& file : juce::File (BRAIDMIX_SOURCE_DIR).getChildFile ("presets").findChildFiles (juce::File::findFiles, true, "*.brxp"))
+    {
+        const auto xml = juce::parseXML (file);
+        ASSERT_NE (xml, nullptr) << file.getFileName();
+        EXPECT_TRUE (host.loadState (bytesOf (*xml))) << file.getFileName();
+        ++presets;
+    }
+    EXPECT_GT (presets, 30);
+}
+
+TEST (ClapPlugin, TailFollowsTheChainAndTheTempoAndTheHostHearsOfIt)
+{
+    TestHost host (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (host.loaded());
+    const auto ids = parameterIds (host);
+    const auto* params = host.extension<clap::PluginParams> (clap::extension::params);
+    const auto* tail = host.extension<clap::PluginTail> (clap::extension::tail);
+    ASSERT_TRUE (host.activate (sampleRate, blockSize));
+    const auto tailNow = [&] { return tail->get (host.plugin); };
+    const auto idle = [&] {
+        for (int tick = 0; tick < 10; ++tick)
+            host.runMainLoopOnce();
+    };
+    const auto set = [&] (int index, double value) {
+        EventList in, out;
+        in.addParamValue (0, ids[(size_t) index], value);
+        params->flush (host.plugin, in.input(), out.output());
+    };
+    const auto playAt = [&] (double bpm) {
+        std::vector<float> l (blockSize), r (blockSize);
+        const float* inputs[] = { l.data(), r.data() };
+        float* outputs[] = { l.data(), r.data() };
+        EventList in, out;
+        const auto transport = clap_test::playingTransport (bpm, 0, sampleRate);
+        host.process (inputs, outputs, blockSize, in, out, &transport);
+    };
+
+    idle();
+    const auto thru = tailNow();
+    const auto changesBefore = host.tailChanges;
+
+    // PING-PONG at one beat, low feedback: a few seconds, twice as long at half the tempo.
+    set (Braidmix::effectType, 2.0);
+    set (Braidmix::xControl, 0.8);
+    set (Braidmix::yControl, 0.0);
+    playAt (120.0);
+    const auto at120 = tailNow();
+    EXPECT_GT (at120, thru + (uint32_t) sampleRate);
+    idle();
+    EXPECT_EQ (host.tailChanges, changesBefore + 1) << "the host hears of the new tail from the timer";
+    playAt (60.0);
+    EXPECT_NEAR ((double) (tailNow() - thru), 2.0 * (double) (at120 - thru), 0.01 * (double) at120);
+    idle();
+    EXPECT_EQ (host.tailChanges, changesBefore + 2);
+
+    // Endless, and back when the slot is bypassed.
+    set (Braidmix::effectType, 3.0);
+    set (Braidmix::yControl, 1.0);
+    EXPECT_EQ (tailNow(), UINT32_MAX);
+    set (Braidmix::bypass, 1.0);
+    EXPECT_EQ (tailNow(), thru);
 }

@@ -45,8 +45,20 @@ namespace
         [] (const clap::Host*, bool) {},
     };
 
+    const clap::HostTail hostTail {
+        [] (const clap::Host* h) { ++hostOf (h).tailChanges; },
+    };
+
+    /** The plug-in's answer for an extension, asked from inside one of its calls to the host. */
+    bool pluginOffers (const clap::Host* h, const char* id)
+    {
+        const auto* plugin = hostOf (h).plugin;
+        return plugin != nullptr && plugin->getExtension (plugin, id) != nullptr;
+    }
+
     const clap::HostTimerSupport hostTimers {
         [] (const clap::Host* h, uint32_t, clap::Id* id) {
+            hostOf (h).timerExtensionWhileRegistering = pluginOffers (h, clap::extension::timerSupport);
             auto& timers = hostOf (h).timers;
             *id = (clap::Id) (100 + timers.size());
             timers.push_back (*id);
@@ -64,6 +76,7 @@ namespace
 
     const clap::HostPosixFdSupport hostFds {
         [] (const clap::Host* h, int fd, uint32_t) {
+            hostOf (h).fdExtensionWhileRegistering = pluginOffers (h, clap::extension::posixFdSupport);
             hostOf (h).fds.push_back (fd);
             return true;
         },
@@ -187,6 +200,8 @@ TestHost::TestHost (const std::string& path, bool withMainLoopSupport) : mainLoo
             return &hostGui;
         if (is (clap::extension::state))
             return &hostState;
+        if (is (clap::extension::tail))
+            return &hostTail;
         if (hostOf (h).mainLoopSupport && is (clap::extension::timerSupport))
             return &hostTimers;
         if (hostOf (h).mainLoopSupport && is (clap::extension::posixFdSupport))

@@ -91,6 +91,11 @@ public:
     std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
     std::vector<clap::Id> timers;
     std::vector<int> fds;
+    int tailChanges = 0;
+    /** Whether the plug-in answered for its timer and fd extensions when asked from inside its
+        own register_timer and register_fd calls (a host may look them up there). */
+    bool timerExtensionWhileRegistering = false;
+    bool fdExtensionWhileRegistering = false;
 
     /** Runs every registered timer and fd callback once, as the host's main loop would. */
     void runMainLoopOnce();

@@ -13,6 +13,7 @@ namespace
 struct ProbeState : Braidmix::dsp::TempoDspState
 {
     static constexpr Braidmix::dsp::EffectDescriptor descriptor { "PROBE", followsTempo, "tempo", "sum", "", 0, 0 };
+    static double tailSeconds (const Braidmix::dsp::TailSettings&) noexcept { return 0.0; }
 
     ProbeState() { reset (44100.0, 64); }
     void reset (double sampleRate, int vectorSize)

@@ -118,7 +118,6 @@ TEST (ParameterLayout, IdentityAndPrograms)
     EXPECT_EQ (processor.getName(), juce::String ("Braidmix"));
     EXPECT_TRUE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);

@@ -36,10 +36,18 @@ constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 64;
 
 /** The processor every input goes to, created once (with JUCE) in a temporary home, prepared. */
+/** The plug-in logs every host state it refuses; a fuzzer hands it millions. */
+struct SilentLogger final : juce::Logger
+{
+    void logMessage (const juce::String&) override {}
+};
+
 inline Braidmix::BraidmixAudioProcessor& processor()
 {
     static Braidmix::BraidmixAudioProcessor* instance = [] {
         temporaryHome();
+        static SilentLogger silence;
+        juce::Logger::setCurrentLogger (&silence);
         juce::initialiseJuce_GUI();
         juce::MessageManager::getInstance();
         auto* p = new Braidmix::BraidmixAudioProcessor(); // never deleted: libFuzzer exits without unwinding

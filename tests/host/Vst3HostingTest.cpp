@@ -1,15 +1,71 @@
 // Loads the built VST3 bundle through JUCE's own VST3 hosting, as a host would.
 
 #include "Vst3Bundle.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+
+#include <limits>
 
 namespace
 {
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize)
 {
     return braidmix_test::loadVst3Bundle (sampleRate, blockSize);
+}
+
+/** The host's transport, playing at 120 BPM from wherever the test puts it. */
+struct MovingPlayHead final : juce::AudioPlayHead
+{
+    long long timeInSamples = 0;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setTimeInSamples (timeInSamples);
+        info.setTimeInSeconds ((double) timeInSamples / 48000.0);
+        info.setPpqPosition ((double) timeInSamples / 48000.0 * 2.0);
+        info.setBpm (120.0);
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+
+/** Blocks of 512 from sample `start`: a loud tone and noise, or silence; the output, channel after channel. */
+std::vector<float> render (juce::AudioPluginInstance& plugin, MovingPlayHead& head, long long start, int blocks,
+                           bool silent)
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+    {
+        const auto first = start + b * 512LL;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+            {
+                const auto noise = (float) (((first + i) * 1103515245LL + c * 977LL) % 2001LL) / 1000.0f - 1.0f;
+                buffer.setSample (c, i, silent ? 0.0f : 0.5f * std::sin ((float) (first + i) * 0.013f) + 0.3f * noise);
+            }
+        head.timeInSamples = first;
+        plugin.processBlock (buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            out.insert (out.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + 512);
+    }
+    return out;
+}
+
+/** What a VST3 host calls when it stops and restarts processing (a track switched off and on). */
+void setProcessing (juce::AudioPluginInstance& plugin, bool processing)
+{
+    auto* component = static_cast<Steinberg::Vst::IComponent*> (plugin.getPlatformSpecificData());
+    ASSERT_NE (component, nullptr);
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, (void**) &processor), Steinberg::kResultOk);
+    EXPECT_EQ (processor->setProcessing (processing), Steinberg::kResultTrue);
+    processor->release();
 }
 } // namespace
 
@@ -66,5 +122,69 @@ TEST (Vst3Hosting, HostSeesParametersBusesAndAudioPasses)
             }
     }
     EXPECT_GT (energy, 100.0); // a THRU chain passes the sine through
+    plugin->releaseResources();
+}
+
+TEST (Vst3Hosting, ProcessingStoppedAndStartedPlaysAsAFreshInstance)
+{
+    auto played = loadPlugin (48000.0, 512);
+    auto fresh = loadPlugin (48000.0, 512);
+    ASSERT_NE (played, nullptr);
+    ASSERT_NE (fresh, nullptr);
+
+    const auto initial = braidmix_test::vst3ComponentState (*played);
+    auto document = juce::AudioProcessor::getXmlFromBinary (initial.getData(), (int) initial.getSize());
+    ASSERT_NE (document, nullptr);
+    braidmix_test::setUpEchoingChain (*document);
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (*document, state);
+
+    MovingPlayHead playedHead, freshHead;
+    using Instance = std::pair<juce::AudioPluginInstance*, MovingPlayHead*>;
+    for (const auto& [plugin, head] : { Instance { played.get(), &playedHead }, Instance { fresh.get(), &freshHead } })
+    {
+        braidmix_test::setVst3ComponentState (*plugin, state.getData(), state.getSize());
+        plugin->setPlayHead (head);
+        plugin->prepareToPlay (48000.0, 512);
+    }
+
+    render (*played, playedHead, 0, 40, false);
+    const auto echoes = render (*played, playedHead, 40 * 512, 4, true);
+    ASSERT_GT (*std::max_element (echoes.begin(), echoes.end()), 1.0e-3f) << "the chain rings on";
+    EXPECT_GT (played->getTailLengthSeconds(), 1.0);
+
+    {
+        braidmix_test::ScopedAllocationCount allocations;
+        setProcessing (*played, false);
+        EXPECT_EQ (allocations.count(), 0u);
+    }
+    setProcessing (*played, true);
+
+    EXPECT_EQ (render (*played, playedHead, 44 * 512, 30, false), render (*fresh, freshHead, 44 * 512, 30, false));
+    for (auto* plugin : { played.get(), fresh.get() })
+    {
+        plugin->releaseResources();
+        plugin->setPlayHead (nullptr);
+    }
+}
+
+TEST (Vst3Hosting, HostReadsTheTailIncludingAnEndlessOne)
+{
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+
+    // A THRU chain still has the output's DC blocker ringing down for a moment.
+    EXPECT_GT (plugin->getTailLengthSeconds(), 0.01);
+    EXPECT_LT (plugin->getTailLengthSeconds(), 0.2);
+
+    // METALIZER with Y at the top feeds back at 1: an endless tail (the binding's kInfiniteTail).
+    plugin->getParameters()[2]->setValue (3.0f / 23.0f);
+    plugin->getParameters()[1]->setValue (1.0f);
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi); // the binding hands the values over with a block
+    EXPECT_EQ (plugin->getTailLengthSeconds(), std::numeric_limits<double>::infinity());
     plugin->releaseResources();
 }

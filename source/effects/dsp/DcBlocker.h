@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Tail.h"
+
+#include <cmath>
+
 namespace Braidmix::dsp
 {
 
@@ -14,6 +18,20 @@ struct DcBlocker
     {
         // The rate goes through single precision, the division is done in double, R is stored as float.
         coefficient = static_cast<float> (1.0 - 126.0 / static_cast<double> (static_cast<float> (sampleRate)));
+        clear();
+    }
+
+    /** Seconds for the blocker's own decay (R per sample) to take the largest value it can be
+        left holding, 2 (a full-scale step just gone), down to the tail floor. */
+    static double tailSeconds (double sampleRate) noexcept
+    {
+        const auto r = static_cast<double> (static_cast<float> (1.0 - 126.0 / static_cast<double> (static_cast<float> (sampleRate))));
+        return r > 0.0 && r < 1.0 ? samplesToSeconds (std::ceil (std::log (tailFloor / 2.0) / std::log (r)), sampleRate) : 0.0;
+    }
+
+    /** Forgets the signal, keeping the coefficient. */
+    void clear() noexcept
+    {
         previousInput = 0.0f;
         previousOutput = 0.0f;
     }

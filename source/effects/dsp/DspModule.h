@@ -2,6 +2,7 @@
 
 #include "DspState.h"
 #include "EffectDescriptor.h"
+#include "Tail.h"
 
 #include <concepts>
 
@@ -21,6 +22,7 @@ namespace Braidmix::dsp
       host tempo through setTempo (bpm);
     - descriptor, what the effect is to the user (EffectDescriptor), whose tempo flag is the
       module's own.
+    - tailSeconds (TailSettings), how long it sounds on once its input stops (Tail.h).
 
     Not copyable: a module owns its delay memory.
 */
@@ -39,6 +41,9 @@ concept DspModule = std::derived_from<State, DspState> && std::default_initializ
     {
         State::descriptor
         } -> std::convertible_to<const EffectDescriptor&>;
+    {
+        State::tailSeconds (TailSettings {})
+        } -> std::same_as<double>;
 }
 &&(State::followsTempo == std::derived_from<State, TempoDspState>) &&(State::descriptor.followsTempo == State::followsTempo);
 

@@ -69,6 +69,20 @@ struct PeakingBiquad
     }
 };
 
+/** The centre X asks for, 80 Hz + 17920 Hz × X², within 60 Hz and `upper` (filterUpperFrequency). */
+inline double peakingCentreFor (double x, double upper) noexcept
+{
+    return clampControl (fixNan (std::pow (x, 2.0)) * 17920.0 + 80.0, 60.0, upper);
+}
+
+/** How long the equaliser rings on with settled controls: its slowest pole taken down to the floor
+    from the largest level its +24 dB can give. */
+inline double peakingTail (double x, double q, double gain, double sampleRate) noexcept
+{
+    const auto c = peakingCoefficients (peakingCentreFor (x, filterUpperFrequency (sampleRate)), q, gain, sampleRate);
+    return radiusTail (spectralRadius (-c.a1, -c.a2, 1.0, 0.0), 16.0, sampleRate);
+}
+
 /** The equalisers' linear gain from a gain in dB, limited to ±24 dB. */
 inline double peakingGainFromDecibels (double dB) noexcept
 {
@@ -137,8 +151,7 @@ void runPeakingEqualiser (PeakingBiquad& left,
         const auto X = inX[i];
         const auto Y = inY[i];
 
-        const auto frequencyGoal = goals.frequency (
-            X, [upper] (double x) { return clampControl (fixNan (std::pow (x, 2.0)) * 17920.0 + 80.0, 60.0, upper); });
+        const auto frequencyGoal = goals.frequency (X, [upper] (double x) { return peakingCentreFor (x, upper); });
         const auto& qAndGain = goals.qAndGain (Y,
                                                [&] (double y) {
                                                    PeakingControls::QAndGain v;
@@ -186,7 +199,7 @@ void runPeakingEqualiserReference (PeakingBiquad& left,
 
     for (int i = 0; i < n; ++i)
     {
-        const auto frequency = clampControl (fixNan (std::pow (inX[i], 2.0)) * 17920.0 + 80.0, 60.0, upper);
+        const auto frequency = peakingCentreFor (inX[i], upper);
         double q, gain;
         qAndGainFromY (inY[i], q, gain);
 

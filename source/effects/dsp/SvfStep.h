@@ -7,6 +7,7 @@
 #include "Glide.h"
 #include "Memo.h"
 #include "DspMath.h"
+#include "Tail.h"
 
 #include <cmath>
 
@@ -53,6 +54,12 @@ inline SvfCoefficients svfCoefficients (double w, double y, double sampleRate, d
     return c;
 }
 
+/** The cutoff X asks for, in Hz: 100 + 10900 X², the square spreading the sweep evenly by ear. */
+inline double svfCutoffFor (double x) noexcept
+{
+    return fixNan (std::pow (x, 2.0)) * 10900.0 + 100.0;
+}
+
 /** What the filters remember so that settled controls cost no library calls: the glide targets of
     the last X and Y, the target each glide rests at (see slideUntilResting) and the coefficients
     of the last smoothed (cutoff, resonance) pair. The glides come to rest and then hold still,
@@ -84,8 +91,7 @@ struct SvfControls
                                    double upper,
                                    ResonanceCurve resonanceCurve) noexcept
     {
-        // X² spreads the 100 Hz .. 11 kHz sweep evenly by ear.
-        const auto cutoffTarget = cutoffGoal (X, [] (double x) { return fixNan (std::pow (x, 2.0)) * 10900.0 + 100.0; });
+        const auto cutoffTarget = cutoffGoal (X, svfCutoffFor);
         const auto resonanceTarget = resonanceGoal (Y, resonanceCurve);
         if (cutoffTarget != cutoffResting || resonanceTarget != resonanceResting)
         {
@@ -132,5 +138,21 @@ struct SvfStage
         return out;
     }
 };
+
+/**
+    How long a filter with settled controls rings on once its input stops. Near silence tanh is
+    the identity, so the step is linear in (s1, s2); its matrix's slowest mode sets the decay, from
+    the level the band integrator can hold (2). The band's drive of 1.04 undoes some of the
+    damping: at high resonance and low cutoff the filter keeps oscillating by itself, an endless tail.
+*/
+inline double svfTail (double x, double resonanceControl, double sampleRate) noexcept
+{
+    const auto c = svfCoefficients (svfCutoffFor (x), resonanceControl, sampleRate, filterUpperFrequency (sampleRate));
+    const auto drive = SvfStage {}.drive;
+    // hp = h1 s1 + h2 s2, bp = b1 s1 + b2 s2, then the two integrator updates of step().
+    const auto h1 = -(2.0 * c.R + c.g) * c.a0inv, h2 = -c.a0inv;
+    const auto b1 = drive * (1.0 + c.g * h1), b2 = drive * c.g * h2;
+    return radiusTail (spectralRadius (c.g * h1 + b1, c.g * h2 + b2, 2.0 * c.g * b1, 1.0 + 2.0 * c.g * b2), 2.0, sampleRate);
+}
 
 } // namespace Braidmix::dsp

@@ -18,4 +18,9 @@ int BandpassState::perform (double* const inputs[4], double* const outputs[2], i
     return performFilter<Output::bandpass> (inputs, outputs, n);
 }
 
+double BandpassState::tailSeconds (const TailSettings& s) noexcept
+{
+    return svfTail (s.x, s.y, s.sampleRate);
+}
+
 } // namespace Braidmix::dsp

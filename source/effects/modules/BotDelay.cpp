@@ -234,4 +234,16 @@ int BotDelayState::perform (double* const inputs[4], double* const outputs[2], i
     return error;
 }
 
+double BotDelayState::tailSeconds (const TailSettings& s) noexcept
+{
+    // A pass: the main line's delay, then the shifter, which reads up to one window back through
+    // two taps whose fades add up to at most √2, then tanh; the cubic read may add its peak gain.
+    const auto y = clampControl (s.y, 0.0, 1.0);
+    const auto feedback = 0.5 * fixNan (std::pow (y, 1.2)) + 0.3;
+    const auto windowSeconds = 0.001 * (140.0 * fixNan (std::pow (1.0 - y, 1.5)) + 60.0);
+    const auto delay = std::fmin (TempoDivisions::beats[TempoDivisions::indexFor (s.x)] * 60.0 / s.bpm,
+                                  samplesToSeconds (mainLineLength, s.sampleRate));
+    return feedbackTail (feedback * std::sqrt (2.0) * cubicReadPeakGain, delay + windowSeconds, 2.0);
+}
+
 } // namespace Braidmix::dsp

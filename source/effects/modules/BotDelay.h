@@ -6,6 +6,7 @@
 #include "effects/dsp/Memo.h"
 #include "effects/dsp/PitchShiftTaps.h"
 #include "effects/dsp/TempoDivisions.h"
+#include "effects/dsp/Tail.h"
 
 namespace Braidmix::dsp
 {
@@ -33,6 +34,9 @@ struct BotDelayState : TempoDspState
         2,
         2,
     };
+
+    /** How long the effect sounds on once its input stops, in seconds (see dsp/Tail.h). */
+    static double tailSeconds (const TailSettings& settings) noexcept;
 
     BotDelayState();
 

@@ -80,4 +80,12 @@ int ChoreState::perform (double* const inputs[4], double* const outputs[2], int 
     return error;
 }
 
+double ChoreState::tailSeconds (const TailSettings& s) noexcept
+{
+    // The sweep reaches 30 ms; the 0.8 damper and the cubic read together never pass more than
+    // unity, so a pass keeps at most the feedback.
+    const auto pass = 0.030 + samplesToSeconds (8.0, s.sampleRate);
+    return feedbackTail (0.98 * clampControl (s.y, 0.0, 1.0), pass, 2.0);
+}
+
 } // namespace Braidmix::dsp

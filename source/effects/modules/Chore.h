@@ -4,6 +4,7 @@
 #include "effects/dsp/DspState.h"
 #include "effects/dsp/EffectDescriptor.h"
 #include "effects/dsp/Memo.h"
+#include "effects/dsp/Tail.h"
 
 namespace Braidmix::dsp
 {
@@ -28,6 +29,9 @@ struct ChoreState : DspState
         3,
         0,
     };
+
+    /** How long the effect sounds on once its input stops, in seconds (see dsp/Tail.h). */
+    static double tailSeconds (const TailSettings& settings) noexcept;
 
     ChoreState();
 

@@ -207,4 +207,14 @@ int DampMetalState::perform (double* const inputs[4], double* const outputs[2], 
     return error;
 }
 
+double DampMetalState::tailSeconds (const TailSettings& s) noexcept
+{
+    // The comb's feedback is the drive into tanh; its damper passes DC at unity and, with the
+    // cubic read, never more than unity elsewhere. Y = 1 drives at 1: it rings for ever.
+    const auto x = clampControl (s.x, 0.0, 1.0);
+    const auto combSeconds = 0.001 * (39.0 * fixNan (std::pow (x, 2.0)) + 1.0);
+    const auto pass = combSeconds + samplesToSeconds (8.0, s.sampleRate);
+    return feedbackTail (0.4 * clampControl (s.y, 0.0, 1.0) + 0.6, pass, 2.0);
+}
+
 } // namespace Braidmix::dsp

@@ -3,6 +3,7 @@
 #include "effects/dsp/DspDelay.h"
 #include "effects/dsp/DspState.h"
 #include "effects/dsp/EffectDescriptor.h"
+#include "effects/dsp/Tail.h"
 
 namespace Braidmix::dsp
 {
@@ -28,6 +29,9 @@ struct DampMetalState : DspState
         2,
         1,
     };
+
+    /** How long the effect sounds on once its input stops, in seconds (see dsp/Tail.h). */
+    static double tailSeconds (const TailSettings& settings) noexcept;
 
     DampMetalState();
 

@@ -88,4 +88,14 @@ int DrillaState::perform (double* const inputs[4], double* const outputs[2], int
     return error;
 }
 
+double DrillaState::tailSeconds (const TailSettings& s) noexcept
+{
+    // No feedback: the last repeat of a group reads at most a group of chunks back (the line's
+    // length at most).
+    const auto x = clampControl (s.x, 0.0, 1.0);
+    const auto chunk = beatsFor (x) * 60.0 / s.bpm;
+    const auto group = std::ceil (12.0 * (1.0 - x) + 4.0);
+    return std::fmin (group * chunk, samplesToSeconds (lineLength, s.sampleRate));
+}
+
 } // namespace Braidmix::dsp

@@ -2,6 +2,7 @@
 
 #include "MidShaperState.h"
 #include "effects/dsp/EffectDescriptor.h"
+#include "effects/dsp/Tail.h"
 
 namespace Braidmix::dsp
 {
@@ -22,6 +23,9 @@ struct FoldState : MidShaperState
         4,
         1,
     };
+
+    /** No tail: a shaper of the input as it passes: nothing of it is kept. */
+    static double tailSeconds (const TailSettings&) noexcept { return 0.0; }
 
     FoldState();
 

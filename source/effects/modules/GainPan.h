@@ -4,6 +4,7 @@
 #include "effects/dsp/Memo.h"
 #include "effects/dsp/DspState.h"
 #include "effects/dsp/EffectDescriptor.h"
+#include "effects/dsp/Tail.h"
 
 namespace Braidmix::dsp
 {
@@ -24,6 +25,9 @@ struct GainPanState : DspState
         0,
         1,
     };
+
+    /** No tail: gain and pan only: nothing of the input is kept. */
+    static double tailSeconds (const TailSettings&) noexcept { return 0.0; }
 
     double pan = 0.0; // smoothed X
     double amp = 0.0; // smoothed Y

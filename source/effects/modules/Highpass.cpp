@@ -18,4 +18,9 @@ int HighpassState::perform (double* const inputs[4], double* const outputs[2], i
     return performFilter<Output::highpass> (inputs, outputs, n);
 }
 
+double HighpassState::tailSeconds (const TailSettings& s) noexcept
+{
+    return svfTail (s.x, s.y, s.sampleRate);
+}
+
 } // namespace Braidmix::dsp

@@ -81,4 +81,11 @@ int LofiState::perform (double* const inputs[4], double* const outputs[2], int n
     return error;
 }
 
+double LofiState::tailSeconds (const TailSettings& s) noexcept
+{
+    // The last held sample stays for one hold period, 1 to 64 samples.
+    const auto x = clampControl (s.x, 0.0, 1.0);
+    return samplesToSeconds (std::ceil (fixNan (std::pow (1.0 - x, 1.5)) * 63.0 + 1.0), s.sampleRate);
+}
+
 } // namespace Braidmix::dsp

@@ -4,6 +4,7 @@
 #include "effects/dsp/Memo.h"
 #include "effects/dsp/DspState.h"
 #include "effects/dsp/EffectDescriptor.h"
+#include "effects/dsp/Tail.h"
 
 namespace Braidmix::dsp
 {
@@ -24,6 +25,9 @@ struct LofiState : DspState
         4,
         3,
     };
+
+    /** How long the effect sounds on once its input stops, in seconds (see dsp/Tail.h). */
+    static double tailSeconds (const TailSettings& settings) noexcept;
 
     double counter[2] = { 0.0, 0.0 }; // per channel: samples since the last capture
     double held[2] = { 0.0, 0.0 }; // per channel: the value being output

@@ -18,4 +18,9 @@ int LowpassState::perform (double* const inputs[4], double* const outputs[2], in
     return performFilter<Output::lowpass> (inputs, outputs, n);
 }
 
+double LowpassState::tailSeconds (const TailSettings& s) noexcept
+{
+    return svfTail (s.x, s.y, s.sampleRate);
+}
+
 } // namespace Braidmix::dsp

@@ -2,6 +2,7 @@
 
 #include "SvfFilter.h"
 #include "effects/dsp/EffectDescriptor.h"
+#include "effects/dsp/Tail.h"
 
 namespace Braidmix::dsp
 {
@@ -21,6 +22,9 @@ struct LowpassState : SvfFilterState
         1,
         0,
     };
+
+    /** How long the effect sounds on once its input stops, in seconds (see dsp/Tail.h). */
+    static double tailSeconds (const TailSettings& settings) noexcept;
 
     LowpassState();
     void reset (double newSampleRate, int newVectorSize);

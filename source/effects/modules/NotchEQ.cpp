@@ -18,4 +18,11 @@ void NotchEQState::qAndGainFromY (double Y, double& q, double& gain) noexcept
 
 template struct PeakingEqualiserState<NotchEQState>;
 
+double NotchEQState::tailSeconds (const TailSettings& s) noexcept
+{
+    double q, gain;
+    qAndGainFromY (s.y, q, gain);
+    return peakingTail (s.x, q, gain, s.sampleRate);
+}
+
 } // namespace Braidmix::dsp

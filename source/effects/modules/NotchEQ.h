@@ -2,6 +2,7 @@
 
 #include "PeakingEqualiserState.h"
 #include "effects/dsp/EffectDescriptor.h"
+#include "effects/dsp/Tail.h"
 
 namespace Braidmix::dsp
 {
@@ -23,6 +24,9 @@ struct NotchEQState : PeakingEqualiserState<NotchEQState>
         0,
         3,
     };
+
+    /** How long the effect sounds on once its input stops, in seconds (see dsp/Tail.h). */
+    static double tailSeconds (const TailSettings& settings) noexcept;
 
     /** The clamped bandwidth factor and linear gain for a Y. */
     static void qAndGainFromY (double Y, double& q, double& gain) noexcept;

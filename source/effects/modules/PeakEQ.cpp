@@ -18,4 +18,11 @@ void PeakEQState::qAndGainFromY (double Y, double& q, double& gain) noexcept
 
 template struct PeakingEqualiserState<PeakEQState>;
 
+double PeakEQState::tailSeconds (const TailSettings& s) noexcept
+{
+    double q, gain;
+    qAndGainFromY (s.y, q, gain);
+    return peakingTail (s.x, q, gain, s.sampleRate);
+}
+
 } // namespace Braidmix::dsp

@@ -2,6 +2,7 @@
 
 #include "PeakingEqualiserState.h"
 #include "effects/dsp/EffectDescriptor.h"
+#include "effects/dsp/Tail.h"
 
 namespace Braidmix::dsp
 {
@@ -22,6 +23,9 @@ struct PeakEQState : PeakingEqualiserState<PeakEQState>
         0,
         2,
     };
+
+    /** How long the effect sounds on once its input stops, in seconds (see dsp/Tail.h). */
+    static double tailSeconds (const TailSettings& settings) noexcept;
 
     /** The clamped bandwidth factor and linear gain for a Y. */
     static void qAndGainFromY (double Y, double& q, double& gain) noexcept;

@@ -77,4 +77,14 @@ int PhasedState::perform (double* const inputs[4], double* const outputs[2], int
     return error;
 }
 
+double PhasedState::tailSeconds (const TailSettings& s) noexcept
+{
+    // One pass round the feedback: a sample plus the six allpasses, each delaying low
+    // frequencies by (1 + a) / (1 - a) samples, the most any frequency waits there. The allpasses
+    // keep the level; tanh never adds to it.
+    const auto a = 0.1 * clampControl (s.x, 0.0, 1.0) + 0.88;
+    const auto passSamples = 1.0 + numStages * (1.0 + a) / (1.0 - a);
+    return feedbackTail (feedbackTargetFor (clampControl (s.y, 0.0, 1.0)), samplesToSeconds (passSamples, s.sampleRate), 2.0);
+}
+
 } // namespace Braidmix::dsp

@@ -5,6 +5,7 @@
 #include "effects/dsp/DspState.h"
 #include "effects/dsp/EffectDescriptor.h"
 #include "effects/dsp/Memo.h"
+#include "effects/dsp/Tail.h"
 
 #include <cmath>
 
@@ -30,6 +31,9 @@ struct PhasedState : DspState
         3,
         1,
     };
+
+    /** How long the effect sounds on once its input stops, in seconds (see dsp/Tail.h). */
+    static double tailSeconds (const TailSettings& settings) noexcept;
 
     PhasedState();
 

@@ -79,4 +79,10 @@ int PitchaState::perform (double* const inputs[4], double* const outputs[2], int
     return error;
 }
 
+double PitchaState::tailSeconds (const TailSettings&) noexcept
+{
+    // No feedback: the taps read at most one 40 ms window back.
+    return 0.040;
+}
+
 } // namespace Braidmix::dsp

@@ -5,6 +5,7 @@
 #include "effects/dsp/EffectDescriptor.h"
 #include "effects/dsp/Memo.h"
 #include "effects/dsp/PitchShiftTaps.h"
+#include "effects/dsp/Tail.h"
 
 namespace Braidmix::dsp
 {
@@ -29,6 +30,9 @@ struct PitchaState : DspState
         5,
         0,
     };
+
+    /** How long the effect sounds on once its input stops, in seconds (see dsp/Tail.h). */
+    static double tailSeconds (const TailSettings& settings) noexcept;
 
     PitchaState();
 

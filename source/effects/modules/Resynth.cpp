@@ -353,4 +353,18 @@ int ResynthState::perform (double* const inputs[4], double* const outputs[2], in
     return error;
 }
 
+double ResynthState::tailSeconds (const TailSettings& s) noexcept
+{
+    // The last tap reads eight spacings back; then two resonators in series ring on the
+    // fundamental, the slowest (pole radius exp (-(f / Q) 2π / rate)), from the eight harmonics
+    // times the gain.
+    const auto x = clampControl (s.x, 0.0, 1.0);
+    const auto y = clampControl (s.y, 0.0, 1.0);
+    const auto spacing = clampControl (s.sampleRate * 0.001 * (399.0 * spacingShapeFor (y) + 1.0), 1.0, 50000.0);
+    const auto taps = samplesToSeconds (std::fmin (numHarmonics * spacing, (double) lineSize), s.sampleRate);
+    const auto fromX = fromSmoothedXFor (x);
+    const auto radius = std::exp (-(fundamentalTargetFor (x) / fromX.resonance) * twoPi / s.sampleRate);
+    return taps + radiusTail (radius, numHarmonics * fromX.gain, s.sampleRate);
+}
+
 } // namespace Braidmix::dsp

@@ -5,6 +5,7 @@
 #include "effects/dsp/Memo.h"
 #include "effects/dsp/DspState.h"
 #include "effects/dsp/EffectDescriptor.h"
+#include "effects/dsp/Tail.h"
 
 #include <cstdint>
 
@@ -27,6 +28,9 @@ struct RingState : DspState
         3,
         2,
     };
+
+    /** No tail: a modulation of the input as it passes: nothing of it is kept. */
+    static double tailSeconds (const TailSettings&) noexcept { return 0.0; }
 
     std::uint32_t phase = 0;
     double phaseScale = 0.0; // 4294967296 / sample rate

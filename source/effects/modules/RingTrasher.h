@@ -5,6 +5,7 @@
 #include "effects/dsp/Memo.h"
 #include "effects/dsp/DspState.h"
 #include "effects/dsp/EffectDescriptor.h"
+#include "effects/dsp/Tail.h"
 
 namespace Braidmix::dsp
 {
@@ -25,6 +26,9 @@ struct RingTrasherState : DspState
         4,
         2,
     };
+
+    /** No tail: a modulation of the input as it passes: nothing of it is kept. */
+    static double tailSeconds (const TailSettings&) noexcept { return 0.0; }
 
     double phasor = 0.0; // in [0, 1)
     double duty = 0.0; // smoothed, glides from 0 toward 0.98 after every reset

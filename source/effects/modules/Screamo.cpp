@@ -77,4 +77,10 @@ int ScreamoState::perform (double* const inputs[4], double* const outputs[2], in
     return error;
 }
 
+double ScreamoState::tailSeconds (const TailSettings& s) noexcept
+{
+    // Two stages in series: the second rings on what the first still gives out.
+    return 2.0 * svfTail (s.x, s.y * 0.8, s.sampleRate);
+}
+
 } // namespace Braidmix::dsp

@@ -3,6 +3,7 @@
 #include "effects/dsp/DspState.h"
 #include "effects/dsp/EffectDescriptor.h"
 #include "effects/dsp/SvfStep.h"
+#include "effects/dsp/Tail.h"
 
 namespace Braidmix::dsp
 {
@@ -24,6 +25,9 @@ struct ScreamoState : DspState
         1,
         3,
     };
+
+    /** How long the effect sounds on once its input stops, in seconds (see dsp/Tail.h). */
+    static double tailSeconds (const TailSettings& settings) noexcept;
 
     double cutoff = 0.0; // smoothed, Hz, before clamping
     double resonance = 0.0; // smoothed 0.8 × Y, so the stages never reach full resonance

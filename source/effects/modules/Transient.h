@@ -3,6 +3,7 @@
 #include "effects/dsp/DspState.h"
 #include "effects/dsp/EffectDescriptor.h"
 #include "effects/dsp/Memo.h"
+#include "effects/dsp/Tail.h"
 
 namespace Braidmix::dsp
 {
@@ -28,6 +29,9 @@ struct TransientState : DspState
         5,
         2,
     };
+
+    /** No tail: the gate only lets the input through: silence in, silence out. */
+    static double tailSeconds (const TailSettings&) noexcept { return 0.0; }
 
     TransientState();
 

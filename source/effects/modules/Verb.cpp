@@ -3,7 +3,9 @@
 #include "effects/dsp/DryWet.h"
 #include "effects/dsp/DspMath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Braidmix::dsp
 {
@@ -157,6 +159,32 @@ int VerbState::perform (double* const inputs[4], double* const outputs[2], int n
     }
 
     return error;
+}
+
+double VerbState::tailSeconds (const TailSettings& s) noexcept
+{
+    // The lengths are in samples at every rate. The input path: the predelay and the four
+    // diffusers, each an allpass loop keeping its coefficient per length. The tank: each half
+    // scales by the decay twice (on entry and after its damper), and its two allpass loops keep
+    // 0.7 per modulated length and 0.5 per allpass length; the slowest of these sets the ring.
+    // The seven taps of 0.6 can add up to about 4.
+    constexpr double level = 4.0;
+    const auto loopRate = [] (double gain, double samples) { return -std::log (gain) / samples; };
+    const auto ring = [&] (double rate) { return rate > 0.0 ? std::log (level / tailFloor) / rate : endlessTail; };
+
+    auto samples = s.sampleRate * 0.001 * 10.0;
+    for (const auto [gain, size] : { std::pair { 0.75, diffuser1Size }, std::pair { 0.75, diffuser2Size },
+                                     std::pair { 0.625, diffuser3Size }, std::pair { 0.625, diffuser4Size } })
+        samples += ring (loopRate (gain, size));
+
+    const auto decay = 0.87 * fixNan (std::pow (clampControl (s.x, 0.0, 1.0), 2.0)) + 0.01;
+    const auto half = (double) std::max (leftModAllpassSize + leftDelay1Size + leftAllpassSize + leftDelay2Size,
+                                         rightModAllpassSize + rightDelay1Size + rightAllpassSize + rightDelay2Size);
+    const auto slowest = std::min ({ loopRate (decay * decay, half), loopRate (0.7, rightModAllpassSize),
+                                     loopRate (0.5, rightAllpassSize), loopRate (0.7, leftModAllpassSize),
+                                     loopRate (0.5, leftAllpassSize) });
+    samples += ring (slowest) + half;
+    return samplesToSeconds (samples, s.sampleRate);
 }
 
 } // namespace Braidmix::dsp

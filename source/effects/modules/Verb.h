@@ -4,6 +4,7 @@
 #include "effects/dsp/DspDelay.h"
 #include "effects/dsp/DspState.h"
 #include "effects/dsp/EffectDescriptor.h"
+#include "effects/dsp/Tail.h"
 
 #include <cstdint>
 
@@ -33,6 +34,9 @@ struct VerbState : DspState
         2,
         3,
     };
+
+    /** How long the effect sounds on once its input stops, in seconds (see dsp/Tail.h). */
+    static double tailSeconds (const TailSettings& settings) noexcept;
 
     // Line lengths in samples. The tank and diffuser lengths are the plate's own and the same
     // at every rate; each is also the tap at the end of its line.

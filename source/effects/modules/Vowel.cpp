@@ -224,4 +224,16 @@ int VowelState::perform (double* const inputs[4], double* const outputs[2], int 
     return error;
 }
 
+double VowelState::tailSeconds (const TailSettings& s) noexcept
+{
+    // Each band-pass rings on its own poles; the three (0 dB each) are summed and driven by up to 3.
+    const auto fromY = fromSmoothedYFor (s.y);
+    const auto c = coefficientsFor (anglesFor (vowelFor (s.x), s.sampleRate), fromY.resonance);
+    double longest = 0.0;
+    for (const auto& f : c.formant)
+        longest = std::fmax (longest, radiusTail (spectralRadius (f.twoACos, -f.aOneMinusAlpha, 1.0, 0.0),
+                                                  numFormants * fromY.drive, s.sampleRate));
+    return longest;
+}
+
 } // namespace Braidmix::dsp

@@ -3,6 +3,7 @@
 #include "effects/dsp/DspState.h"
 #include "effects/dsp/EffectDescriptor.h"
 #include "effects/dsp/Memo.h"
+#include "effects/dsp/Tail.h"
 
 namespace Braidmix::dsp
 {
@@ -25,6 +26,9 @@ struct VowelState : DspState
         3,
         3,
     };
+
+    /** How long the effect sounds on once its input stops, in seconds (see dsp/Tail.h). */
+    static double tailSeconds (const TailSettings& settings) noexcept;
 
     /** One band-pass on both channels (index 0 left, 1 right): the last two inputs and the last
         two outputs. The channels sit side by side so both run as one two-lane vector. */
