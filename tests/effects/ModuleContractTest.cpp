@@ -60,7 +60,7 @@ TYPED_TEST (ModuleContract, MissingArrayFailsUntilResetAndAFailedModuleWritesNot
     {
         auto state = std::make_unique<TypeParam>();
         EXPECT_EQ (state->perform (inputs, outputs, 0), 0);
-        EXPECT_EQ (state->vs, 0) << "an empty block still stores its count";
+        EXPECT_EQ (state->vectorSize, 0) << "an empty block still stores its count";
         EXPECT_EQ (outL[0], 7.0) << "an empty block writes nothing";
     }
 
