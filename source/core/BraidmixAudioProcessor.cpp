@@ -1,8 +1,8 @@
 #include "BraidmixAudioProcessor.h"
 
+#include "EditorFactory.h"
 #include "PreferencesFile.h"
 #include "effects/dsp/EqualPowerMix.h"
-#include "editor/BraidmixAudioProcessorEditor.h"
 #include "PresetLibrary.h"
 
 namespace Braidmix
@@ -380,7 +380,7 @@ void BraidmixAudioProcessor::applyMidiPreset (const MidiPresetBank::Program& pro
 //==============================================================================
 juce::AudioProcessorEditor* BraidmixAudioProcessor::createEditor()
 {
-    return new BraidmixAudioProcessorEditor (*this);
+    return createBraidmixEditor (*this);
 }
 
 //==============================================================================
