@@ -12,7 +12,7 @@ struct SequenceDef
 {
     bool active = false;
     int divisions = 16; // steps per whole note
-    int steps = 16;
+    int steps = numStepsMax;
     int direction = 0; // 0 forward, 1 backward, 2 random
     std::vector<float> values;
 };

@@ -3,6 +3,7 @@
 // Reports the real-time factor: seconds of audio per second of CPU.
 
 #include "core/BraidmixAudioProcessor.h"
+#include "support/NoiseSource.h"
 
 #include <benchmark/benchmark.h>
 
@@ -140,10 +141,10 @@ void heavyChain (benchmark::State& state)
 
     juce::AudioBuffer<float> noise (2, block), buffer (2, block);
     juce::MidiBuffer midi;
-    juce::Random rng (1);
+    braidmix_test::NoiseSource source (1);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < block; ++i)
-            noise.setSample (c, i, rng.nextFloat() - 0.5f);
+            noise.setSample (c, i, (float) (source.next() - 0.5));
 
     // Twelve seconds first, as in a session that has been playing: the glides settle and every
     // delay line has gone round once. (Delay memory is committed as it is first written, so the

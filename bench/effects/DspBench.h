@@ -3,13 +3,15 @@
 // Shared driver for the effect benchmarks: runs one DSP state at 48 kHz in blocks of 128 on
 // noise, with X/Y either steady or moving every block, and reports ns per stereo sample.
 
+#include "support/NoiseSource.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-namespace braidmix_bench
+namespace braidmix_test
 {
 
 constexpr double benchSampleRate = 48000.0;
@@ -23,14 +25,7 @@ void runDspState (benchmark::State& bm, bool movingControls)
 
     std::vector<double> l (benchBlock), r (benchBlock), x (benchBlock, 0.6), y (benchBlock, 0.4);
     std::vector<double> outL (benchBlock), outR (benchBlock);
-    std::uint32_t seed = 12345;
-    for (int i = 0; i < benchBlock; ++i)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        l[(size_t) i] = (double) (seed >> 8) / 16777216.0 - 0.5;
-        seed = seed * 1664525u + 1013904223u;
-        r[(size_t) i] = (double) (seed >> 8) / 16777216.0 - 0.5;
-    }
+    fillStereoNoise (l, r, 12345);
 
     double* const inputs[4] = { l.data(), r.data(), x.data(), y.data() };
     double* const outputs[2] = { outL.data(), outR.data() };
@@ -60,14 +55,14 @@ void runDspState (benchmark::State& bm, bool movingControls)
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-} // namespace braidmix_bench
+} // namespace braidmix_test
 
 /** Registers steady and moving-control benchmarks for one DSP state type under a display name.
     BENCHMARK_CAPTURE cannot take a qualified template name (it pastes the function into an
     identifier), so the two runs are registered directly: "<displayName>_steady" and "_moving". */
-#define BRAIDMIX_BENCH_DSP(StateType, displayName)                                                                             \
-    [[maybe_unused]] static auto* const braidmixBench_##displayName =                                                          \
-        (::benchmark::RegisterBenchmark (#displayName "_steady",                                                               \
-                                         [] (::benchmark::State& st) { braidmix_bench::runDspState<StateType> (st, false); }), \
-         ::benchmark::RegisterBenchmark (#displayName "_moving",                                                               \
-                                         [] (::benchmark::State& st) { braidmix_bench::runDspState<StateType> (st, true); }))
+#define BRAIDMIX_BENCH_DSP(StateType, displayName)                                                                            \
+    [[maybe_unused]] static auto* const braidmixBench_##displayName =                                                         \
+        (::benchmark::RegisterBenchmark (#displayName "_steady",                                                              \
+                                         [] (::benchmark::State& st) { braidmix_test::runDspState<StateType> (st, false); }), \
+         ::benchmark::RegisterBenchmark (#displayName "_moving",                                                              \
+                                         [] (::benchmark::State& st) { braidmix_test::runDspState<StateType> (st, true); }))

@@ -5,12 +5,14 @@
 // like DspBench.h measures the effect itself: 48 kHz, blocks of 128, the same noise input, the
 // same counters. Each floor supplies a per-sample body; the driver supplies the minimal loop.
 
+#include "support/NoiseSource.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
-namespace braidmix_bench
+namespace braidmix_test
 {
 
 constexpr double floorSampleRate = 48000.0;
@@ -24,14 +26,7 @@ template <typename Body>
 void runFloor (benchmark::State& bm, Body body)
 {
     std::vector<double> l (floorBlock), r (floorBlock), outL (floorBlock), outR (floorBlock);
-    std::uint32_t seed = 12345;
-    for (int i = 0; i < floorBlock; ++i)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        l[(size_t) i] = (double) (seed >> 8) / 16777216.0 - 0.5;
-        seed = seed * 1664525u + 1013904223u;
-        r[(size_t) i] = (double) (seed >> 8) / 16777216.0 - 0.5;
-    }
+    fillStereoNoise (l, r, 12345);
 
     for (auto _ : bm)
     {
@@ -49,10 +44,10 @@ void runFloor (benchmark::State& bm, Body body)
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-} // namespace braidmix_bench
+} // namespace braidmix_test
 
 /** Registers "<displayName>_floor" running the given per-sample body (a lambda expression,
     possibly with mutable captured state) through runFloor. */
 #define BRAIDMIX_BENCH_FLOOR(displayName, ...)                                                         \
     [[maybe_unused]] static auto* const braidmixFloor_##displayName = ::benchmark::RegisterBenchmark ( \
-        #displayName "_floor", [] (::benchmark::State& st) { braidmix_bench::runFloor (st, __VA_ARGS__); })
+        #displayName "_floor", [] (::benchmark::State& st) { braidmix_test::runFloor (st, __VA_ARGS__); })

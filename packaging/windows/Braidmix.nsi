@@ -1,7 +1,7 @@
 ; The Windows installer: the 64-bit VST3 and CLAP plug-ins, the standalone app and braidmix-render, and the factory
 ; presets for the installing user. Built on Debian with makensis by scripts/package-windows.sh:
 ;
-;   makensis -DVERSION=1.3.0 -DSTAGE=<staged files> -DOUTFILE=<installer.exe> Braidmix.nsi
+;   makensis -DVERSION=<x.y.z, the CMake project version> -DSTAGE=<staged files> -DOUTFILE=<installer.exe> Braidmix.nsi
 ;
 ; STAGE holds vst3/ (the contents of Braidmix.vst3), clap/ (Braidmix.clap), app/ (Braidmix.exe, braidmix-render.exe,
 ; demo-loop.wav) and presets/ (the factory library with its MIDI sub-folder).

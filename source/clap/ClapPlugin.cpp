@@ -50,7 +50,7 @@ const clap::PluginDescriptor ClapPlugin::descriptor {
     "https://quorvane.example",
     "",
     "",
-    "1.3.0",
+    JucePlugin_VersionString,
     "Six-slot stereo multi-effect with X/Y control of every effect",
     features,
 };

@@ -1,9 +1,9 @@
 #include "BraidmixAudioProcessor.h"
 
+#include "EditorFactory.h"
 #include "PreferencesFile.h"
 #include "effects/dsp/EqualPowerMix.h"
 #include "effects/EffectDspWrapper.h"
-#include "editor/BraidmixAudioProcessorEditor.h"
 #include "PresetLibrary.h"
 
 namespace Braidmix
@@ -415,7 +415,7 @@ void BraidmixAudioProcessor::applyMidiPreset (const MidiPresetBank::Program& pro
 //==============================================================================
 juce::AudioProcessorEditor* BraidmixAudioProcessor::createEditor()
 {
-    return new BraidmixAudioProcessorEditor (*this);
+    return createBraidmixEditor (*this);
 }
 
 //==============================================================================

@@ -3,7 +3,7 @@
 namespace Braidmix
 {
 
-EffectChain::EffectChain (const std::array<SlotParameterValues, 6>& slotValues)
+EffectChain::EffectChain (const std::array<SlotParameterValues, numSlots>& slotValues)
 {
     for (size_t s = 0; s < slotValues.size(); ++s)
     {

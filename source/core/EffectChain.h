@@ -23,7 +23,7 @@ struct SlotParameterValues
 class EffectChain
 {
 public:
-    explicit EffectChain (const std::array<SlotParameterValues, 6>& slotValues);
+    explicit EffectChain (const std::array<SlotParameterValues, numSlots>& slotValues);
 
     void prepare (double sampleRate, int maximumBlockSize);
     /** Every slot's EffectSlot::reset(). */
@@ -54,7 +54,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<EffectSlot>> slots;
-    std::array<const std::atomic<float>*, 6> typeValues {};
+    std::array<const std::atomic<float>*, numSlots> typeValues {};
 };
 
 } // namespace Braidmix

@@ -96,7 +96,7 @@ void EffectSlot::fillControls (int channel, const std::atomic<float>* constantVa
                                StepSequencer& sequencer, int n, juce::AudioPlayHead* playHead)
 {
     sequencer.setDivisions (juce::jlimit (1, 16, juce::roundToInt (parameters.divisions->load())));
-    sequencer.setSteps (juce::jlimit (2, 16, juce::roundToInt (parameters.steps->load())));
+    sequencer.setSteps (juce::jlimit (2, numStepsMax, juce::roundToInt (parameters.steps->load())));
     sequencer.setDirection (juce::roundToInt (parameters.direction->load()));
 
     auto* out = controlBuffer.getWritePointer (channel);

@@ -56,11 +56,11 @@ inline constexpr std::array<ParameterSpec, numSlotParameters> slotParameterTable
     { "bypass_", "Bypass", "", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, ValueTextKind::onOff },
     { "x_seq_active_", "X Seq Active", "", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, ValueTextKind::onOff },
     { "x_seq_divisions_", "X Seq Rate", "", 1.0f, 16.0f, 1.0f, 1.0f, 16.0f, ValueTextKind::rate },
-    { "x_seq_steps_", "X Seq Steps", "", 2.0f, 16.0f, 1.0f, 1.0f, 16.0f, ValueTextKind::integer },
+    { "x_seq_steps_", "X Seq Steps", "", 2.0f, (float) numStepsMax, 1.0f, 1.0f, (float) numStepsMax, ValueTextKind::integer },
     { "x_seq_direction_", "X Seq Direction", "", 0.0f, 2.0f, 1.0f, 1.0f, 0.0f, ValueTextKind::direction },
     { "y_seq_active_", "Y Seq Active", "", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, ValueTextKind::onOff },
     { "y_seq_divisions_", "Y Seq Rate", "", 1.0f, 16.0f, 1.0f, 1.0f, 16.0f, ValueTextKind::rate },
-    { "y_seq_steps_", "Y Seq Steps", "", 2.0f, 16.0f, 1.0f, 1.0f, 16.0f, ValueTextKind::integer },
+    { "y_seq_steps_", "Y Seq Steps", "", 2.0f, (float) numStepsMax, 1.0f, 1.0f, (float) numStepsMax, ValueTextKind::integer },
     { "y_seq_direction_", "Y Seq Direction", "", 0.0f, 2.0f, 1.0f, 1.0f, 0.0f, ValueTextKind::direction },
 } };
 

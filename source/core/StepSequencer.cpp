@@ -79,7 +79,7 @@ void StepSequencer::fill (float* out, int n, juce::AudioPlayHead* playHead)
             lastRawStep = raw;
         }
 
-        out[k] = stepValues[(size_t) juce::jlimit (0, maxSteps - 1, currentStep)];
+        out[k] = stepValues[(size_t) juce::jlimit (0, numStepsMax - 1, currentStep)];
     }
 }
 

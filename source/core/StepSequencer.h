@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterTable.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -15,8 +17,6 @@ namespace Braidmix
 class StepSequencer
 {
 public:
-    static constexpr int maxSteps = 16;
-
     enum Direction
     {
         forward = 0,
@@ -52,13 +52,13 @@ public:
 
 private:
     int divisions = 16;
-    int steps = 16;
+    int steps = numStepsMax;
     int rawStep = 0;
     int direction = forward;
     double sampleRate = 44100.0;
     juce::int64 positionSamples = 0;
     double positionBpm = 120.0;
-    std::array<float, maxSteps> stepValues {};
+    std::array<float, numStepsMax> stepValues {};
     int lastRawStep = -1;
     int currentStep = 0;
     int lastRandomStep = 0;

@@ -34,9 +34,6 @@ public:
 
     void prepare (double sampleRate, int maximumBlockSize) override
     {
-        state->sampleRate = sampleRate;
-        state->vectorSize = maximumBlockSize;
-
         capacity = std::max (0, maximumBlockSize) + blockMargin;
         inputs.setSize (4, capacity);
         outputs.setSize (2, capacity);

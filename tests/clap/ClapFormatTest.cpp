@@ -140,7 +140,7 @@ TEST (ClapPlugin, EntryAndFactoryDescribeOnePlugin)
     EXPECT_STREQ (d.id, "example.quorvane.braidmix");
     EXPECT_STREQ (d.name, "Braidmix");
     EXPECT_STREQ (d.vendor, "Quorvane");
-    EXPECT_STREQ (d.version, "1.3.0");
+    EXPECT_STREQ (d.version, BRAIDMIX_VERSION);
     std::set<std::string> features;
     for (auto* f = d.features; *f != nullptr; ++f)
         features.insert (*f);

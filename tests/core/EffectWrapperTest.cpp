@@ -67,7 +67,7 @@ TEST (EffectWrapper, PrepareResetsStateAndBlocksConvertBothWays)
     EXPECT_EQ (effect.getState().resets, 1); // reset at 44100 on construction
     effect.prepare (96000.0, 16);
     EXPECT_EQ (effect.getState().resets, 2);
-    EXPECT_EQ (effect.getState().sr, 96000.0);
+    EXPECT_EQ (effect.getState().sampleRate, 96000.0);
     EXPECT_EQ (effect.getState().vectorSize, 16);
 
     auto audio = makeBuffer (10, [] (int c, int i) { return c == 1 ? 0.125f * (float) i : 0.0f; });

@@ -13,34 +13,12 @@
 #include <vector>
 
 using namespace Braidmix::dsp;
-using namespace effect_rig;
+using namespace braidmix_test;
 
 namespace
 {
 
 constexpr double rate = 44100.0;
-
-template <typename State>
-void expectNullBufferIsStickyUntilReset()
-{
-    auto state = std::make_unique<State>();
-    double l[4] = {}, r[4] = {}, x[4] = {}, y[4] = {}, oL[4] = {}, oR[4] = {};
-    double* const ins[4] = { l, r, x, y };
-    double* const missingRight[2] = { oL, nullptr };
-    double* const outs[2] = { oL, oR };
-
-    EXPECT_EQ (state->perform (ins, missingRight, 4), kDspErrorNullBuffer);
-    EXPECT_EQ (state->perform (ins, outs, 4), kDspErrorNullBuffer);
-    state->reset (rate, 64);
-    EXPECT_EQ (state->perform (ins, outs, 4), 0);
-}
-
-TEST (DelayEffects, MissingBufferStopsEveryDelayUntilReset)
-{
-    expectNullBufferIsStickyUntilReset<BotDelayState>();
-    expectNullBufferIsStickyUntilReset<PingPongState>();
-    expectNullBufferIsStickyUntilReset<DampMetalState>();
-}
 
 // The delay argument, once its glide has settled, at 44100 Hz.
 struct DelayCase

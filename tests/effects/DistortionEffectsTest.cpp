@@ -24,7 +24,7 @@
 namespace
 {
 using namespace Braidmix::dsp;
-using namespace effect_rig;
+using namespace braidmix_test;
 
 /** Upward zero crossings per second of a signal at the given sample rate. */
 double crossingsPerSecond (const std::vector<double>& s, double sampleRate)
@@ -37,7 +37,7 @@ double crossingsPerSecond (const std::vector<double>& s, double sampleRate)
 }
 
 // ---------------------------------------------------------------------------------------------
-// What all six share: the block protocol, reset, block-size independence, robustness.
+// What all six share beyond the module contract: robustness against absurd input levels.
 
 template <typename State>
 class DistortionCommon : public ::testing::Test
@@ -47,55 +47,6 @@ class DistortionCommon : public ::testing::Test
 using AllDistortionStates =
     ::testing::Types<SaturateState, FoldState, LofiState, RingState, RingTrasherState, GainPanState>;
 TYPED_TEST_SUITE (DistortionCommon, AllDistortionStates);
-
-TYPED_TEST (DistortionCommon, BlockProtocolMissingArraysAreStickyUntilReset)
-{
-    auto state = std::make_unique<TypeParam>();
-    std::vector<double> in (8, 0.5), outL (8, 7.0), outR (8, 7.0);
-    double* const inputs[4] = { in.data(), in.data(), in.data(), in.data() };
-    double* const outputs[2] = { outL.data(), outR.data() };
-
-    EXPECT_EQ (state->perform (inputs, outputs, 0), 0);
-    EXPECT_EQ (state->vs, 0);
-    EXPECT_EQ (outL[0], 7.0);
-
-    double* const missingY[4] = { in.data(), in.data(), in.data(), nullptr };
-    EXPECT_EQ (state->perform (missingY, outputs, 8), kDspErrorNullBuffer);
-    EXPECT_EQ (state->perform (inputs, outputs, 8), kDspErrorNullBuffer);
-    EXPECT_EQ (outL[0], 7.0) << "a failed module writes nothing";
-
-    state->reset (48000.0, 8);
-    EXPECT_EQ (state->perform (inputs, outputs, 8), 0);
-    EXPECT_NE (outL[7], 7.0);
-}
-
-TYPED_TEST (DistortionCommon, ResetRestoresTheFreshState)
-{
-    auto used = std::make_unique<TypeParam>();
-    render (*used, 5000, noise (0.8, 1), noise (0.8, 2), constant (0.7), constant (0.8));
-
-    auto fresh = std::make_unique<TypeParam>();
-    used->reset (48000.0, 128);
-    fresh->reset (48000.0, 128);
-
-    const auto a = render (*used, 3000, noise (0.8, 3), noise (0.8, 4), constant (0.3), constant (0.9));
-    const auto b = render (*fresh, 3000, noise (0.8, 3), noise (0.8, 4), constant (0.3), constant (0.9));
-    EXPECT_EQ (a.l, b.l);
-    EXPECT_EQ (a.r, b.r);
-}
-
-TYPED_TEST (DistortionCommon, OutputDoesNotDependOnBlockSize)
-{
-    const auto sweep = [] (int i) { return 0.5 + 0.5 * std::sin (i * 0.003); };
-    const auto sweepY = [] (int i) { return 0.5 + 0.5 * std::cos (i * 0.002); };
-
-    auto whole = std::make_unique<TypeParam>();
-    auto pieces = std::make_unique<TypeParam>();
-    const auto a = render (*whole, 4000, noise (0.9, 5), noise (0.9, 6), sweep, sweepY, 4000);
-    const auto b = render (*pieces, 4000, noise (0.9, 5), noise (0.9, 6), sweep, sweepY, 7);
-    EXPECT_EQ (a.l, b.l);
-    EXPECT_EQ (a.r, b.r);
-}
 
 TYPED_TEST (DistortionCommon, LoudNoiseWithMovingControlsStaysFinite)
 {

@@ -495,7 +495,7 @@ TEST (DspStateProtocol, MissingArraysFailUntilResetAndEmptyBlocksDoNothing)
 
     GainState s;
     EXPECT_EQ (s.perform (inputs, outputs, 0), 0);
-    EXPECT_EQ (s.vs, 0);
+    EXPECT_EQ (s.vectorSize, 0);
     EXPECT_EQ (s.samplesRun, 0.0);
     EXPECT_EQ (outL[0], -7.0);
 
@@ -505,14 +505,13 @@ TEST (DspStateProtocol, MissingArraysFailUntilResetAndEmptyBlocksDoNothing)
         EXPECT_EQ (s.perform (in, out, 4), kDspErrorNullBuffer);
         // Sticky: complete arrays on the next block still fail and write nothing.
         EXPECT_EQ (s.perform (inputs, outputs, 3), kDspErrorNullBuffer);
-        EXPECT_EQ (s.vs, 3);
+        EXPECT_EQ (s.vectorSize, 3);
         EXPECT_EQ (outL[0], -7.0);
         EXPECT_EQ (s.samplesRun, 0.0);
     }
 
     s.reset (48000.0, 128);
     EXPECT_EQ (s.error, 0);
-    EXPECT_EQ (s.sr, 48000.0);
     EXPECT_EQ (s.sampleRate, 48000.0);
     EXPECT_EQ (s.perform (inputs, outputs, 4), 0);
     EXPECT_EQ (outL[3], 2.0);

@@ -4,6 +4,8 @@
 // whole vectors), run through perform() in host-sized blocks, and what the tests measure on the
 // outputs.
 
+#include "support/NoiseSource.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-namespace effect_rig
+namespace braidmix_test
 {
 
 /** One input channel as a function of the sample index. */
@@ -36,17 +38,14 @@ inline Signal noise (double amplitude, std::uint32_t seed)
 {
     struct Source
     {
-        std::uint32_t seed;
+        NoiseSource noise;
         std::vector<double> values;
     };
     // Shared so every copy of the function sees the same sequence.
-    auto source = std::make_shared<Source> (Source { seed, {} });
+    auto source = std::make_shared<Source> (Source { NoiseSource (seed), {} });
     return [source, amplitude] (int i) {
         while ((int) source->values.size() <= i)
-        {
-            source->seed = source->seed * 1664525u + 1013904223u;
-            source->values.push_back (((double) (source->seed >> 8) / 16777216.0 * 2.0 - 1.0) * amplitude);
-        }
+            source->values.push_back (source->noise.next (amplitude));
         return source->values[(size_t) i];
     };
 }
@@ -170,4 +169,4 @@ inline double peak (const std::vector<double>& v)
     return peak (v, 0, (int) v.size());
 }
 
-} // namespace effect_rig
+} // namespace braidmix_test

@@ -14,11 +14,10 @@
 #include <complex>
 #include <functional>
 #include <memory>
-#include <random>
 #include <vector>
 
 using namespace Braidmix::dsp;
-using namespace effect_rig;
+using namespace braidmix_test;
 
 namespace
 {
@@ -51,12 +50,11 @@ struct Signals
 
     void fillNoise (unsigned seed)
     {
-        std::mt19937 rng (seed);
-        std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+        NoiseSource noise (seed);
         for (size_t i = 0; i < size(); ++i)
         {
-            l[i] = uniform (rng);
-            r[i] = uniform (rng);
+            l[i] = noise.next (1.0);
+            r[i] = noise.next (1.0);
         }
     }
 };
@@ -398,26 +396,6 @@ TYPED_TEST (FilterEffect, ChannelsAreFilteredIndependentlyAndAlike)
     EXPECT_EQ (both.outR, swapped.outL);
     EXPECT_EQ (both.outL, leftOnly.outL);
     EXPECT_NE (both.outR, leftOnly.outR);
-}
-
-TYPED_TEST (FilterEffect, ResetRestoresTheFreshStateAndClearsAnError)
-{
-    auto warmUp = sweptNoise (44100.0, 0.3, 2);
-    auto probe = sweptNoise (48000.0, 0.3, 3);
-    auto fresh = probe;
-
-    TypeParam used, untouched;
-    run (used, warmUp);
-    double* const inputs[4] = { warmUp.l.data(), warmUp.r.data(), warmUp.x.data(), nullptr };
-    double* const outputs[2] = { warmUp.outL.data(), warmUp.outR.data() };
-    EXPECT_EQ (used.perform (inputs, outputs, 16), kDspErrorNullBuffer);
-
-    used.reset (48000.0, 128);
-    untouched.reset (48000.0, 128);
-    run (used, probe, 128);
-    run (untouched, fresh, 128);
-    EXPECT_EQ (probe.outL, fresh.outL);
-    EXPECT_EQ (probe.outR, fresh.outR);
 }
 
 TYPED_TEST (FilterEffect, StaysFiniteAtLowSampleRates)

@@ -29,6 +29,7 @@
 #include "effects/modules/Transient.h"
 #include "effects/modules/Verb.h"
 #include "effects/modules/Vowel.h"
+#include "support/NoiseSource.h"
 
 #include <gtest/gtest.h>
 
@@ -73,14 +74,10 @@ struct Fingerprint
     long enough for the tails to decay into the denormal range. */
 struct Source
 {
-    std::uint32_t seed = 987654321u;
+    braidmix_test::NoiseSource noise { 987654321u };
     long long t = 0;
 
-    double uniform()
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return (double) (seed >> 8) / 16777216.0 - 0.5;
-    }
+    double uniform() { return noise.next() - 0.5; }
 
     void next (double& l, double& r)
     {

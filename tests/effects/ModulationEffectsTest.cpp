@@ -22,60 +22,9 @@
 namespace
 {
 using namespace Braidmix::dsp;
-using namespace effect_rig;
+using namespace braidmix_test;
 
 constexpr double pi = 3.14159265358979323846;
-
-//==============================================================================
-// Shared lifecycle: null channels, empty blocks, and reset() returning to the constructed state.
-
-template <typename State>
-class ModulationLifecycleTest : public ::testing::Test
-{
-};
-
-using ModulationStates = ::testing::Types<ChoreState, PhasedState, DrillaState>;
-TYPED_TEST_SUITE (ModulationLifecycleTest, ModulationStates);
-
-TYPED_TEST (ModulationLifecycleTest, NullChannelFailsUntilReset)
-{
-    auto state = std::make_unique<TypeParam>();
-    std::vector<double> buf (16, 0.25);
-    std::vector<double> outL (16, 7.0), outR (16, 7.0);
-    double* const good[4] = { buf.data(), buf.data(), buf.data(), buf.data() };
-    double* const missingY[4] = { buf.data(), buf.data(), buf.data(), nullptr };
-    double* const outputs[2] = { outL.data(), outR.data() };
-
-    EXPECT_EQ (0, state->perform (good, outputs, 0));
-    EXPECT_EQ (kDspErrorNullBuffer, state->perform (missingY, outputs, 16));
-
-    std::fill (outL.begin(), outL.end(), 7.0);
-    EXPECT_EQ (kDspErrorNullBuffer, state->perform (good, outputs, 16)) << "the failure is sticky";
-    EXPECT_EQ (7.0, outL[0]) << "a failed module writes nothing";
-
-    state->reset (44100.0, 16);
-    EXPECT_EQ (0, state->perform (good, outputs, 16));
-}
-
-TYPED_TEST (ModulationLifecycleTest, ResetReturnsToTheConstructedState)
-{
-    const Input in { noise (0.8, 11), noise (0.8, 12), [] (int i) { return 0.3 + 0.6 * ((i / 700) % 2); },
-                     [] (int i) { return i < 3000 ? 0.9 : 0.6; } };
-
-    auto fresh = std::make_unique<TypeParam>();
-    const auto expected = render (*fresh, 30000, in);
-
-    auto used = std::make_unique<TypeParam>();
-    if constexpr (TypeParam::followsTempo)
-        used->setTempo (73.0);
-    render (*used, 12345, Input { noise (0.9, 3), noise (0.9, 4), constant (0.8), constant (1.0) });
-    used->reset (96000.0, 128);
-    used->reset (44100.0, 64);
-
-    const auto actual = render (*used, 30000, in);
-    ASSERT_EQ (expected.l, actual.l);
-    ASSERT_EQ (expected.r, actual.r);
-}
 
 //==============================================================================
 // CHORE

@@ -11,7 +11,7 @@
 #include <vector>
 
 using namespace Braidmix::dsp;
-using namespace effect_rig;
+using namespace braidmix_test;
 
 namespace
 {
@@ -82,11 +82,10 @@ TEST (Pitcha, XShiftsAnOctaveEitherWay)
 TEST (Pitcha, DryAtYZeroPassesTheInputUntouched)
 {
     std::vector<double> l (4096), r (4096);
-    std::uint32_t seed = 1;
+    NoiseSource noise (1);
     for (size_t i = 0; i < l.size(); ++i)
     {
-        seed = seed * 1664525u + 1013904223u;
-        l[i] = static_cast<double> (seed >> 8) / 8388608.0 - 1.0;
+        l[i] = noise.next (1.0);
         r[i] = 0.25 * l[i] - 0.1;
     }
 
@@ -133,20 +132,6 @@ TEST (Pitcha, UnshiftedBothTapsReadAtTheFirstTap)
         EXPECT_GT (std::fabs (*loudest), 0.4);
         EXPECT_EQ (rig.outR, rig.outL);
     }
-}
-
-TEST (Pitcha, MissingBufferIsStickyUntilReset)
-{
-    PitchaState state;
-    double l[4] = {}, r[4] = {}, x[4] = {}, y[4] = {}, oL[4] = {}, oR[4] = {};
-    double* const missingY[4] = { l, r, x, nullptr };
-    double* const ins[4] = { l, r, x, y };
-    double* const outs[2] = { oL, oR };
-
-    EXPECT_EQ (state.perform (missingY, outs, 4), kDspErrorNullBuffer);
-    EXPECT_EQ (state.perform (ins, outs, 4), kDspErrorNullBuffer);
-    state.reset (rate, 64);
-    EXPECT_EQ (state.perform (ins, outs, 4), 0);
 }
 
 } // namespace

@@ -21,7 +21,7 @@
 namespace
 {
 using namespace Braidmix::dsp;
-using namespace effect_rig;
+using namespace braidmix_test;
 
 struct Signals
 {
@@ -42,66 +42,6 @@ int firstAbove (const std::vector<double>& v, int from, double threshold)
         if (std::fabs (v[(size_t) i]) > threshold)
             return i;
     return -1;
-}
-
-// ---------------------------------------------------------------------------------------------
-// What the three share: the block protocol and a reset that really returns to the start.
-
-template <typename State>
-class SpaceEffectProtocol : public ::testing::Test
-{
-};
-
-using SpaceStates = ::testing::Types<VerbState, VowelState, ResynthState>;
-TYPED_TEST_SUITE (SpaceEffectProtocol, SpaceStates);
-
-TYPED_TEST (SpaceEffectProtocol, NullBufferFailsUntilResetAndEmptyBlockWritesNothing)
-{
-    auto state = std::make_unique<TypeParam>();
-
-    std::vector<double> in (8, 0.25), outL (8, 7.0), outR (8, 7.0);
-    double* const inputs[4] = { in.data(), in.data(), in.data(), in.data() };
-    double* const outputs[2] = { outL.data(), outR.data() };
-
-    EXPECT_EQ (state->perform (inputs, outputs, 0), 0);
-    EXPECT_EQ (outL[0], 7.0);
-
-    double* const missingY[4] = { in.data(), in.data(), in.data(), nullptr };
-    EXPECT_EQ (state->perform (missingY, outputs, 8), kDspErrorNullBuffer);
-    EXPECT_EQ (state->perform (inputs, outputs, 8), kDspErrorNullBuffer) << "the failure is sticky";
-    EXPECT_EQ (outL[0], 7.0);
-
-    state->reset (48000.0, 8);
-    EXPECT_EQ (state->perform (inputs, outputs, 8), 0);
-    EXPECT_NE (outL[7], 7.0);
-}
-
-TYPED_TEST (SpaceEffectProtocol, ResetForgetsEverythingAndBlockSizeDoesNotMatter)
-{
-    const int n = 30000;
-    Signals in (n, 0.7, 0.8);
-    in.l = noiseSamples (n, 0.5, 1);
-    in.r = noiseSamples (n, 0.5, 2);
-
-    auto fresh = std::make_unique<TypeParam>();
-    const auto expected = render (*fresh, in.l, in.r, in.x, in.y, 64);
-
-    // Dirty every field: other controls, other rate, a long stretch of loud input.
-    auto reused = std::make_unique<TypeParam>();
-    reused->reset (96000.0, 512);
-    Signals other (n, 0.2, 0.3);
-    other.l = noiseSamples (n, 1.0, 3);
-    other.r = noiseSamples (n, 1.0, 4);
-    render (*reused, other.l, other.r, other.x, other.y, 512);
-
-    reused->reset (44100.0, 37);
-    const auto again = render (*reused, in.l, in.r, in.x, in.y, 37);
-
-    for (int i = 0; i < n; ++i)
-    {
-        ASSERT_EQ (again.l[(size_t) i], expected.l[(size_t) i]) << "sample " << i;
-        ASSERT_EQ (again.r[(size_t) i], expected.r[(size_t) i]) << "sample " << i;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

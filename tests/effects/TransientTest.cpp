@@ -17,7 +17,7 @@
 namespace
 {
 using namespace Braidmix::dsp;
-using namespace effect_rig;
+using namespace braidmix_test;
 
 /** 0 before `at`, `level` from `at` on. */
 Signal step (int at, double level)
@@ -183,16 +183,9 @@ TEST (TransientTest, ConsecutiveRisingSamplesTriggerOnce)
     expectWindow (out.l, 100, 882.0, 1.2, 500);
 }
 
-TEST (TransientTest, NullChannelFailsUntilResetAndResetClearsTheDetector)
+TEST (TransientTest, ResetClearsTheDetector)
 {
     auto state = std::make_unique<TransientState>();
-    std::vector<double> buf (16, 0.5), outL (16), outR (16);
-    double* const good[4] = { buf.data(), buf.data(), buf.data(), buf.data() };
-    double* const missingL[4] = { nullptr, buf.data(), buf.data(), buf.data() };
-    double* const outputs[2] = { outL.data(), outR.data() };
-    EXPECT_EQ (0, state->perform (good, outputs, 0));
-    EXPECT_EQ (kDspErrorNullBuffer, state->perform (missingL, outputs, 16));
-    EXPECT_EQ (kDspErrorNullBuffer, state->perform (missingL, outputs, 16));
 
     // A held level leaves the envelope up; after a reset the same step must trigger again.
     state->reset (44100.0, 64);

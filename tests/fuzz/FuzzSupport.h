@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace braidmix_fuzz
+namespace braidmix_test
 {
 
 /** Points HOME and XDG_CONFIG_HOME at a fresh folder under /tmp before JUCE looks at them: the
@@ -112,4 +112,4 @@ inline void checkStateRoundTrip()
     }
 }
 
-} // namespace braidmix_fuzz
+} // namespace braidmix_test

@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    using namespace braidmix_fuzz;
+    using namespace braidmix_test;
     restoreBaseline();
 
     static const auto file = temporaryHome().getChildFile ("fuzz-input.brxp");

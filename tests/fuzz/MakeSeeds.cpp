@@ -11,7 +11,7 @@
 
 namespace
 {
-using namespace braidmix_fuzz;
+using namespace braidmix_test;
 
 void write (const juce::File& folder, const juce::String& name, const void* data, size_t size)
 {

@@ -77,7 +77,7 @@ TEST (Vst3Hosting, BundleDescribesItself)
     ASSERT_EQ (found.size(), 1) << BRAIDMIX_VST3_PATH;
     EXPECT_EQ (found[0]->name, juce::String ("Braidmix"));
     EXPECT_EQ (found[0]->manufacturerName, juce::String ("Quorvane"));
-    EXPECT_EQ (found[0]->version, juce::String ("1.3.0"));
+    EXPECT_EQ (found[0]->version, juce::String (BRAIDMIX_VERSION));
     EXPECT_FALSE (found[0]->isInstrument);
     EXPECT_EQ (found[0]->numInputChannels, 2);
     EXPECT_EQ (found[0]->numOutputChannels, 2);

@@ -18,7 +18,7 @@ struct DspCosineTable
     /** Linear interpolation between neighbours; wraps at the end of the table. */
     double lookup (std::uint32_t phase) const noexcept
     {
-        const auto* t = data.samples;
+        const auto* t = data.samples.get();
         auto i = static_cast<int> (phase >> 18);
         auto next = (i + 1) & (defaultSize - 1);
         if (data.frames != defaultSize)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #if defined(_WIN32)
 #ifndef NOMINMAX
@@ -49,32 +50,26 @@ namespace
         return static_cast<std::size_t> (frames) * sizeof (double);
     }
 
-    double* allocateZeroed (int frames)
+    DspData::Block allocateZeroed (int frames)
     {
         if (frames <= 0)
-            return nullptr;
+            return {};
         if (DspData::failAllocationsAbove != 0 && static_cast<std::size_t> (frames) > DspData::failAllocationsAbove)
-            return nullptr;
-        if (bytesOf (frames) >= pageBackedBytes)
-            return static_cast<double*> (mapZeroed (bytesOf (frames)));
-        return static_cast<double*> (std::calloc (static_cast<std::size_t> (frames), sizeof (double)));
-    }
-
-    /** Frees a block of `frames` doubles the way allocateZeroed made it. */
-    void release (double* block, int frames)
-    {
-        if (block == nullptr)
-            return;
-        if (bytesOf (frames) >= pageBackedBytes)
-            unmap (block, bytesOf (frames));
-        else
-            std::free (block);
+            return {};
+        const auto bytes = bytesOf (frames);
+        auto* block = bytes >= pageBackedBytes ? mapZeroed (bytes) : std::calloc (static_cast<std::size_t> (frames), sizeof (double));
+        return DspData::Block (static_cast<double*> (block), DspDataRelease { bytes });
     }
 } // namespace
 
-DspData::~DspData()
+void DspDataRelease::operator() (double* block) const noexcept
 {
-    release (samples, frames * channels);
+    if (block == nullptr)
+        return;
+    if (bytes >= pageBackedBytes)
+        unmap (block, bytes);
+    else
+        std::free (block);
 }
 
 void DspData::resize (int newFrames)
@@ -91,11 +86,11 @@ void DspData::resize (int newFrames)
         {
             channels = 1;
             frames = newFrames;
-            std::memset (samples, 0, sizeof (double) * static_cast<std::size_t> (newFrames));
+            std::memset (samples.get(), 0, sizeof (double) * static_cast<std::size_t> (newFrames));
             return;
         }
 
-        auto* block = allocateZeroed (newFrames);
+        auto block = allocateZeroed (newFrames);
         if (block == nullptr)
         {
             std::fputs ("allocating [data]: out of memory\n", stderr);
@@ -108,10 +103,9 @@ void DspData::resize (int newFrames)
             const auto keep = newFrames < frames ? newFrames : frames;
             for (int f = 0; f < keep; ++f)
                 block[f] = samples[static_cast<std::size_t> (f) * static_cast<std::size_t> (channels)];
-            release (samples, frames * channels);
         }
 
-        samples = block;
+        samples = std::move (block);
         frames = newFrames;
         channels = 1;
         return;
@@ -128,11 +122,10 @@ void DspData::resizeTable (int newFrames)
 
     for (;;)
     {
-        auto* block = allocateZeroed (newFrames);
+        auto block = allocateZeroed (newFrames);
         if (block != nullptr)
         {
-            release (samples, frames * channels);
-            samples = block;
+            samples = std::move (block);
             frames = newFrames;
             channels = 1;
             return;

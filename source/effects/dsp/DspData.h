@@ -1,19 +1,29 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 namespace Braidmix::dsp
 {
 
+/** Gives a block of samples back the way DspData took it: a large one to the system, a small one
+    to the heap. It carries the block's size, which the system needs to unmap it. */
+struct DspDataRelease
+{
+    std::size_t bytes = 0;
+    void operator() (double* block) const noexcept;
+};
+
 /** An owned block of double samples: frames × channels, channels always 1 after a resize. */
 struct DspData
 {
+    using Block = std::unique_ptr<double[], DspDataRelease>;
+
     int frames = 0;
     int channels = 1;
-    double* samples = nullptr;
+    Block samples;
 
     DspData() = default;
-    ~DspData();
     DspData (const DspData&) = delete;
     DspData& operator= (const DspData&) = delete;
 

@@ -30,7 +30,7 @@ void DspDelay::allocate (int requestedSize)
         return;
     }
 
-    memory = data.samples;
+    memory = data.samples.get();
     wrapMask = size - 1;
 }
 

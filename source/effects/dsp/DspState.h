@@ -1,7 +1,7 @@
 #pragma once
 
-// The record every effect module starts with: a common header, the module's working copies and
-// its status, and the first steps of the block protocol. What a module adds to it (construction,
+// The record every effect module starts with: its sample rate, vector size and status, and the
+// first steps of the block protocol. What a module adds to it (construction,
 // reset, perform, the tempo) is the DspModule concept, which the wrapper checks. A module's
 // reset() calls resetCommon() first, and its perform() begins with
 // `if (! beginBlock (inputs, outputs, n)) return error;`.
@@ -13,38 +13,15 @@
 namespace Braidmix::dsp
 {
 
-/** Description of a module parameter; only the tempo of the tempo-following effects exists. */
-struct DspParamInfo
-{
-    double value = 120.0;
-    void* reference = nullptr;
-    bool hasInputRange = false;
-    bool hasOutputRange = true;
-    double inputMin = 0.0, inputMax = 1.0;
-    double outputMin = 20.0, outputMax = 999.0;
-    const char* name = "tempo";
-    const char* units = "";
-};
-
 /** Status that a module returns, and keeps returning until its next reset, after missing arrays. */
 constexpr int kDspErrorNullBuffer = 101;
 
 struct DspState
 {
-    // Common header.
+    // Every record starts with these; reset() sets them.
     double sampleRate = 44100.0;
-    int vectorSize = 64;
-    int numInputs = 4;
-    int numOutputs = 2;
-    const char* inputNames[4] = { "L", "R", "X", "Y" };
-    const char* outputNames[2] = { "L", "R" };
-    int numParams = 0;
-    DspParamInfo* params = nullptr;
-
-    // Module fields every record starts with.
-    int error = 0;
-    double sr = 44100.0; // working sample rate
-    int vs = 64; // working vector size; perform() stores each block's sample count
+    int vectorSize = 64; // perform() stores each block's sample count here
+    int error = 0; // 0 while the module runs; anything else, perform() returns at once
 
     /** True for PING-PONG, DRILLA and BOT DELAY, whose wrapper feeds them the host tempo. */
     static constexpr bool followsTempo = false;
@@ -55,20 +32,18 @@ protected:
     DspState (const DspState&) = delete;
     DspState& operator= (const DspState&) = delete;
 
-    /** The part of reset() common to every module: header, working copies, status. */
+    /** The part of reset() common to every module: sample rate, vector size, status. */
     void resetCommon (double newSampleRate, int newVectorSize) noexcept
     {
         sampleRate = newSampleRate;
         vectorSize = newVectorSize;
-        sr = newSampleRate;
-        vs = newVectorSize;
         error = 0;
     }
 
     /** Steps 1 to 3 of the block protocol. False means: return `error` without writing. */
     bool beginBlock (const double* const* inputs, const double* const* outputs, int n) noexcept
     {
-        vs = n;
+        vectorSize = n;
         if (error != 0)
             return false;
         if (inputs == nullptr || outputs == nullptr
@@ -87,7 +62,6 @@ struct TempoDspState : DspState
 {
     static constexpr bool followsTempo = true;
 
-    DspParamInfo tempoParam;
     double tempo = 120.0;
 
     void setTempo (double bpm) noexcept
@@ -97,11 +71,7 @@ struct TempoDspState : DspState
     }
 
 protected:
-    TempoDspState() noexcept
-    {
-        numParams = 1;
-        params = &tempoParam;
-    }
+    TempoDspState() = default;
 };
 
 } // namespace Braidmix::dsp

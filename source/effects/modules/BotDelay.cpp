@@ -30,7 +30,7 @@ void BotDelayState::reset (double newSampleRate, int newVectorSize)
     tempo = 120.0;
     delayTime = 0.0;
     delayTimeRest = notYetComputed;
-    inverseSampleRate = 1.0 / sr;
+    inverseSampleRate = 1.0 / sampleRate;
     windowRight = 0.0;
 
     fades = {};
@@ -46,8 +46,8 @@ BotDelayState::FromY BotDelayState::settingsFor (double y) const noexcept
 
     // Both channels take the same step and window target, so their phases and windows stay
     // equal; each keeps its own pair all the same, one per pitch line.
-    s.increment = pitchShiftIncrement (s.semitones, -3.795 / windowMs, 1.0 / sr);
-    s.windowTarget = sr * 0.001 * windowMs;
+    s.increment = pitchShiftIncrement (s.semitones, -3.795 / windowMs, 1.0 / sampleRate);
+    s.windowTarget = sampleRate * 0.001 * windowMs;
     return s;
 }
 
@@ -57,9 +57,9 @@ int BotDelayState::performReference (double* const inputs[4], double* const outp
         return error;
 
     divisions.update (tempo);
-    const auto k20 = slideCoefficient (sr, 20.0);
-    const auto k30 = slideCoefficient (sr, 30.0);
-    inverseSampleRate = 1.0 / sr;
+    const auto k20 = slideCoefficient (sampleRate, 20.0);
+    const auto k30 = slideCoefficient (sampleRate, 30.0);
+    inverseSampleRate = 1.0 / sampleRate;
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
@@ -68,7 +68,7 @@ int BotDelayState::performReference (double* const inputs[4], double* const outp
         const auto l = inL[i];
         const auto r = inR[i];
 
-        slide (delayTime, sr * 0.001 * divisions.ms[TempoDivisions::indexFor (inX[i])], k20);
+        slide (delayTime, sampleRate * 0.001 * divisions.ms[TempoDivisions::indexFor (inX[i])], k20);
         const auto settings = settingsFor (inY[i]);
         const auto readsLeft = pitchShiftStep (phaseLeft, windowLeft, settings.increment, settings.semitones,
                                                settings.windowTarget, k30, fades);
@@ -102,9 +102,9 @@ int BotDelayState::perform (double* const inputs[4], double* const outputs[2], i
         return error;
 
     divisions.update (tempo);
-    const auto k20 = slideCoefficient (sr, 20.0);
-    const auto k30 = slideCoefficient (sr, 30.0);
-    inverseSampleRate = 1.0 / sr;
+    const auto k20 = slideCoefficient (sampleRate, 20.0);
+    const auto k30 = slideCoefficient (sampleRate, 30.0);
+    inverseSampleRate = 1.0 / sampleRate;
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
@@ -124,13 +124,13 @@ int BotDelayState::perform (double* const inputs[4], double* const outputs[2], i
 
         for (int j = 0; j < count; ++j)
         {
-            slideUntilResting (delayTime, sr * 0.001 * divisions.millisecondsFor (inX[start + j]), k20, delayTimeRest);
+            slideUntilResting (delayTime, sampleRate * 0.001 * divisions.millisecondsFor (inX[start + j]), k20, delayTimeRest);
             delay[j] = delayTime;
             // A NaN delay fails the test too and takes the in-order path.
             clear = clear && DspDelay::ReadAhead::mayRunAhead (delayTime, chunk);
 
             const auto y = inY[start + j];
-            const auto& settings = fromY.get ({ y, sr }, [&] { return settingsFor (y); });
+            const auto& settings = fromY.get ({ y, sampleRate }, [&] { return settingsFor (y); });
             feedback[j] = settings.feedback;
 
             // The channels' phases and windows move in step: when they hold the same bits the

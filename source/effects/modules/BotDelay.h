@@ -54,7 +54,7 @@ struct BotDelayState : TempoDspState
     double phaseLeft = 0.0; // shifter phases in [0, 1)
     double phaseRight = 0.0;
     double windowLeft = 0.0; // shifter window in samples, after a 30 ms glide
-    // The algorithm's sample rate is the working copy `sr` of the header; `tempo` lives in
+    // The algorithm's sample rate is the record's `sampleRate`; `tempo` lives in
     // TempoDspState and reset() puts it back to 120.
     double delayTime = 0.0; // main lines' delay in samples, after a 20 ms glide
     double delayTimeRest = 0.0; // the target that glide rests at (a NaN while it moves)

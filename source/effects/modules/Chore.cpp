@@ -31,7 +31,7 @@ void ChoreState::reset (double newSampleRate, int newVectorSize)
     phase = 0.0;
     feedbackGain = 0.0;
     dampingLeft = 0.0;
-    inverseSampleRate = 1.0 / sr;
+    inverseSampleRate = 1.0 / sampleRate;
     dampingRight = 0.0;
     rate.forget();
 }
@@ -41,8 +41,8 @@ int ChoreState::perform (double* const inputs[4], double* const outputs[2], int 
     if (! beginBlock (inputs, outputs, n))
         return error;
 
-    inverseSampleRate = 1.0 / sr;
-    const auto k30 = slideCoefficient (sr, 30.0);
+    inverseSampleRate = 1.0 / sampleRate;
+    const auto k30 = slideCoefficient (sampleRate, 30.0);
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
@@ -61,7 +61,7 @@ int ChoreState::perform (double* const inputs[4], double* const outputs[2], int 
 
         // Unsmoothed on purpose: the delay follows the triangle directly.
         const auto delayMs = 19.0 * triangle + 11.0;
-        const auto delay = sr * 0.001 * delayMs;
+        const auto delay = sampleRate * 0.001 * delayMs;
 
         const auto wetRight = lineRight.readCubic (delay);
         outR[i] = dryWet (right, wetRight, 0.5);

@@ -45,7 +45,7 @@ struct ChoreState : DspState
     double dampingLeft = 0.0; // one-pole lowpass in the left feedback path
     double inverseSampleRate = 0.0;
     double dampingRight = 0.0;
-    // The algorithm's sample rate is the working copy `sr` of the header.
+    // The algorithm's sample rate is the record's `sampleRate`.
 
     /** The LFO rate, kept with the X it came from so a settled X costs no pow. */
     Memo<double> rate; // rateFor (X), kept for the last X

@@ -35,7 +35,7 @@ int DampMetalState::performReference (double* const inputs[4], double* const out
     if (! beginBlock (inputs, outputs, n))
         return error;
 
-    const auto k30 = slideCoefficient (sr, 30.0);
+    const auto k30 = slideCoefficient (sampleRate, 30.0);
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
@@ -51,7 +51,7 @@ int DampMetalState::performReference (double* const inputs[4], double* const out
 
         // The length follows the raw X through its own glide; the square spreads the short combs.
         const auto delayMs = 39.0 * fixNan (std::pow (x, 2.0)) + 1.0;
-        slide (delayTime, sr * 0.001 * delayMs, k30);
+        slide (delayTime, sampleRate * 0.001 * delayMs, k30);
 
         const auto wetLeft = lineLeft.readCubic (delayTime);
         outL[i] = dryWet (l, wetLeft, 0.5);
@@ -75,7 +75,7 @@ int DampMetalState::perform (double* const inputs[4], double* const outputs[2], 
     if (! beginBlock (inputs, outputs, n))
         return error;
 
-    const auto k30 = slideCoefficient (sr, 30.0);
+    const auto k30 = slideCoefficient (sampleRate, 30.0);
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
@@ -108,7 +108,7 @@ int DampMetalState::perform (double* const inputs[4], double* const outputs[2], 
 
             // The length follows the raw X through its own glide; the square spreads the short combs.
             const auto delayMs = 39.0 * fixNan (std::pow (x, 2.0)) + 1.0;
-            slideUntilResting (time, sr * 0.001 * delayMs, k30, delayTimeRest);
+            slideUntilResting (time, sampleRate * 0.001 * delayMs, k30, delayTimeRest);
             delay[j] = time;
             // A NaN delay fails the test too and takes the in-order path.
             clear = clear && DspDelay::ReadAhead::mayRunAhead (time, chunk);

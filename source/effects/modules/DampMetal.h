@@ -46,7 +46,7 @@ struct DampMetalState : DspState
     DspDelay lineRight { lineLength };
     double smoothedX = 0.0;
     double dampingLeft = 0.0; // one-pole lowpass in the left feedback path
-    // The algorithm's sample rate is the working copy `sr` of the header.
+    // The algorithm's sample rate is the record's `sampleRate`.
     double dampingRight = 0.0;
     double delayTime = 0.0; // both lines' delay in samples, after a 30 ms glide
     // The targets the two glides rest at (a NaN while they move), see slideUntilResting.

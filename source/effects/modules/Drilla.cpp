@@ -52,7 +52,7 @@ int DrillaState::perform (double* const inputs[4], double* const outputs[2], int
         return error;
 
     const auto beatMs = 60000.0 / clampControl (tempo, 1.0, 999.0);
-    const auto k60 = slideCoefficient (sr, 60.0);
+    const auto k60 = slideCoefficient (sampleRate, 60.0);
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
@@ -64,7 +64,7 @@ int DrillaState::perform (double* const inputs[4], double* const outputs[2], int
 
         slide (mix, inY[i], k60);
 
-        const auto chunkLength = sr * 0.001 * beats (x, beatsFor) * beatMs;
+        const auto chunkLength = sampleRate * 0.001 * beats (x, beatsFor) * beatMs;
 
         const auto boundary = countSample (sampleCount, chunkLength);
 

@@ -42,7 +42,7 @@ struct DrillaState : TempoDspState
     DspDelay lineA { lineLength }; // right input
     DspDelay lineB { lineLength }; // left input
     double sampleCount = 0.0; // samples into the current chunk
-    // The algorithm's sample rate is the working copy `sr` of the header.
+    // The algorithm's sample rate is the record's `sampleRate`.
     double mix = 0.0; // Y after the glide
     double chunkCount = 0.0; // chunks into the current group
     // `tempo` lives in TempoDspState; reset() puts it back to 120.

@@ -48,7 +48,7 @@ int GainPanState::performReference (double* const inputs[4], double* const outpu
     if (! beginBlock (inputs, outputs, n))
         return error;
 
-    const auto c60 = slideCoefficient (sr, 60.0);
+    const auto c60 = slideCoefficient (sampleRate, 60.0);
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
     for (int i = 0; i < n; ++i)
@@ -66,7 +66,7 @@ int GainPanState::perform (double* const inputs[4], double* const outputs[2], in
     if (! beginBlock (inputs, outputs, n))
         return error;
 
-    const auto c60 = slideCoefficient (sr, 60.0);
+    const auto c60 = slideCoefficient (sampleRate, 60.0);
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 

@@ -41,8 +41,8 @@ protected:
         if (! beginBlock (inputs, outputs, n))
             return error;
 
-        const auto mixCoefficient = slideCoefficient (sr, mixGlideMs);
-        const auto driveCoefficient = slideCoefficient (sr, driveGlideMs);
+        const auto mixCoefficient = slideCoefficient (sampleRate, mixGlideMs);
+        const auto driveCoefficient = slideCoefficient (sampleRate, driveGlideMs);
 
         const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 

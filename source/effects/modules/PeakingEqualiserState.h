@@ -36,7 +36,7 @@ struct PeakingEqualiserState : DspState
         if (! beginBlock (inputs, outputs, n))
             return error;
 
-        runPeakingEqualiser (left, right, controls, coefficients, inputs, outputs, n, sr,
+        runPeakingEqualiser (left, right, controls, coefficients, inputs, outputs, n, sampleRate,
                              [] (double Y, double& q, double& gain) { Curve::qAndGainFromY (Y, q, gain); });
         return error;
     }
@@ -49,7 +49,7 @@ struct PeakingEqualiserState : DspState
         if (! beginBlock (inputs, outputs, n))
             return error;
 
-        runPeakingEqualiserReference (left, right, inputs, outputs, n, sr, Curve::qAndGainFromY);
+        runPeakingEqualiserReference (left, right, inputs, outputs, n, sampleRate, Curve::qAndGainFromY);
         return error;
     }
 };

@@ -44,7 +44,7 @@ int PhasedState::perform (double* const inputs[4], double* const outputs[2], int
     if (! beginBlock (inputs, outputs, n))
         return error;
 
-    const auto k60 = slideCoefficient (sr, 60.0);
+    const auto k60 = slideCoefficient (sampleRate, 60.0);
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 

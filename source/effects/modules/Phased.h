@@ -73,7 +73,7 @@ struct PhasedState : DspState
     double smoothedX = 0.0;
     double smoothedY = 0.0;
     Memo<double> yTarget; // the target the raw Y of the last sample gives the smoothed Y
-    // The algorithm's sample rate is the working copy `sr` of the header.
+    // The algorithm's sample rate is the record's `sampleRate`.
     Channel right;
     Channel left;
 };

@@ -31,7 +31,7 @@ int PingPongState::perform (double* const inputs[4], double* const outputs[2], i
         return error;
 
     divisions.update (tempo);
-    const auto k60 = slideCoefficient (sr, 60.0);
+    const auto k60 = slideCoefficient (sampleRate, 60.0);
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
@@ -46,7 +46,7 @@ int PingPongState::perform (double* const inputs[4], double* const outputs[2], i
 
         const auto mono = left + 0.5 * (right - left);
 
-        slide (delayTime, sr * 0.001 * divisions.millisecondsFor (x), k60);
+        slide (delayTime, sampleRate * 0.001 * divisions.millisecondsFor (x), k60);
 
         const auto a = lineA.readLinear (delayTime);
         const auto b = lineB.readLinear (delayTime);

@@ -47,7 +47,7 @@ struct PingPongState : TempoDspState
     double filterBToA2 = 0.0;
     double filterAToB1 = 0.0; // the first stage on the way from line A into line B
     double smoothedY = 0.0;
-    // The algorithm's sample rate is the working copy `sr` of the header.
+    // The algorithm's sample rate is the record's `sampleRate`.
     double filterAToB2 = 0.0;
     double delayTime = 0.0; // both lines' delay in samples, after a 60 ms glide
 

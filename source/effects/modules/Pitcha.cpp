@@ -23,7 +23,7 @@ void PitchaState::reset (double newSampleRate, int newVectorSize)
     phaseRight = 0.0;
     windowRight = 0.0;
     mix = 0.0;
-    inverseSampleRate = 1.0 / sr;
+    inverseSampleRate = 1.0 / sampleRate;
     windowLeft = 0.0;
 
     fades = {};
@@ -44,10 +44,10 @@ int PitchaState::perform (double* const inputs[4], double* const outputs[2], int
     if (! beginBlock (inputs, outputs, n))
         return error;
 
-    inverseSampleRate = 1.0 / sr;
-    const auto k60 = slideCoefficient (sr, 60.0);
-    const auto k30 = slideCoefficient (sr, 30.0);
-    const auto windowTarget = sr * 0.001 * 40.0;
+    inverseSampleRate = 1.0 / sampleRate;
+    const auto k60 = slideCoefficient (sampleRate, 60.0);
+    const auto k30 = slideCoefficient (sampleRate, 30.0);
+    const auto windowTarget = sampleRate * 0.001 * 40.0;
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 

@@ -45,7 +45,7 @@ struct PitchaState : DspState
     double phaseRight = 0.0;
     double windowRight = 0.0; // shifter window in samples, gliding to 40 ms over 30 ms
     double mix = 0.0; // Y after the glide
-    // The algorithm's sample rate is the working copy `sr` of the header.
+    // The algorithm's sample rate is the record's `sampleRate`.
     double inverseSampleRate = 0.0;
     double windowLeft = 0.0;
 

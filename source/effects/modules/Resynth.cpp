@@ -161,8 +161,8 @@ int ResynthState::performReference (double* const inputs[4], double* const outpu
     if (! beginBlock (inputs, outputs, n))
         return error;
 
-    const auto k20 = slideCoefficient (sr, 20.0);
-    const auto w = twoPi / sr;
+    const auto k20 = slideCoefficient (sampleRate, 20.0);
+    const auto w = twoPi / sampleRate;
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
@@ -170,7 +170,7 @@ int ResynthState::performReference (double* const inputs[4], double* const outpu
     {
         const auto x = inX[i];
 
-        slide (spacing, sr * 0.001 * (399.0 * spacingShapeFor (inY[i]) + 1.0), k20);
+        slide (spacing, sampleRate * 0.001 * (399.0 * spacingShapeFor (inY[i]) + 1.0), k20);
         const auto interval = clampControl (spacing, 1.0, 50000.0);
 
         slide (smoothedX, x, k20);
@@ -219,8 +219,8 @@ int ResynthState::perform (double* const inputs[4], double* const outputs[2], in
     if (! beginBlock (inputs, outputs, n))
         return error;
 
-    const auto k20 = slideCoefficient (sr, 20.0);
-    const auto w = twoPi / sr;
+    const auto k20 = slideCoefficient (sampleRate, 20.0);
+    const auto w = twoPi / sampleRate;
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
@@ -247,7 +247,7 @@ int ResynthState::perform (double* const inputs[4], double* const outputs[2], in
         for (int j = 0; j < count; ++j)
         {
             const auto shape = spacingShape (inY[start + j], spacingShapeFor);
-            slideUntilResting (space, sr * 0.001 * (399.0 * shape + 1.0), k20, spacingRest);
+            slideUntilResting (space, sampleRate * 0.001 * (399.0 * shape + 1.0), k20, spacingRest);
             intervals[j] = clampControl (space, 1.0, 50000.0);
         }
 

@@ -43,7 +43,7 @@ struct ResynthState : DspState
 
         Harmonic k (k = 1 .. 8) of the fundamental f, at the sample rate fs with resonance Q:
 
-            w = 2π / fs                        (twoPi / sr: radians per sample per Hz)
+            w = 2π / fs                        (twoPi / sampleRate: radians per sample per Hz)
             r = exp (-(k f / Q) w)             pole radius: the bandwidth is k f / Q
             c = cos (k f w)                    pole angle: the centre is k f
 

@@ -16,7 +16,7 @@ void RingState::reset (double newSampleRate, int newVectorSize)
 {
     resetCommon (newSampleRate, newVectorSize);
     phase = 0;
-    phaseScale = 4294967296.0 / sr;
+    phaseScale = 4294967296.0 / sampleRate;
     mix = 0.0;
     incrementForX.forget();
     mixResting = notYetComputed;
@@ -27,7 +27,7 @@ int RingState::perform (double* const inputs[4], double* const outputs[2], int n
     if (! beginBlock (inputs, outputs, n))
         return error;
 
-    const auto c60 = slideCoefficient (sr, 60.0);
+    const auto c60 = slideCoefficient (sampleRate, 60.0);
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 

@@ -27,7 +27,7 @@ void RingTrasherState::reset (double newSampleRate, int newVectorSize)
     phasor = 0.0;
     duty = 0.0;
     mix = 0.0;
-    inverseSampleRate = 1.0 / sr;
+    inverseSampleRate = 1.0 / sampleRate;
     phasorStep.forget();
     mixResting = notYetComputed;
     dutyResting = notYetComputed;
@@ -38,7 +38,7 @@ int RingTrasherState::perform (double* const inputs[4], double* const outputs[2]
     if (! beginBlock (inputs, outputs, n))
         return error;
 
-    const auto c60 = slideCoefficient (sr, 60.0);
+    const auto c60 = slideCoefficient (sampleRate, 60.0);
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 

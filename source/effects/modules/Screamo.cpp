@@ -40,8 +40,8 @@ int ScreamoState::perform (double* const inputs[4], double* const outputs[2], in
     if (! beginBlock (inputs, outputs, n))
         return error;
 
-    const auto c120 = slideCoefficient (sr, 120.0);
-    const auto upper = filterUpperFrequency (sr);
+    const auto c120 = slideCoefficient (sampleRate, 120.0);
+    const auto upper = filterUpperFrequency (sampleRate);
 
     // Local copies: the output stores could otherwise alias the state and force it through memory
     // on every sample.
@@ -57,7 +57,7 @@ int ScreamoState::perform (double* const inputs[4], double* const outputs[2], in
     for (int i = 0; i < n; ++i)
     {
         const auto Y = inY[i];
-        const auto& c = ctl.update (inX[i], Y, smoothedCutoff, smoothedResonance, c120, sr, upper, [] (double y) {
+        const auto& c = ctl.update (inX[i], Y, smoothedCutoff, smoothedResonance, c120, sampleRate, upper, [] (double y) {
             return fixNan (std::pow (y, 1.0)) * 0.8;
         });
         // The drive follows Y at once, unsmoothed: a sequenced Y punches in hard.

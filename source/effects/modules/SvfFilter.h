@@ -44,8 +44,8 @@ protected:
         if (! beginBlock (inputs, outputs, n))
             return error;
 
-        const auto c120 = slideCoefficient (sr, 120.0);
-        const auto upper = filterUpperFrequency (sr);
+        const auto c120 = slideCoefficient (sampleRate, 120.0);
+        const auto upper = filterUpperFrequency (sampleRate);
 
         // Local copies: the output stores could otherwise alias the state and force it through
         // memory on every sample.
@@ -58,7 +58,7 @@ protected:
 
         for (int i = 0; i < n; ++i)
         {
-            const auto& c = ctl.update (inX[i], inY[i], smoothedCutoff, smoothedResonance, c120, sr, upper, [] (double y) {
+            const auto& c = ctl.update (inX[i], inY[i], smoothedCutoff, smoothedResonance, c120, sampleRate, upper, [] (double y) {
                 return fixNan (std::pow (y, 1.0));
             });
             const auto l = filterL.step (inL[i], c);

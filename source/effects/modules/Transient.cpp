@@ -11,9 +11,9 @@ namespace Braidmix::dsp
 namespace
 {
     /** The gain window's length in samples for an X at a rate. */
-    double windowLengthFor (double x, double sr) noexcept
+    double windowLengthFor (double x, double sampleRate) noexcept
     {
-        return sr * 0.001 * (230.0 * fixNan (std::pow (x, 1.5)) + 20.0);
+        return sampleRate * 0.001 * (230.0 * fixNan (std::pow (x, 1.5)) + 20.0);
     }
 
     /** The rise that counts as an onset, for a Y. */
@@ -48,7 +48,7 @@ int TransientState::perform (double* const inputs[4], double* const outputs[2], 
         return error;
 
     // 250 ms release: slow enough that only the attack of a note counts as a rise.
-    const auto releaseSamples = sr * 0.001 * 250.0;
+    const auto releaseSamples = sampleRate * 0.001 * 250.0;
     const auto release = 1.0 / (releaseSamples > 1.0 ? releaseSamples : 1.0);
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
@@ -63,7 +63,7 @@ int TransientState::perform (double* const inputs[4], double* const outputs[2], 
         const auto mono = left + 0.5 * (right - left);
         const auto level = std::fabs (mono);
 
-        const auto windowSamples = windowLength.get ({ x, sr }, [&] { return windowLengthFor (x, sr); });
+        const auto windowSamples = windowLength.get ({ x, sampleRate }, [&] { return windowLengthFor (x, sampleRate); });
         const auto thresholdLevel = threshold (y, thresholdFor);
 
         if (level > envelope)

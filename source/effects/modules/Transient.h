@@ -49,11 +49,11 @@ struct TransientState : DspState
     double previousEnvelope = 0.0;
     double counter = 0.0; // samples into the window
     double envelope = 0.0;
-    // The algorithm's sample rate is the working copy `sr` of the header.
+    // The algorithm's sample rate is the record's `sampleRate`.
     int stage = idle;
 
     // What X and Y set, kept for the inputs they came from so settled controls cost no pow.
-    Memo<double, 2> windowLength; // from X at the rate sr
+    Memo<double, 2> windowLength; // from X at the rate sampleRate
     Memo<double> threshold; // from Y
 };
 

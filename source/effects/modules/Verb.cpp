@@ -38,8 +38,8 @@ void VerbState::reset (double newSampleRate, int newVectorSize)
     rightPhase = 0;
     leftIncrement = 0;
     rightIncrement = 0;
-    leftPhaseScale = 4294967296.0 / sr;
-    rightPhaseScale = 4294967296.0 / sr;
+    leftPhaseScale = 4294967296.0 / sampleRate;
+    rightPhaseScale = 4294967296.0 / sampleRate;
 
     bandwidthState = 0.0;
     leftDamping = 0.0;
@@ -53,8 +53,8 @@ int VerbState::perform (double* const inputs[4], double* const outputs[2], int n
     if (! beginBlock (inputs, outputs, n))
         return error;
 
-    const auto k60 = slideCoefficient (sr, 60.0);
-    const auto predelayTime = sr * 0.001 * 10.0;
+    const auto k60 = slideCoefficient (sampleRate, 60.0);
+    const auto predelayTime = sampleRate * 0.001 * 10.0;
     leftIncrement = DspCosineTable::increment (0.1, leftPhaseScale);
     rightIncrement = DspCosineTable::increment (0.07, rightPhaseScale);
 

@@ -18,13 +18,13 @@ namespace
     }
 
     /** The formant angles of a vowel at a rate. */
-    VowelState::Angles anglesFor (int vowel, double sr) noexcept
+    VowelState::Angles anglesFor (int vowel, double sampleRate) noexcept
     {
         VowelState::Angles angles;
         const auto* centres = VowelState::formantHz[vowel - 1];
         for (int f = 0; f < VowelState::numFormants; ++f)
         {
-            const auto w = twoPi * centres[f] / sr;
+            const auto w = twoPi * centres[f] / sampleRate;
             angles.sinW[f] = std::sin (w);
             angles.cosW[f] = std::cos (w);
         }
@@ -105,7 +105,7 @@ int VowelState::performReference (double* const inputs[4], double* const outputs
     if (! beginBlock (inputs, outputs, n))
         return error;
 
-    const auto k60 = slideCoefficient (sr, 60.0);
+    const auto k60 = slideCoefficient (sampleRate, 60.0);
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
     double* const out[2] = { outL, outR };
@@ -123,7 +123,7 @@ int VowelState::performReference (double* const inputs[4], double* const outputs
         for (int f = 0; f < numFormants; ++f)
         {
             // The band-pass with a 0 dB peak at its centre, its coefficients divided through by a0.
-            const auto w = twoPi * centres[f] / sr;
+            const auto w = twoPi * centres[f] / sampleRate;
             const auto alpha = std::sin (w) * 0.5 / resonance;
             const auto a = 1.0 / (1.0 + alpha);
             const auto aAlpha = a * alpha;
@@ -154,7 +154,7 @@ int VowelState::perform (double* const inputs[4], double* const outputs[2], int 
     if (! beginBlock (inputs, outputs, n))
         return error;
 
-    const auto k60 = slideCoefficient (sr, 60.0);
+    const auto k60 = slideCoefficient (sampleRate, 60.0);
 
     const auto [inL, inR, inX, inY, outL, outR] = StereoBlock::of (inputs, outputs);
 
@@ -169,7 +169,7 @@ int VowelState::perform (double* const inputs[4], double* const outputs[2], int 
     }
     auto drive = fromSmoothedY.value().drive;
     auto y = smoothedY;
-    const auto rate = sr;
+    const auto rate = sampleRate;
 
     // The fast path of performReference (see Chunks.h for why it is exact): both channels run
     // as the lanes of one vector, and the saturators get a pass of their own over each chunk.

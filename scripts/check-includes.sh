@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Checks that the layers below the editor do not reach up into it: no file in source/core or
+# source/effects includes a header of source/editor, whether by its path ("editor/X.h",
+# "../editor/X.h") or by a bare name that only the editor's folder holds. The processor reaches the
+# editor through core/EditorFactory.h alone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+editor_headers=$(cd source/editor && find . -name '*.h' -printf '%P\n')
+offences=()
+while IFS= read -r file; do
+    dir=$(dirname "$file")
+    while IFS= read -r included; do
+        case $included in
+            editor/* | */editor/*) offences+=("$file: $included") ;;
+            *)
+                # A bare name resolves beside the file first; only an editor header elsewhere counts.
+                if [ ! -e "$dir/$included" ] && grep -qxF "$included" <<<"$editor_headers"; then
+                    offences+=("$file: $included")
+                fi
+                ;;
+        esac
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]\([^>"]*\)[>"].*/\1/p' "$file")
+done < <(git ls-files 'source/core/*' 'source/effects/*' | grep -E '\.(h|cpp)$')
+
+if [ ${#offences[@]} -gt 0 ]; then
+    echo "check-includes: ${#offences[@]} include(s) of the editor below it:"
+    printf '    %s\n' "${offences[@]}"
+    exit 1
+fi
+echo "check-includes: source/core and source/effects include nothing of source/editor"

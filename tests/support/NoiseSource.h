@@ -1,0 +1,46 @@
+#pragma once
+
+// The one noise of the tests and the benchmarks. Plain C++: the DSP tests and benchmarks build
+// without JUCE.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace braidmix_test
+{
+
+/** Deterministic white noise from a 32-bit linear congruential generator: the same sequence for
+    the same seed with every compiler and standard library, which the standard distributions do
+    not promise. */
+class NoiseSource
+{
+public:
+    explicit NoiseSource (std::uint32_t seed) noexcept : state (seed) {}
+
+    /** The next value, uniform in [0, 1) on a grid of 2^-24. */
+    double next() noexcept
+    {
+        state = state * 1664525u + 1013904223u;
+        return (double) (state >> 8) / 16777216.0;
+    }
+
+    /** The next value, uniform in [-amplitude, amplitude). */
+    double next (double amplitude) noexcept { return (next() * 2.0 - 1.0) * amplitude; }
+
+private:
+    std::uint32_t state;
+};
+
+/** Both channels from one source, a left and a right sample in turn, in [-0.5, 0.5). */
+inline void fillStereoNoise (std::vector<double>& l, std::vector<double>& r, std::uint32_t seed)
+{
+    NoiseSource source (seed);
+    for (std::size_t i = 0; i < l.size() && i < r.size(); ++i)
+    {
+        l[i] = source.next() - 0.5;
+        r[i] = source.next() - 0.5;
+    }
+}
+
+} // namespace braidmix_test
