@@ -6,7 +6,9 @@
 #   source/effects/modules  one effect module per source pair (plain C++, no JUCE)
 #   source/effects          the JUCE side of the effects: EffectProcessor, its wrapper, the table
 #                           and the catalogue
-#   source/core, source/editor  the processor and the editor
+#   source/core                 the processor
+#   source/editor               the editor's shell (window, main component, edit history) over
+#                               its parts: chain, header, footer, picker, randomizer and looks
 # The first two make the braidmix_dsp library, which builds and tests without JUCE.
 
 set(_src "${CMAKE_CURRENT_LIST_DIR}/../source")
@@ -18,4 +20,10 @@ file(GLOB BRAIDMIX_DSP_SOURCES CONFIGURE_DEPENDS
 file(GLOB BRAIDMIX_PLUGIN_SOURCES CONFIGURE_DEPENDS
     "${_src}/core/*.cpp"
     "${_src}/effects/*.cpp"
-    "${_src}/editor/*.cpp")
+    "${_src}/editor/*.cpp"
+    "${_src}/editor/chain/*.cpp"
+    "${_src}/editor/header/*.cpp"
+    "${_src}/editor/footer/*.cpp"
+    "${_src}/editor/picker/*.cpp"
+    "${_src}/editor/randomizer/*.cpp"
+    "${_src}/editor/looks/*.cpp")

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Checks that the layers below the editor do not reach up into it: no file in source/core or
 # source/effects includes a header of source/editor, whether by its path ("editor/X.h",
-# "../editor/X.h") or by a bare name that only the editor's folder holds. The processor reaches the
-# editor through core/EditorFactory.h alone.
+# "../editor/chain/X.h") or by a name that only the editor's folders hold ("X.h", "chain/X.h").
+# The processor reaches the editor through core/EditorFactory.h alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-editor_headers=$(cd source/editor && find . -name '*.h' -printf '%P\n')
+# Each editor header by its path below source/editor and by its bare name.
+editor_headers=$(cd source/editor && find . -name '*.h' -printf '%P\n%f\n')
 offences=()
 while IFS= read -r file; do
     dir=$(dirname "$file")

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "EffectChainController.h"
-#include "EffectChainView.h"
 #include "core/BraidmixAudioProcessor.h"
+#include "editor/chain/EffectChainController.h"
+#include "editor/chain/EffectChainView.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>

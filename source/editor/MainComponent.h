@@ -1,17 +1,17 @@
 #pragma once
 
-#include "ConfigMenuController.h"
-#include "EditHistory.h"
-#include "EffectChainController.h"
-#include "EffectChainView.h"
-#include "EffectPickerView.h"
-#include "FooterAttachments.h"
-#include "FooterView.h"
-#include "HeaderView.h"
-#include "PresetsController.h"
-#include "QVLook.h"
-#include "RandomizerController.h"
 #include "core/BraidmixAudioProcessor.h"
+#include "EditHistory.h"
+#include "editor/chain/EffectChainController.h"
+#include "editor/chain/EffectChainView.h"
+#include "editor/footer/FooterAttachments.h"
+#include "editor/footer/FooterView.h"
+#include "editor/header/ConfigMenuController.h"
+#include "editor/header/HeaderView.h"
+#include "editor/header/PresetsController.h"
+#include "editor/looks/QVLook.h"
+#include "editor/picker/EffectPickerView.h"
+#include "editor/randomizer/RandomizerController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/EffectChainController.h"
-#include "editor/EffectChainView.h"
+#include "editor/chain/EffectChainController.h"
+#include "editor/chain/EffectChainView.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>

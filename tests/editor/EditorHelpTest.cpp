@@ -1,8 +1,8 @@
 // What the editor tells a player: help on every control through one tooltip window that scales
 // with the editor.
 
+#include "editor/picker/EffectMiniature.h"
 #include "EditorTestSupport.h"
-#include "editor/EffectMiniature.h"
 
 #include <functional>
 #include <typeinfo>

@@ -4,8 +4,8 @@
 // and the prompt draws with the editor's colours.
 
 #include "ChainTestSupport.h"
+#include "editor/picker/EffectMiniature.h"
 #include "EditorTestSupport.h"
-#include "editor/EffectMiniature.h"
 
 using namespace Braidmix;
 using namespace braidmix_test;

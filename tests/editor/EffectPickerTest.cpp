@@ -1,7 +1,7 @@
 // The effect picker: the catalogue turned on its side, and the one description bubble.
 
 #include "ChainTestSupport.h"
-#include "editor/EffectPickerView.h"
+#include "editor/picker/EffectPickerView.h"
 
 using namespace braidmix_test;
 

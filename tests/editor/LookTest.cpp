@@ -1,9 +1,9 @@
 // The maker's looks: knob rings, button states, popup menu sizes, the embedded font and the
 // transparent look of invisible click areas.
 
-#include "editor/QVBipolarLook.h"
-#include "editor/QVLook.h"
-#include "editor/QVTransparentLook.h"
+#include "editor/looks/QVBipolarLook.h"
+#include "editor/looks/QVLook.h"
+#include "editor/looks/QVTransparentLook.h"
 
 #include <gtest/gtest.h>
 

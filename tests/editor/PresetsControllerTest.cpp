@@ -1,6 +1,6 @@
 // The preset bar: the menu of presets, previous/next with wrap-around, and saving under a name.
 
-#include "editor/PresetsController.h"
+#include "editor/header/PresetsController.h"
 #include "EditorTestSupport.h"
 
 using namespace Braidmix;

@@ -1,9 +1,9 @@
 // The randomizer's groups, slot locks and MIDI trigger, driven through its view's buttons.
 
 #include "ChainTestSupport.h"
-#include "editor/QVLook.h"
-#include "editor/RandomizerController.h"
-#include "editor/RandomizerView.h"
+#include "editor/looks/QVLook.h"
+#include "editor/randomizer/RandomizerController.h"
+#include "editor/randomizer/RandomizerView.h"
 
 #include <memory>
 

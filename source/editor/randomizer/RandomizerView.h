@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ColourPalette.h"
+#include "editor/looks/ColourPalette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

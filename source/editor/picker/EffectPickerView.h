@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ColourPalette.h"
+#include "editor/looks/ColourPalette.h"
 #include "EffectMiniature.h"
 #include "effects/EffectCatalogue.h"
 

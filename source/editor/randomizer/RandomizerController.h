@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ColourPalette.h"
-#include "EffectChainController.h"
-#include "RandomizerView.h"
 #include "core/BraidmixAudioProcessor.h"
+#include "editor/chain/EffectChainController.h"
+#include "editor/looks/ColourPalette.h"
 #include "effects/EffectCatalogue.h"
+#include "RandomizerView.h"
 
 #include <array>
 #include <bitset>

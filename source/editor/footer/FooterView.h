@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ColourPalette.h"
-#include "QVBipolarLook.h"
-#include "RandomizerView.h"
+#include "editor/looks/ColourPalette.h"
+#include "editor/looks/QVBipolarLook.h"
+#include "editor/randomizer/RandomizerView.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

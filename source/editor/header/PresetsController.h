@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ColourPalette.h"
-#include "HeaderView.h"
 #include "core/BraidmixAudioProcessor.h"
+#include "editor/looks/ColourPalette.h"
+#include "HeaderView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ColourPalette.h"
 #include "core/Axis.h"
-#include "SequenceControls.h"
+#include "editor/looks/ColourPalette.h"
 #include "effects/EffectCatalogue.h"
+#include "SequenceControls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

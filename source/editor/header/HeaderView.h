@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ColourPalette.h"
-#include "QVTransparentLook.h"
+#include "editor/looks/ColourPalette.h"
+#include "editor/looks/QVTransparentLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
