@@ -286,8 +286,9 @@ TEST_F (EditorTest, PresetNameMarksASoundThatDiffersFromThePreset)
     tick();
     EXPECT_EQ (label.getText(), "Alpha") << "back to the preset's sound";
 
-    main.chainView.blocks[2]->xSteps[7] = 0.25f;
-    main.chainView.blocks[2]->xStepsChanged.sendSynchronousChangeMessage();
+    auto steps = main.chainView.blocks[2]->xSteps;
+    steps[7] = 0.25f;
+    main.chainController.setSteps (2, Axis::x, steps);
     tick();
     EXPECT_EQ (label.getText(), "Alpha *");
 

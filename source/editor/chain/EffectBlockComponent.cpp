@@ -65,6 +65,12 @@ EffectBlockComponent::EffectBlockComponent()
 
 EffectBlockComponent::~EffectBlockComponent() = default;
 
+void EffectBlockComponent::setListener (Listener* newListener, int slotIndex) noexcept
+{
+    listener = newListener;
+    slot = slotIndex;
+}
+
 //==============================================================================
 void EffectBlockComponent::resized()
 {
@@ -324,7 +330,7 @@ void EffectBlockComponent::pointerDown (juce::ModifierKeys mods, juce::Point<flo
     if (learning.has_value())
     {
         cancellingLearn = true;
-        learnCancelled.sendSynchronousChangeMessage();
+        tell (&Listener::learnCancelled);
     }
     else if (mods.isLeftButtonDown() && mods.isCommandDown())
     {
@@ -340,13 +346,13 @@ void EffectBlockComponent::pointerDown (juce::ModifierKeys mods, juce::Point<flo
     else if (mods.isLeftButtonDown())
     {
         editGesture = true;
-        editStarted.sendSynchronousChangeMessage();
+        tell (&Listener::editStarted);
 
         if (viewMode == ViewMode::pad)
         {
             padGesture = true;
             setPadFrom (pointer);
-            padPressed.sendSynchronousChangeMessage();
+            tell (&Listener::padPressed);
         }
         else
         {
@@ -373,14 +379,14 @@ void EffectBlockComponent::pointerDrag (
     else if (mods.isLeftButtonDown())
     {
         setPadFrom (pointer);
-        padDragged.sendSynchronousChangeMessage();
+        tell (&Listener::padDragged);
     }
 }
 
 void EffectBlockComponent::pointerDoubleClick (juce::ModifierKeys mods)
 {
     if (viewMode == ViewMode::pad && mods.isLeftButtonDown() && ! mods.isCommandDown())
-        padReset.sendSynchronousChangeMessage();
+        tell (&Listener::padReset);
 }
 
 void EffectBlockComponent::pointerUp (juce::ModifierKeys mods, juce::Point<float> pointer)
@@ -400,13 +406,13 @@ void EffectBlockComponent::pointerUp (juce::ModifierKeys mods, juce::Point<float
         setPadFrom (pointer);
         padGesture = false;
         repaint();
-        padReleased.sendSynchronousChangeMessage();
+        tell (&Listener::padReleased);
     }
 
     if (editGesture)
     {
         editGesture = false;
-        editEnded.sendSynchronousChangeMessage();
+        tell (&Listener::editEnded);
     }
 }
 
@@ -465,7 +471,7 @@ void EffectBlockComponent::endStroke (juce::Point<float> pointer)
             break;
         }
     }
-    stepsChanged (*shownSequence()).sendSynchronousChangeMessage();
+    tell (&Listener::stepsChanged, *shownSequence());
 }
 
 void EffectBlockComponent::strokeTo (juce::Point<float> pointer, juce::Point<float> eventPosition)
@@ -496,7 +502,7 @@ void EffectBlockComponent::strokeTo (juce::Point<float> pointer, juce::Point<flo
     }
 
     strokeFrom = pointer;
-    stepsChanged (*shownSequence()).sendSynchronousChangeMessage();
+    tell (&Listener::stepsChanged, *shownSequence());
 }
 
 juce::PopupMenu EffectBlockComponent::createContextMenu() const
@@ -539,15 +545,15 @@ void EffectBlockComponent::handleMenuChoice (int itemId)
     {
         case mapToX:
         case mapToY:
-            mapCcTo (itemId == mapToX ? Axis::x : Axis::y).sendChangeMessage();
+            tellLater (&Listener::mapCcTo, itemId == mapToX ? Axis::x : Axis::y);
             break;
         case clearX:
         case clearY:
-            clearCc (itemId == clearX ? Axis::x : Axis::y).sendChangeMessage();
+            tellLater (&Listener::clearCc, itemId == clearX ? Axis::x : Axis::y);
             break;
         case learnX:
         case learnY:
-            learnCc (itemId == learnX ? Axis::x : Axis::y).sendChangeMessage();
+            tellLater (&Listener::learnCc, itemId == learnX ? Axis::x : Axis::y);
             break;
         default:
             break;
@@ -590,7 +596,7 @@ void EffectBlockComponent::itemDropped (const SourceDetails& details)
     droppedSource = details.sourceComponent.get();
     dragHover = false;
     repaint();
-    dropped.sendSynchronousChangeMessage();
+    tell (&Listener::dropped);
 }
 
 } // namespace Braidmix

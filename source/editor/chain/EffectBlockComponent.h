@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Axis.h"
+#include "core/ParameterTable.h"
 #include "editor/looks/ColourPalette.h"
 #include "effects/EffectCatalogue.h"
 #include "SequenceControls.h"
@@ -16,8 +17,8 @@ namespace Braidmix
 
 /**
     The square upper part of a slot's column: the XY pad (view mode 0) or the X or Y step sequence
-    (modes 1 and 2). It holds display values only and announces what the user does through its
-    change broadcasters; EffectChainController does the rest.
+    (modes 1 and 2). It holds display values only and tells what the user does to its Listener;
+    EffectChainController does the rest.
 
     The mouse overrides read the pointer and hand it to the pointer*() functions, which tests call
     directly with positions of their choice.
@@ -28,7 +29,7 @@ namespace Braidmix
 class EffectBlockComponent final : public juce::Component, public juce::DragAndDropTarget, public juce::TooltipClient
 {
 public:
-    static constexpr int numSteps = 16;
+    static constexpr int numSteps = numStepsMax;
     static inline const juce::String slotDragDescription { "fx_slot" };
 
     EffectBlockComponent();
@@ -65,16 +66,41 @@ public:
     std::function<void (const juce::PopupMenu&)> showMenu;
 
     //==============================================================================
-    juce::ChangeBroadcaster padPressed, padDragged, padReleased, dropped, xStepsChanged, yStepsChanged, mapCcToX,
-        mapCcToY, clearCcX, clearCcY;
-    /** "LEARN X" / "LEARN Y": wait for the next controller moved (sent asynchronously, as the
-        other menu choices); a click on the block while waiting asks to stop (synchronously). */
-    juce::ChangeBroadcaster learnCcX, learnCcY, learnCancelled;
-    /** A double-click on the pad: X and Y return to their defaults (sent synchronously). */
-    juce::ChangeBroadcaster padReset;
-    /** A left-button press that may edit the pad or the steps, and its release: the bounds of one
-        undoable edit (sent synchronously, around the press's own events). */
-    juce::ChangeBroadcaster editStarted, editEnded;
+    /**
+        What the user does on a block, each event with the slot the block was given. The mouse's
+        and the drop's events arrive synchronously, from inside the mouse or drop callback; the
+        context menu's requests (mapCcTo, clearCc, learnCc) arrive asynchronously, once the menu
+        has closed.
+    */
+    struct Listener
+    {
+        virtual ~Listener() = default;
+
+        /** A left-button press that may edit the pad or the steps, and its release: the bounds of
+            one undoable edit, around the press's own events. */
+        virtual void editStarted (int slot) = 0;
+        virtual void editEnded (int slot) = 0;
+        /** The pad pressed, dragged and released; padX and padY hold where. */
+        virtual void padPressed (int slot) = 0;
+        virtual void padDragged (int slot) = 0;
+        virtual void padReleased (int slot) = 0;
+        /** A double-click on the pad: X and Y return to their defaults. */
+        virtual void padReset (int slot) = 0;
+        /** Steps of the shown sequence were drawn. */
+        virtual void stepsChanged (int slot, Axis) = 0;
+        /** Something was dropped here; droppedDescription and droppedSource say what and from where. */
+        virtual void dropped (int slot) = 0;
+        /** "MAP LAST MOVED CC TO X/Y" and "CLEAR X/Y CC MAPPING". */
+        virtual void mapCcTo (int slot, Axis) = 0;
+        virtual void clearCc (int slot, Axis) = 0;
+        /** "LEARN X/Y": wait for the next controller moved. */
+        virtual void learnCc (int slot, Axis) = 0;
+        /** A click on the block while it waits for a controller: stop waiting. */
+        virtual void learnCancelled (int slot) = 0;
+    };
+
+    /** Tells this block's events to listener as those of the given slot (nullptr: to no one). */
+    void setListener (Listener* newListener, int slotIndex) noexcept;
 
     ViewMode viewMode = ViewMode::pad;
     float padX = 0.0f, padY = 0.0f;
@@ -95,10 +121,6 @@ public:
     int& playStep (Axis axis) noexcept { return ofAxis (axis, xPlayStep, yPlayStep); }
     bool& sequenceOn (Axis axis) noexcept { return ofAxis (axis, xSequenceOn, ySequenceOn); }
     int& length (Axis axis) noexcept { return ofAxis (axis, xLength, yLength); }
-    juce::ChangeBroadcaster& stepsChanged (Axis axis) noexcept { return ofAxis (axis, xStepsChanged, yStepsChanged); }
-    juce::ChangeBroadcaster& mapCcTo (Axis axis) noexcept { return ofAxis (axis, mapCcToX, mapCcToY); }
-    juce::ChangeBroadcaster& clearCc (Axis axis) noexcept { return ofAxis (axis, clearCcX, clearCcY); }
-    juce::ChangeBroadcaster& learnCc (Axis axis) noexcept { return ofAxis (axis, learnCcX, learnCcY); }
 
     /** The axis whose step sequence is shown; none while the pad is. */
     std::optional<Axis> shownSequence() const noexcept
@@ -146,6 +168,8 @@ public:
     juce::Rectangle<int> getStepRect (int step) const { return stepRects[(size_t) step]; }
 
 private:
+    Listener* listener = nullptr;
+    int slot = 0;
     juce::SharedResourcePointer<ColourPalette> palette;
     const float dotRadius = 6.0f;
     const float frameWidth = 2.0f;
@@ -178,6 +202,22 @@ private:
     /** The accent as drawn: dimmed in its own hue while the slot is bypassed. */
     juce::Colour drawnAccent() const noexcept;
     void layoutSequence();
+
+    /** Tells the listener an event now, or once the current message is done. */
+    template <typename... Args>
+    void tell (void (Listener::*event) (int, Args...), Args... args)
+    {
+        if (listener != nullptr)
+            (listener->*event) (slot, args...);
+    }
+    template <typename... Args>
+    void tellLater (void (Listener::*event) (int, Args...), Args... args)
+    {
+        juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<EffectBlockComponent> (this), event, args...] {
+            if (safeThis != nullptr)
+                safeThis->tell (event, args...);
+        });
+    }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectBlockComponent)
 };

@@ -32,11 +32,7 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
         typeValues[slot] = parameters.getRawParameterValue (processor.effectTypeIds[n]);
         typeParameters[slot] = parameters.getParameter (processor.effectTypeIds[n]);
 
-        for (auto* broadcaster : { &block.padPressed, &block.padDragged, &block.padReleased, &block.dropped,
-                                   &block.xStepsChanged, &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX,
-                                   &block.clearCcY, &block.padReset, &block.editStarted, &block.editEnded, &block.learnCcX,
-                                   &block.learnCcY, &block.learnCancelled })
-            broadcaster->addChangeListener (this);
+        block.setListener (this, n);
 
         for (const auto axis : bothAxes)
             showProcessorSteps (axis, block, slot);
@@ -48,8 +44,9 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
             toggleAttachments[slot][k] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
                 parameters, toggleIds[k], *meta.toggles[k]);
 
-        for (auto& tab : meta.tabButtons)
-            tab->addListener (this);
+        // A tab shows its view; the tabs and the sequence controls follow at the next update.
+        for (size_t mode = 0; mode < meta.tabButtons.size(); ++mode)
+            meta.tabButtons[mode]->onClick = [this, n, mode] { setViewMode (n, viewModeFromNumber ((int) mode)); };
 
         auto bindSequence = [&] (SequenceControls& controls, size_t first, const juce::String& divisionsId,
                                  const juce::String& stepsId, const juce::String& directionId) {
@@ -83,7 +80,11 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
             const auto ids = processor.parameterIds (axis);
             bindSequence (block.controls (axis), axis == Axis::x ? 0 : 2, ids.sequenceDivisions[n],
                           ids.sequenceSteps[n], ids.sequenceDirection[n]);
-            block.controls (axis).randomButton.addListener (this);
+            block.controls (axis).randomButton.onClick = [this, n, axis] {
+                beginEdit();
+                randomiseSteps (axis, n);
+                endEdit();
+            };
             sequenceActiveValues[axis][slot] = parameters.getRawParameterValue (ids.sequenceActive[n]);
         }
 
@@ -105,114 +106,38 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
 
 EffectChainController::~EffectChainController()
 {
+    // The view may outlive the controller: nothing of it may call back here.
     for (size_t slot = 0; slot < (size_t) numSlots; ++slot)
     {
         auto& block = *view.blocks[slot];
-        for (auto* broadcaster : { &block.padPressed, &block.padDragged, &block.padReleased, &block.dropped,
-                                   &block.xStepsChanged, &block.yStepsChanged, &block.mapCcToX, &block.mapCcToY, &block.clearCcX,
-                                   &block.clearCcY, &block.padReset, &block.editStarted, &block.editEnded, &block.learnCcX,
-                                   &block.learnCcY, &block.learnCancelled })
-            broadcaster->removeChangeListener (this);
-
+        block.setListener (nullptr, (int) slot);
         for (auto& tab : view.metas[slot]->tabButtons)
-            tab->removeListener (this);
-
+            tab->onClick = nullptr;
         for (const auto axis : bothAxes)
-            block.controls (axis).randomButton.removeListener (this);
+            block.controls (axis).randomButton.onClick = nullptr;
     }
 }
 
 //==============================================================================
-void EffectChainController::changeListenerCallback (juce::ChangeBroadcaster* source)
+void EffectChainController::padPressed (int slot)
 {
-    for (int i = 0; i < numSlots; ++i)
-    {
-        const auto slot = (size_t) i;
-        auto& block = *view.blocks[slot];
-
-        auto padValue = [&block] (Axis axis) { return ofAxis (axis, block.padX, block.padY); };
-
-        if (source == &block.padPressed)
-        {
-            // The press itself sets X and Y, so a click without movement is heard where the dot
-            // is drawn.
-            for (const auto axis : bothAxes)
-                attachment (axis, slot).beginGesture();
-            for (const auto axis : bothAxes)
-                attachment (axis, slot).setValueAsPartOfGesture (padValue (axis));
-        }
-        else if (source == &block.padDragged)
-        {
-            for (const auto axis : bothAxes)
-                attachment (axis, slot).setValueAsPartOfGesture (padValue (axis));
-        }
-        else if (source == &block.padReleased)
-        {
-            for (const auto axis : bothAxes)
-                attachment (axis, slot).endGesture();
-        }
-        else if (source == &block.dropped)
-            handleDrop (i);
-        else if (source == &block.padReset)
-            resetPad (i);
-        else if (source == &block.editStarted)
-            beginEdit();
-        else if (source == &block.editEnded)
-            endEdit();
-        else if (source == &block.learnCancelled)
-            cancelLearning();
-        else
-        {
-            for (const auto axis : bothAxes)
-            {
-                if (source == &block.stepsChanged (axis))
-                    stepsDirty (axis).set (slot);
-                else if (source == &block.mapCcTo (axis))
-                    learnController (i, axis, false);
-                else if (source == &block.clearCc (axis))
-                    learnController (i, axis, true);
-                else if (source == &block.learnCc (axis))
-                    startLearning (i, axis);
-                else
-                    continue;
-
-                return;
-            }
-            continue;
-        }
-
-        return;
-    }
+    // The press itself sets X and Y, so a click without movement is heard where the dot is drawn.
+    for (const auto axis : bothAxes)
+        attachment (axis, (size_t) slot).beginGesture();
+    padDragged (slot);
 }
 
-void EffectChainController::buttonClicked (juce::Button* button)
+void EffectChainController::padDragged (int slot)
 {
-    for (size_t slot = 0; slot < (size_t) numSlots; ++slot)
-    {
-        auto& block = *view.blocks[slot];
-        auto& meta = *view.metas[slot];
+    const auto& block = *view.blocks[(size_t) slot];
+    for (const auto axis : bothAxes)
+        attachment (axis, (size_t) slot).setValueAsPartOfGesture (ofAxis (axis, block.padX, block.padY));
+}
 
-        for (size_t mode = 0; mode < meta.tabButtons.size(); ++mode)
-        {
-            if (button == meta.tabButtons[mode].get())
-            {
-                // The tabs and the sequence controls follow at the next update.
-                setViewMode ((int) slot, viewModeFromNumber ((int) mode));
-                return;
-            }
-        }
-
-        for (const auto axis : bothAxes)
-        {
-            if (button == &block.controls (axis).randomButton)
-            {
-                beginEdit();
-                randomiseSteps (axis, (int) slot);
-                endEdit();
-                return;
-            }
-        }
-    }
+void EffectChainController::padReleased (int slot)
+{
+    for (const auto axis : bothAxes)
+        attachment (axis, (size_t) slot).endGesture();
 }
 
 void EffectChainController::beginEdit() const
@@ -227,7 +152,7 @@ void EffectChainController::endEdit() const
         onEditEnded();
 }
 
-void EffectChainController::resetPad (int slot)
+void EffectChainController::padReset (int slot)
 {
     // Both axes in one gesture, so the host and the undo history see one move.
     const auto index = (size_t) slot;
@@ -320,7 +245,7 @@ void EffectChainController::showMappedControllers (int slot)
                                                       mapper.getMappedController (processor.yControlIds[slot]) };
 }
 
-void EffectChainController::setSteps (int slot, Axis axis, const std::array<float, 16>& values)
+void EffectChainController::setSteps (int slot, Axis axis, const std::array<float, numStepsMax>& values)
 {
     auto& block = *view.blocks[(size_t) slot];
     if (block.steps (axis) != values)
@@ -387,7 +312,7 @@ std::array<juce::RangedAudioParameter*, 6> EffectChainController::sequenceParame
     return result;
 }
 
-void EffectChainController::handleDrop (int target)
+void EffectChainController::dropped (int target)
 {
     const auto& block = *view.blocks[(size_t) target];
     const auto& description = block.droppedDescription;

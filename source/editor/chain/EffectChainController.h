@@ -24,19 +24,16 @@ namespace Braidmix
     Step edits stay in the blocks and are marked dirty; update() writes them to the processor's
     atomic step rows, so the audio thread sees a whole row within one timer period.
 */
-class EffectChainController final : public juce::ChangeListener, public juce::Button::Listener
+class EffectChainController final : private EffectBlockComponent::Listener
 {
 public:
     EffectChainController (EffectChainView& view, BraidmixAudioProcessor& processor);
     ~EffectChainController() override;
 
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    void buttonClicked (juce::Button* button) override;
-
     /** The periodic refresh; also writes edited step values to the processor. */
     void update();
 
-    /** Fresh random values for all 16 steps of one axis of a slot, written at the next update. */
+    /** Fresh random values for every step of one axis of a slot, written at the next update. */
     void randomiseSteps (Axis axis, int slot);
     void randomiseXSteps (int slot) { randomiseSteps (Axis::x, slot); }
     void randomiseYSteps (int slot) { randomiseSteps (Axis::y, slot); }
@@ -44,7 +41,7 @@ public:
     bool isStepsDirty (Axis axis, int slot) const { return ofAxis (axis, xStepsDirty, yStepsDirty)[(size_t) slot]; }
 
     /** Replaces one axis's steps of a slot as shown in its block; written to the processor at the next update. */
-    void setSteps (int slot, Axis axis, const std::array<float, 16>& values);
+    void setSteps (int slot, Axis axis, const std::array<float, numStepsMax>& values);
     /** Sets a slot's view mode in its block and in the processor. */
     void setViewMode (int slot, ViewMode mode);
 
@@ -63,8 +60,6 @@ public:
     std::function<void()> onEditStarted, onEditEnded;
 
 private:
-    static constexpr int numSlots = EffectChainView::numColumns;
-
     /** Everything that moves with a slot when it is dragged to another place in the chain. */
     struct SlotSnapshot
     {
@@ -72,7 +67,7 @@ private:
         float type = 0.0f; // normalised
         std::array<bool, 3> toggles {}; // bypass, X sequence on, Y sequence on
         std::array<float, 6> sequence {}; // normalised: X divisions, steps, direction, then Y
-        PerAxis<std::array<float, 16>> steps {};
+        PerAxis<std::array<float, numStepsMax>> steps {};
         ViewMode viewMode = ViewMode::pad;
     };
 
@@ -91,8 +86,20 @@ private:
         bool drawsDifferentlyFrom (const BlockPicture& before) const;
     };
 
-    int slotOfBroadcaster (juce::ChangeBroadcaster* source) const;
-    void resetPad (int slot);
+    // The blocks' events.
+    void editStarted (int) override { beginEdit(); }
+    void editEnded (int) override { endEdit(); }
+    void padPressed (int slot) override;
+    void padDragged (int slot) override;
+    void padReleased (int slot) override;
+    void padReset (int slot) override;
+    void stepsChanged (int slot, Axis axis) override { stepsDirty (axis).set ((size_t) slot); }
+    void dropped (int slot) override;
+    void mapCcTo (int slot, Axis axis) override { learnController (slot, axis, false); }
+    void clearCc (int slot, Axis axis) override { learnController (slot, axis, true); }
+    void learnCc (int slot, Axis axis) override { startLearning (slot, axis); }
+    void learnCancelled (int) override { cancelLearning(); }
+
     void learnController (int slot, Axis axis, bool clear);
     void finishLearning();
     juce::ParameterAttachment& attachment (Axis axis, size_t slot) { return *ofAxis (axis, xAttachments, yAttachments)[slot]; }
@@ -102,7 +109,6 @@ private:
     void showMappedControllers (int slot);
     void beginEdit() const;
     void endEdit() const;
-    void handleDrop (int target);
     void moveSlot (int from, int to);
     SlotSnapshot takeSnapshot (int slot) const;
     void applySnapshot (int slot, const SlotSnapshot& snapshot);
