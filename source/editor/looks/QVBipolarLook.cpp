@@ -3,12 +3,6 @@
 namespace qrv
 {
 
-void QVBipolarLook::drawLinearSliderBackground (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                                float, float, const juce::Slider::SliderStyle, juce::Slider& slider)
-{
-    drawBarBackground (g, x, y, width, height, sliderPos, slider, true);
-}
-
 void QVBipolarLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
                                       float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {

@@ -6,17 +6,14 @@ namespace qrv
 {
 
 /**
-    QVLook for controls whose middle is neutral (the dry/wet mix): the value grows from 12 o'clock
-    (or from the centre line of a bar) in either direction. Assumes JUCE's default rotary range,
-    1.2π to 2.8π, whose middle is 2π.
+    QVLook for knobs whose middle is neutral (the dry/wet mix): the value grows from 12 o'clock in
+    either direction. Assumes JUCE's default rotary range, 1.2π to 2.8π, whose middle is 2π.
 */
 class QVBipolarLook : public QVLook
 {
 public:
     QVBipolarLook() = default;
 
-    void drawLinearSliderBackground (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
-                                     float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 

@@ -17,10 +17,6 @@ namespace
         return style == juce::Slider::LinearBar || style == juce::Slider::LinearBarVertical;
     }
 
-    bool isMultiValueStyle (juce::Slider::SliderStyle style)
-    {
-        return style == juce::Slider::TwoValueHorizontal || style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueHorizontal || style == juce::Slider::ThreeValueVertical;
-    }
 } // namespace
 
 //==============================================================================
@@ -132,25 +128,6 @@ void QVLook::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, 
     if (textWidth > 0)
         g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2,
                           juce::Justification::centred, 2);
-}
-
-//==============================================================================
-void QVLook::drawTreeviewPlusMinusBox (
-    juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour, bool isOpen, bool isMouseOver)
-{
-    const auto box = area.reduced (area.getWidth() * 0.2f, area.getHeight() * 0.2f);
-    g.setColour (edgeColour());
-    g.fillRect (box);
-    g.setColour (textColour().withAlpha (isMouseOver ? 1.0f : 0.8f));
-    g.drawRect (box, 1.0f);
-
-    const auto line = juce::jmax (1.0f, box.getHeight() * 0.12f);
-    const auto c = box.getCentre();
-    const auto arm = box.getWidth() * 0.3f;
-    g.fillRect (juce::Rectangle<float> (c.x - arm, c.y - line * 0.5f, arm * 2.0f, line));
-
-    if (! isOpen)
-        g.fillRect (juce::Rectangle<float> (c.x - line * 0.5f, c.y - arm, line, arm * 2.0f));
 }
 
 //==============================================================================
@@ -282,142 +259,6 @@ void QVLook::drawLabel (juce::Graphics& g, juce::Label& label)
 }
 
 //==============================================================================
-void QVLook::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                               float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle style, juce::Slider& slider)
-{
-    g.fillAll (slider.findColour (juce::Slider::backgroundColourId));
-
-    if (isBarStyle (style))
-    {
-        const auto bar =
-            style == juce::Slider::LinearBar
-                ? juce::Rectangle<float> ((float) x, (float) y, sliderPos - (float) x, (float) height)
-                : juce::Rectangle<float> ((float) x, sliderPos, (float) width, (float) (y + height) - sliderPos);
-
-        if (bar.getWidth() > 1.1f && bar.getHeight() > 1.1f)
-        {
-            const auto thumb = slider.findColour (juce::Slider::thumbColourId);
-            g.setColour (thumb.withMultipliedAlpha ((slider.isEnabled() ? 1.0f : 0.5f) * 0.9f));
-            g.fillRect (bar);
-        }
-        return;
-    }
-
-    drawLinearSliderBackground (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
-
-    if (isMultiValueStyle (style))
-        drawLinearSliderThumb (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
-}
-
-void QVLook::drawBarBackground (
-    juce::Graphics& g, int x, int y, int width, int height, float sliderPos, juce::Slider& slider, bool fromCentre)
-{
-    const auto track = juce::Rectangle<int> (x, y, width, height).toFloat();
-    const auto horizontal = slider.isHorizontal();
-    const auto thumb = slider.findColour (juce::Slider::thumbColourId);
-
-    g.setColour (slider.findColour (juce::Slider::trackColourId).withBrightness (0.1f));
-    g.fillRect (track);
-
-    juce::Rectangle<float> value;
-
-    if (! fromCentre)
-    {
-        value = horizontal ? track.withRight (sliderPos) : track.withTop (sliderPos);
-        value = value.reduced (2.0f);
-    }
-    else
-    {
-        // Bipolar: the value grows from a centre line towards either end.
-        g.setColour (thumb);
-        if (horizontal)
-            g.fillRect (juce::Rectangle<float> (track.getCentreX() - 1.0f, track.getY(), 2.0f, track.getHeight()));
-        else
-            g.fillRect (juce::Rectangle<float> (track.getX(), track.getCentreY() - 1.0f, track.getWidth(), 2.0f));
-
-        const auto extent = horizontal ? track.getWidth() : track.getHeight();
-        const auto half = extent / 2.0f;
-        const auto p = horizontal ? (sliderPos - track.getX()) / extent : (track.getBottom() - sliderPos) / extent;
-        const auto length = p < 0.5f ? half * (1.0f - 2.0f * p) : half * (2.0f * p - 1.0f);
-        const auto towardsStart = p < 0.5f; // left, or down for a vertical slider
-
-        if (horizontal)
-            value = towardsStart
-                        ? juce::Rectangle<float> (track.getCentreX() - length, track.getY(), length, track.getHeight())
-                        : juce::Rectangle<float> (track.getCentreX(), track.getY(), length, track.getHeight());
-        else
-            value = towardsStart
-                        ? juce::Rectangle<float> (track.getX(), track.getCentreY(), track.getWidth(), length)
-                        : juce::Rectangle<float> (track.getX(), track.getCentreY() - length, track.getWidth(), length);
-
-        value = value.reduced (2.0f);
-        if ((horizontal ? value.getWidth() : value.getHeight()) <= 4.0f)
-            value = {};
-    }
-
-    if (! value.isEmpty())
-    {
-        g.setColour (thumb);
-        g.fillRect (value);
-
-        const auto sheen = juce::Colours::white.withAlpha ((juce::uint8) 26);
-        g.setGradientFill (horizontal ? juce::ColourGradient (sheen, 0.0f, value.getY(), sheen.withAlpha (0.0f), 0.0f,
-                                                              value.getBottom(), false)
-                                      : juce::ColourGradient (sheen, value.getX(), 0.0f, sheen.withAlpha (0.0f),
-                                                              value.getRight(), 0.0f, false));
-        g.fillRect (value);
-    }
-
-    g.setColour (edgeColour());
-    g.drawRect (track, 2.0f);
-}
-
-void QVLook::drawLinearSliderBackground (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float,
-                                         float, const juce::Slider::SliderStyle, juce::Slider& slider)
-{
-    drawBarBackground (g, x, y, width, height, sliderPos, slider, false);
-}
-
-void QVLook::drawLinearSliderThumb (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                    float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle style, juce::Slider& slider)
-{
-    // Markers for the two- and three-value styles, as small triangles in the thumb colour.
-    const auto colour =
-        slider.findColour (juce::Slider::thumbColourId).withMultipliedAlpha (slider.isEnabled() ? 1.0f : 0.5f);
-    const auto size = (float) juce::jmin (12, slider.isHorizontal() ? height / 2 : width / 2);
-    g.setColour (colour);
-
-    auto marker = [&] (float pos, bool before) {
-        juce::Path p;
-        if (slider.isHorizontal())
-        {
-            const auto top = (float) y + (float) height * 0.5f;
-            p.addTriangle (pos, top, pos + (before ? -size : size) * 0.5f, top + size, pos, top + size);
-        }
-        else
-        {
-            const auto left = (float) x + (float) width * 0.5f;
-            p.addTriangle (left, pos, left + size, pos + (before ? size : -size) * 0.5f, left + size, pos);
-        }
-        g.fillPath (p);
-    };
-
-    if (style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal || style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical)
-    {
-        marker (minSliderPos, true);
-        marker (maxSliderPos, false);
-    }
-
-    if (style == juce::Slider::ThreeValueHorizontal || style == juce::Slider::ThreeValueVertical)
-    {
-        const auto c = slider.isHorizontal()
-                           ? juce::Rectangle<float> (sliderPos - 1.0f, (float) y, 2.0f, (float) height)
-                           : juce::Rectangle<float> ((float) x, sliderPos - 1.0f, (float) width, 2.0f);
-        g.fillRect (c);
-    }
-}
-
-//==============================================================================
 void QVLook::drawKnobRing (juce::Graphics& g, juce::Rectangle<float> knobSquare, float radius, float from, float to,
                            juce::Colour colour, float alphaFactor)
 {
@@ -485,53 +326,6 @@ juce::Label* QVLook::createSliderTextBox (juce::Slider& slider)
     l->setColour (juce::TextEditor::highlightColourId, slider.findColour (juce::Slider::textBoxHighlightColourId));
 
     return l;
-}
-
-//==============================================================================
-// Tabs: flat faces in the panel greys; the front tab is the panel colour with an accent underline.
-
-void QVLook::createTabButtonShape (juce::TabBarButton& button, juce::Path& p, bool, bool)
-{
-    p.addRectangle (button.getActiveArea().toFloat());
-}
-
-void QVLook::fillTabButtonShape (
-    juce::TabBarButton& button, juce::Graphics& g, const juce::Path& path, bool isMouseOver, bool)
-{
-    const auto front = button.isFrontTab();
-    g.setColour ((front ? panelColour() : edgeColour()).brighter (isMouseOver && ! front ? 0.05f : 0.0f));
-    g.fillPath (path);
-
-    const auto area = button.getActiveArea();
-    g.setColour (front ? accentColour() : textColour().withAlpha (0.3f));
-    g.fillRect (area.withTop (area.getBottom() - 2));
-}
-
-void QVLook::drawTabButtonText (juce::TabBarButton& button, juce::Graphics& g, bool, bool)
-{
-    const auto area = button.getTextArea().toFloat();
-    g.setColour (button.isFrontTab() ? juce::Colours::white : textColour());
-    g.setFont (getTabButtonFont (button, area.getHeight()));
-    g.drawFittedText (button.getButtonText().trim(), area.toNearestInt(), juce::Justification::centred, 1);
-}
-
-void QVLook::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, bool isMouseOver, bool isMouseDown)
-{
-    juce::Path tab;
-    createTabButtonShape (button, tab, isMouseOver, isMouseDown);
-    fillTabButtonShape (button, g, tab, isMouseOver, isMouseDown);
-    drawTabButtonText (button, g, isMouseOver, isMouseDown);
-}
-
-void QVLook::drawTabbedButtonBarBackground (juce::TabbedButtonBar&, juce::Graphics& g)
-{
-    g.fillAll (edgeColour());
-}
-
-void QVLook::drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics& g, int w, int h)
-{
-    g.setColour (panelColour());
-    g.fillRect (0, h - 1, w, 1);
 }
 
 } // namespace qrv

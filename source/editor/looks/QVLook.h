@@ -14,6 +14,11 @@ namespace qrv
     for every text, and knobs drawn from the knob artwork with a coloured value ring. One instance
     per process, held through juce::SharedResourcePointer<QVLook>; the editor also installs it as
     the desktop's default look so that menus, tooltips and bubbles opened by the editor use it.
+
+    It draws what the editor and the windows it opens show: text buttons, labels, rotary knobs,
+    popup menus, and the scroll bars and combo boxes of JUCE's own file browser (where no native
+    file dialog is at hand) and of the standalone's audio settings. Widgets none of these show
+    (linear sliders, tab bars, tree views) keep LookAndFeel_V2's drawing.
 */
 class QVLook : public juce::LookAndFeel_V2
 {
@@ -48,9 +53,6 @@ public:
     void drawButtonText (
         juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
-    void drawTreeviewPlusMinusBox (juce::Graphics&, const juce::Rectangle<float>& area, juce::Colour backgroundColour,
-                                   bool isOpen, bool isMouseOver) override;
-
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     juce::Font getPopupMenuFont() override;
     void drawPopupMenuUpDownArrow (juce::Graphics&, int width, int height, bool isScrollUpArrow) override;
@@ -63,23 +65,9 @@ public:
 
     void drawLabel (juce::Graphics&, juce::Label&) override;
 
-    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
-                           float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
-    void drawLinearSliderBackground (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
-                                     float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
-    void drawLinearSliderThumb (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
-                                float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
-
-    void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
-    void drawTabButtonText (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
-    void drawTabbedButtonBarBackground (juce::TabbedButtonBar&, juce::Graphics&) override;
-    void drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int w, int h) override;
-    void createTabButtonShape (juce::TabBarButton&, juce::Path&, bool isMouseOver, bool isMouseDown) override;
-    void fillTabButtonShape (
-        juce::TabBarButton&, juce::Graphics&, const juce::Path&, bool isMouseOver, bool isMouseDown) override;
 
     //==============================================================================
     // The flat greys every override draws with, read from the editor's one palette.
@@ -96,8 +84,6 @@ protected:
         and pointer. */
     void drawKnob (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float startAngle,
                    float endAngle, juce::Slider&, bool fromCentre, float centreAngle);
-    void drawBarBackground (
-        juce::Graphics&, int x, int y, int width, int height, float sliderPos, juce::Slider&, bool fromCentre);
 
 private:
     juce::SharedResourcePointer<Braidmix::ColourPalette> palette;
