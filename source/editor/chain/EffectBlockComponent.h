@@ -168,8 +168,6 @@ public:
     juce::Rectangle<int> getStepRect (int step) const { return stepRects[(size_t) step]; }
 
 private:
-    Listener* listener = nullptr;
-    int slot = 0;
     juce::SharedResourcePointer<ColourPalette> palette;
     const float dotRadius = 6.0f;
     const float frameWidth = 2.0f;
@@ -189,6 +187,8 @@ private:
     juce::Colour hoverColour;
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
     std::array<juce::Rectangle<int>, 2> knobBackgrounds;
+    Listener* listener = nullptr;
+    int slot = 0; // the slot the listener hears this block's events as
 
     juce::Point<float> pointerPosition() const;
     void setPadFrom (juce::Point<float> pointer);

@@ -14,7 +14,7 @@ namespace Braidmix
 class EffectChainView final : public juce::Component
 {
 public:
-    static constexpr int numColumns = 6;
+    static constexpr int numColumns = numSlots;
 
     EffectChainView();
     ~EffectChainView() override;

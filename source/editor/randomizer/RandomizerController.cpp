@@ -7,9 +7,10 @@ RandomizerController::RandomizerController (BraidmixAudioProcessor& p, EffectCha
     : processor (p), chainController (chain), view (v), ccMapper (p.ccMapper)
 {
     random.setSeedRandomly();
+    colouredTypes.fill (-100); // no type: every button is coloured at the first update
 
     auto& parameters = processor.parameters;
-    for (int slot = 0; slot < 6; ++slot)
+    for (int slot = 0; slot < numSlots; ++slot)
     {
         auto add = [&] (int group, const juce::StringArray& ids) {
             if (auto* parameter = parameters.getParameter (ids[slot]))
@@ -67,7 +68,7 @@ void RandomizerController::randomizeSequences()
 {
     randomizeGroup (sequenceGroup);
 
-    for (int slot = 0; slot < 6; ++slot)
+    for (int slot = 0; slot < numSlots; ++slot)
     {
         if (slotLocks[(size_t) slot])
             continue;
@@ -117,7 +118,7 @@ void RandomizerController::changeListenerCallback (juce::ChangeBroadcaster* sour
 
 void RandomizerController::loadSlotLocks()
 {
-    for (size_t n = 0; n < 6; ++n)
+    for (size_t n = 0; n < (size_t) numSlots; ++n)
     {
         slotLocks[n] = processor.randomizerSlotLocks[n];
         view.slotButtons[n].setToggleState (! slotLocks[n], juce::dontSendNotification);
@@ -126,13 +127,13 @@ void RandomizerController::loadSlotLocks()
 
 void RandomizerController::storeSlotLocks()
 {
-    for (size_t n = 0; n < 6; ++n)
+    for (size_t n = 0; n < (size_t) numSlots; ++n)
         processor.randomizerSlotLocks[n] = slotLocks[n];
 }
 
 void RandomizerController::updateSlotColours()
 {
-    for (size_t n = 0; n < 6; ++n)
+    for (size_t n = 0; n < (size_t) numSlots; ++n)
     {
         const auto type = juce::roundToInt (effectTypeValues[n]->load());
         const auto bypassed = bypassValues[n]->load() > 0.5f;

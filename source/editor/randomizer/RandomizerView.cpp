@@ -88,8 +88,8 @@ void RandomizerView::resized()
     for (size_t k = 0; k < groupButtons.size(); ++k)
         groupButtons[k].setBounds (cells[k].reduced (2));
 
-    const auto cellW = w / 6;
-    const auto stripX = (w % 6) / 2;
+    const auto cellW = w / numSlots;
+    const auto stripX = (w % numSlots) / 2;
     const auto stripY = h - slotStripHeight;
     for (size_t n = 0; n < slotButtons.size(); ++n)
         slotButtons[n].setBounds (

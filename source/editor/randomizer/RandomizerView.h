@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParameterTable.h"
 #include "editor/looks/ColourPalette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,7 +33,7 @@ public:
     void resized() override;
 
     std::array<juce::TextButton, 4> groupButtons; // "XY", "FX", "SEQ", "ALL"
-    std::array<SlotLockButton, 6> slotButtons; // "1" to "6"
+    std::array<SlotLockButton, numSlots> slotButtons; // "1" to "6"
     juce::Label titleLabel;
 
 private:
