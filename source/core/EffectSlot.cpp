@@ -55,7 +55,7 @@ void EffectSlot::reset() noexcept
     controlBuffer.clear();
 }
 
-int EffectSlot::axisValues (std::array<double, StepSequencer::maxSteps>& values, const std::atomic<float>* constantValue,
+int EffectSlot::axisValues (std::array<double, numStepsMax>& values, const std::atomic<float>* constantValue,
                             const std::atomic<float>* modulation, const SequencerParameterSet& parameters,
                             const StepRow& steps) noexcept
 {
@@ -66,7 +66,7 @@ int EffectSlot::axisValues (std::array<double, StepSequencer::maxSteps>& values,
     }
 
     // Every direction plays only the first `steps` steps; equal values need asking once.
-    const auto count = juce::jlimit (2, StepSequencer::maxSteps, juce::roundToInt (parameters.steps->load()));
+    const auto count = juce::jlimit (2, numStepsMax, juce::roundToInt (parameters.steps->load()));
     for (int k = 0; k < count; ++k)
         values[(size_t) k] = juce::jlimit (0.0f, 1.0f, steps[(size_t) k].load());
     std::sort (values.begin(), values.begin() + count);
@@ -79,7 +79,7 @@ double EffectSlot::tailSeconds (int typeIndex, const StepRow& xSteps, const Step
     if (bypassValue->load() > 0.5f)
         return 0.0;
 
-    std::array<double, StepSequencer::maxSteps> xs {}, ys {};
+    std::array<double, numStepsMax> xs {}, ys {};
     const auto numX = axisValues (xs, xValue, xModulation, xSequence, xSteps);
     const auto numY = axisValues (ys, yValue, yModulation, ySequence, ySteps);
     const auto tail = effectTable[(size_t) juce::jlimit (0, numEffectTypes - 1, typeIndex)].tailSeconds;

@@ -33,7 +33,7 @@ public:
     void process (juce::AudioBuffer<float>& buffer, int typeIndex, juce::AudioPlayHead* playHead);
 
     /** One sequence's 16 step values as the processor shares them. */
-    using StepRow = std::array<std::atomic<float>, StepSequencer::maxSteps>;
+    using StepRow = std::array<std::atomic<float>, numStepsMax>;
 
     /**
         How long the slot sounds on once its input stops, at its current settings (any thread):
@@ -50,7 +50,7 @@ public:
 
 private:
     /** The values one axis can take: the steps of its running sequence, or its pad value. */
-    static int axisValues (std::array<double, StepSequencer::maxSteps>& values, const std::atomic<float>* constantValue,
+    static int axisValues (std::array<double, numStepsMax>& values, const std::atomic<float>* constantValue,
                            const std::atomic<float>* modulation, const SequencerParameterSet& parameters,
                            const StepRow& steps) noexcept;
 
