@@ -185,8 +185,12 @@ void EffectBlockComponent::paintPad (juce::Graphics& g, juce::Rectangle<float> i
 
 juce::StringArray EffectBlockComponent::readoutLines() const
 {
-    return { juce::String (axisWords[Axis::x]) + " " + juce::String (juce::jlimit (0.0f, 1.0f, padX), 2),
-             juce::String (axisWords[Axis::y]) + " " + juce::String (juce::jlimit (0.0f, 1.0f, padY), 2) };
+    return { axisText (Axis::x, padX), axisText (Axis::y, padY) };
+}
+
+juce::String EffectBlockComponent::axisText (Axis axis, float value) const
+{
+    return juce::String (axisWords[axis]) + " " + axisReadouts[axis](juce::jlimit (0.0, 1.0, (double) value));
 }
 
 void EffectBlockComponent::paintReadout (juce::Graphics& g, juce::Rectangle<float> inner, juce::Point<float> dot)

@@ -4,6 +4,7 @@
 #include "core/Axis.h"
 #include "SequenceControls.h"
 #include "effects/EffectCatalogue.h"
+#include "effects/dsp/AxisReadout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -109,9 +110,13 @@ public:
 
     /** The current effect's words for X and Y, shown by the readout while the pad is dragged. */
     PerAxis<const char*> axisWords { { "X", "Y" } };
+    /** The current effect's value of each axis in its own units ("2.83 kHz"). */
+    PerAxis<dsp::AxisReadout> axisReadouts { { dsp::readout::plain, dsp::readout::plain } };
     bool isShowingReadout() const noexcept { return padGesture; }
-    /** The readout's two lines, such as "CUTOFF 0.62" and "RESONANCE 0.30". */
+    /** The readout's two lines, such as "CUTOFF 2.83 kHz" and "RESONANCE 0.30". */
     juce::StringArray readoutLines() const;
+    /** One axis's word and a value of it in the effect's units: "CUTOFF 2.83 kHz". */
+    juce::String axisText (Axis axis, float value) const;
 
     /** Controllers learned for X and Y (-1: none), listed in the context menu. */
     std::array<int, 2> mappedControllers { -1, -1 };

@@ -15,6 +15,17 @@
 namespace Braidmix::dsp
 {
 
+/** The equalisers' centre frequency in Hz for an X, before the clamp to the filters' range. */
+inline double peakingFrequencyTarget (double x) noexcept
+{
+    return fixNan (std::pow (x, 2.0)) * 17920.0 + 80.0;
+}
+
+inline std::string peakingFrequencyReadout (double x)
+{
+    return readout::hertz (peakingFrequencyTarget (x));
+}
+
 /** The biquad coefficients; a1 equals b1. */
 struct PeakingCoefficients
 {
@@ -138,7 +149,7 @@ void runPeakingEqualiser (PeakingBiquad& left,
         const auto Y = inY[i];
 
         const auto frequencyGoal = goals.frequency (
-            X, [upper] (double x) { return clampControl (fixNan (std::pow (x, 2.0)) * 17920.0 + 80.0, 60.0, upper); });
+            X, [upper] (double x) { return clampControl (peakingFrequencyTarget (x), 60.0, upper); });
         const auto& qAndGain = goals.qAndGain (Y,
                                                [&] (double y) {
                                                    PeakingControls::QAndGain v;
@@ -186,7 +197,7 @@ void runPeakingEqualiserReference (PeakingBiquad& left,
 
     for (int i = 0; i < n; ++i)
     {
-        const auto frequency = clampControl (fixNan (std::pow (inX[i], 2.0)) * 17920.0 + 80.0, 60.0, upper);
+        const auto frequency = clampControl (peakingFrequencyTarget (inX[i]), 60.0, upper);
         double q, gain;
         qAndGainFromY (inY[i], q, gain);
 

@@ -7,6 +7,7 @@
 #include "Glide.h"
 #include "Memo.h"
 #include "DspMath.h"
+#include "AxisReadout.h"
 
 #include <cmath>
 
@@ -21,6 +22,17 @@ inline double filterUpperFrequency (double sampleRate) noexcept
 {
     const auto nyquistGuard = 0.45 * sampleRate;
     return nyquistGuard < 18000.0 ? nyquistGuard : 18000.0;
+}
+
+/** The cutoff target in Hz for an X: 100 + 10900 X², so the sweep spreads evenly by ear. */
+inline double svfCutoffTarget (double x) noexcept
+{
+    return fixNan (std::pow (x, 2.0)) * 10900.0 + 100.0;
+}
+
+inline std::string svfCutoffReadout (double x)
+{
+    return readout::hertz (svfCutoffTarget (x));
 }
 
 /** Coefficients of one SVF step; recomputed every sample from the smoothed controls. */
@@ -84,8 +96,7 @@ struct SvfControls
                                    double upper,
                                    ResonanceCurve resonanceCurve) noexcept
     {
-        // X² spreads the 100 Hz .. 11 kHz sweep evenly by ear.
-        const auto cutoffTarget = cutoffGoal (X, [] (double x) { return fixNan (std::pow (x, 2.0)) * 10900.0 + 100.0; });
+        const auto cutoffTarget = cutoffGoal (X, [] (double x) { return svfCutoffTarget (x); });
         const auto resonanceTarget = resonanceGoal (Y, resonanceCurve);
         if (cutoffTarget != cutoffResting || resonanceTarget != resonanceResting)
         {

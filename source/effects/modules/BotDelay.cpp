@@ -37,10 +37,15 @@ void BotDelayState::reset (double newSampleRate, int newVectorSize)
     fromY.forget();
 }
 
+double BotDelayState::feedbackFor (double y) noexcept
+{
+    return 0.5 * fixNan (std::pow (y, 1.2)) + 0.3;
+}
+
 BotDelayState::FromY BotDelayState::settingsFor (double y) const noexcept
 {
     FromY s;
-    s.feedback = 0.5 * fixNan (std::pow (y, 1.2)) + 0.3;
+    s.feedback = feedbackFor (y);
     s.semitones = clampControl (24.0 * y, -48.0, 48.0);
     const auto windowMs = 140.0 * fixNan (std::pow (1.0 - y, 1.5)) + 60.0;
 
@@ -232,6 +237,11 @@ int BotDelayState::perform (double* const inputs[4], double* const outputs[2], i
     }
 
     return error;
+}
+
+std::string botDelayFeedbackReadout (double y)
+{
+    return readout::percent (BotDelayState::feedbackFor (y));
 }
 
 } // namespace Braidmix::dsp

@@ -88,4 +88,9 @@ int DrillaState::perform (double* const inputs[4], double* const outputs[2], int
     return error;
 }
 
+std::string drillaChunkReadout (double x)
+{
+    return readout::noteValue (DrillaState::beatsFor (x));
+}
+
 } // namespace Braidmix::dsp

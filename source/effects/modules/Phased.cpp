@@ -77,4 +77,9 @@ int PhasedState::perform (double* const inputs[4], double* const outputs[2], int
     return error;
 }
 
+std::string phasedFeedbackReadout (double y)
+{
+    return readout::percent (feedbackTargetFor (y));
+}
+
 } // namespace Braidmix::dsp

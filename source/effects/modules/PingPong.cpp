@@ -6,6 +6,12 @@
 namespace Braidmix::dsp
 {
 
+namespace
+{
+    /** The feedback gain for a (smoothed) Y: 0.3 to 0.98. */
+    double feedbackFor (double y) noexcept { return 0.68 * y + 0.3; }
+} // namespace
+
 PingPongState::PingPongState()
 {
     reset (44100.0, 64);
@@ -54,7 +60,7 @@ int PingPongState::perform (double* const inputs[4], double* const outputs[2], i
         outL[i] = dryWet (left, a, mix);
         outR[i] = dryWet (right, b, mix);
 
-        const auto feedback = 0.68 * smoothedY + 0.3;
+        const auto feedback = feedbackFor (smoothedY);
 
         // The fold keeps a loud feedback loop bounded without a hard clip; the fresh input added
         // to line A is left unfolded.
@@ -71,6 +77,11 @@ int PingPongState::perform (double* const inputs[4], double* const outputs[2], i
     }
 
     return error;
+}
+
+std::string pingPongFeedbackReadout (double y)
+{
+    return readout::percent (feedbackFor (y));
 }
 
 } // namespace Braidmix::dsp

@@ -30,10 +30,15 @@ void PitchaState::reset (double newSampleRate, int newVectorSize)
     shift.forget();
 }
 
+double PitchaState::semitonesFor (double x) noexcept
+{
+    return clampControl (24.0 * fixNan (x) - 12.0, -48.0, 48.0);
+}
+
 PitchaState::Shift PitchaState::shiftFor (double x) const noexcept
 {
     Shift s;
-    s.semitones = clampControl (24.0 * fixNan (x) - 12.0, -48.0, 48.0);
+    s.semitones = semitonesFor (x);
     // −0.094875 is −3.795 divided by the 40 ms window.
     s.increment = pitchShiftIncrement (s.semitones, -0.094875, inverseSampleRate);
     return s;
@@ -77,6 +82,11 @@ int PitchaState::perform (double* const inputs[4], double* const outputs[2], int
     }
 
     return error;
+}
+
+std::string pitchaShiftReadout (double x)
+{
+    return readout::semitones (PitchaState::semitonesFor (x));
 }
 
 } // namespace Braidmix::dsp
