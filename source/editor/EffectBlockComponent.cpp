@@ -318,9 +318,7 @@ void EffectBlockComponent::pointerDown (juce::ModifierKeys mods, juce::Point<flo
     else if (mods.isRightButtonDown())
     {
         rightClicked = true;
-        if (beforeContextMenu != nullptr)
-            beforeContextMenu();
-        showContextMenu();
+        openContextMenu (true);
     }
     else if (mods.isLeftButtonDown())
     {
@@ -483,7 +481,14 @@ juce::PopupMenu EffectBlockComponent::createContextMenu() const
     return menu;
 }
 
-void EffectBlockComponent::showContextMenu()
+void EffectBlockComponent::openContextMenu (bool atPointer)
+{
+    if (beforeContextMenu != nullptr)
+        beforeContextMenu();
+    showContextMenu (atPointer);
+}
+
+void EffectBlockComponent::showContextMenu (bool atPointer)
 {
     auto menu = createContextMenu();
 
@@ -494,7 +499,8 @@ void EffectBlockComponent::showContextMenu()
     }
 
     // The block as target scales the menu with the editor; the area puts it at the pointer.
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+    const auto options = juce::PopupMenu::Options().withTargetComponent (this);
+    menu.showMenuAsync (atPointer ? options.withMousePosition() : options,
                         [safeThis = juce::Component::SafePointer<EffectBlockComponent> (this)] (int result) {
                             if (safeThis != nullptr)
                                 safeThis->handleMenuChoice (result);

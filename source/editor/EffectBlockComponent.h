@@ -124,6 +124,17 @@ public:
     std::function<void()> beforeContextMenu;
     /** The context menu as it would open now (tests read it; showContextMenu shows it). */
     juce::PopupMenu createContextMenu() const;
+    /** Brings the menu up to date and shows it: at the pointer, or over the block for the keyboard. */
+    void openContextMenu (bool atPointer);
+
+    /** Builds the block's accessibility handler, whose title and values follow the slot's effect
+        and view (the editor's accessibility helper sets it). */
+    std::function<std::unique_ptr<juce::AccessibilityHandler>()> accessibilityHandlerFactory;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        return accessibilityHandlerFactory != nullptr ? accessibilityHandlerFactory()
+                                                      : std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::unspecified);
+    }
 
     /** A short message drawn over the block (MIDI learn's confirmation) until expireNotice passes
         its end time. */
@@ -159,7 +170,7 @@ private:
     juce::Point<float> pointerPosition() const;
     void setPadFrom (juce::Point<float> pointer);
     void editStep (juce::Point<float> pointer, bool dragging, juce::Point<float> eventPosition);
-    void showContextMenu();
+    void showContextMenu (bool atPointer = true);
     void paintPad (juce::Graphics&, juce::Rectangle<float> inner);
     void paintSteps (juce::Graphics&);
     void paintReadout (juce::Graphics&, juce::Rectangle<float> inner, juce::Point<float> dot);

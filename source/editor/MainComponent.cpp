@@ -4,7 +4,7 @@ namespace Braidmix
 {
 
 MainComponent::MainComponent (BraidmixAudioProcessor& p)
-    : processor (p), footer (p.outputVisualiser), chainController (chainView, p), presetsController (p, header), footerAttachments (p.parameters, footer), randomizerController (p, chainController, footer.randomizerView), configMenuController (p, *header.configButton), history (p, chainView, chainController)
+    : processor (p), footer (p.outputVisualiser), chainController (chainView, p), presetsController (p, header), footerAttachments (p.parameters, footer), randomizerController (p, chainController, footer.randomizerView), configMenuController (p, *header.configButton), history (p, chainView, chainController), keyboard (*this, p), accessibility (*this, keyboard)
 {
     // Menus, tooltips and bubbles open as their own windows: they find the look as the default.
     juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel.get());
@@ -26,6 +26,9 @@ MainComponent::MainComponent (BraidmixAudioProcessor& p)
             for (auto& knob : controls->knobs)
                 history.watchKnob (knob);
     setWantsKeyboardFocus (true);
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    addChildComponent (focusRing);
+    keyboard.onFocusChanged = [this] { focusRing.follow (*this, keyboard); };
 
     presetGeneration = processor.stateGeneration.load();
     presetSound = lastSound = SoundState::of (processor);
@@ -40,6 +43,10 @@ MainComponent::MainComponent (BraidmixAudioProcessor& p)
 MainComponent::~MainComponent()
 {
     stopTimer();
+    keyboard.onFocusChanged = nullptr;
+    // Without the focus, removing the focused control below asks no traverser for a successor
+    // while the keyboard helper is already gone.
+    giveAwayKeyboardFocus();
     chainController.onEditStarted = chainController.onEditEnded = nullptr;
     randomizerController.onEditStarted = randomizerController.onEditEnded = nullptr;
     randomizerController.storeSlotLocks();
@@ -99,6 +106,9 @@ void MainComponent::refresh (double nowMs)
     updatePresetName();
     randomizerController.updateSlotColours();
     updateScope();
+    keyboard.takeFocusWhenShown();
+    accessibility.refresh (nowMs);
+    focusRing.follow (*this, keyboard);
 }
 
 void MainComponent::updateScope()
@@ -139,6 +149,11 @@ void MainComponent::updatePresetName()
 bool MainComponent::keyPressed (const juce::KeyPress& key)
 {
     return history.handleKey (key);
+}
+
+std::unique_ptr<juce::ComponentTraverser> MainComponent::createKeyboardFocusTraverser()
+{
+    return keyboard.createTraverser();
 }
 
 } // namespace Braidmix

@@ -2,10 +2,13 @@
 
 #include "ConfigMenuController.h"
 #include "EditHistory.h"
+#include "EditorAccessibility.h"
+#include "EditorKeyboard.h"
 #include "EffectChainController.h"
 #include "EffectChainView.h"
 #include "EffectPickerView.h"
 #include "FooterAttachments.h"
+#include "FocusRing.h"
 #include "FooterView.h"
 #include "HeaderView.h"
 #include "PresetsController.h"
@@ -45,6 +48,8 @@ public:
     void resized() override;
     /** Ctrl+Z and Ctrl+Shift+Z: undo and redo of the editor's own edits. */
     bool keyPressed (const juce::KeyPress&) override;
+    /** Tab and Shift+Tab follow the editor's reading order (EditorKeyboard). */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     /** One period of the refresh, callable without waiting for it. */
     void timerCallback() override;
@@ -70,6 +75,9 @@ public:
     RandomizerController randomizerController;
     ConfigMenuController configMenuController;
     EditHistory history;
+    EditorKeyboard keyboard;
+    EditorAccessibility accessibility;
+    FocusRing focusRing;
 
     qrv::QVLook& getLook() const noexcept { return *lookAndFeel; }
 
