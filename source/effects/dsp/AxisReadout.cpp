@@ -15,6 +15,17 @@ namespace
         return std::string (text) + unit;
     }
 
+    /** At least three significant figures, and no decimals from 100 up: "0.001", "1.42", "65.4",
+        "508". */
+    std::string threeFigures (double value, const char* unit)
+    {
+        if (value >= 100.0)
+            return format ("%.0f", value, unit);
+        if (value >= 10.0)
+            return format ("%.1f", value, unit);
+        return format (value >= 1.0 ? "%.2f" : "%.3f", value, unit);
+    }
+
     /** Signed with one decimal; a value that shows as zero has no sign. */
     std::string signedOneDecimal (double value, const char* unit)
     {
@@ -32,26 +43,12 @@ std::string plain (double control)
 
 std::string hertz (double hz)
 {
-    if (hz >= 10000.0)
-        return format ("%.1f", hz * 0.001, " kHz");
-    if (hz >= 1000.0)
-        return format ("%.2f", hz * 0.001, " kHz");
-    if (hz >= 100.0)
-        return format ("%.0f", hz, " Hz");
-    if (hz >= 10.0)
-        return format ("%.1f", hz, " Hz");
-    if (hz >= 1.0)
-        return format ("%.2f", hz, " Hz");
-    return format ("%.3f", hz, " Hz");
+    return hz >= 1000.0 ? threeFigures (hz * 0.001, " kHz") : threeFigures (hz, " Hz");
 }
 
 std::string milliseconds (double ms)
 {
-    if (ms >= 100.0)
-        return format ("%.0f", ms, " ms");
-    if (ms >= 10.0)
-        return format ("%.1f", ms, " ms");
-    return format ("%.2f", ms, " ms");
+    return threeFigures (ms, " ms");
 }
 
 std::string percent (double fraction)
