@@ -383,19 +383,29 @@ TEST_F (KeyboardTest, FocusRingAtOneAndOneAndAHalfTimesTheDesignSize)
     processor.sequenceDataChanged = true;
     main().timerCallback();
     showView (1, ViewMode::xSequence);
-    for (const auto scale : { 1.0f, 1.5f })
+    // At 1x the ring goes round the LPF pad of slot 3, at 1.5x round the step row of slot 2 with
+    // the step the arrows edit marked.
+    for (const auto [scale, slot] : { std::pair { 1.0f, 2 }, std::pair { 1.5f, 1 } })
     {
         editor->setSize (juce::roundToInt (980 * scale), juce::roundToInt (600 * scale));
         main().timerCallback();
 
-        focus (block (1));
-        press (juce::KeyPress::homeKey);
-        press (juce::KeyPress::rightKey);
-        press (juce::KeyPress::rightKey); // the third step is the one the arrows edit
+        focus (block (slot));
         auto& ring = main().focusRing;
+        if (slot == 1)
+        {
+            press (juce::KeyPress::homeKey);
+            press (juce::KeyPress::rightKey);
+            press (juce::KeyPress::rightKey); // the third step
+            EXPECT_EQ (ring.getStepArea(), main().getLocalArea (&block (1), block (1).getStepRect (2)).expanded (2));
+        }
+        else
+        {
+            main().timerCallback();
+            EXPECT_TRUE (ring.getStepArea().isEmpty());
+        }
         ASSERT_TRUE (ring.isVisible());
-        EXPECT_EQ (ring.getRingArea(), main().getLocalArea (&block (1), block (1).getLocalBounds()).expanded (FocusRing::margin));
-        EXPECT_EQ (ring.getStepArea(), main().getLocalArea (&block (1), block (1).getStepRect (2)).expanded (2));
+        EXPECT_EQ (ring.getRingArea(), main().getLocalArea (&block (slot), block (slot).getLocalBounds()).expanded (FocusRing::margin));
 
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         // The ring's accent shows on the screen just outside the block's left edge.
