@@ -179,7 +179,7 @@ void EffectBlockComponent::paintPad (juce::Graphics& g, juce::Rectangle<float> i
     g.setColour (accentColour);
     g.fillEllipse (dot.x - diameter * 0.5f, dot.y - diameter * 0.5f, diameter, diameter);
 
-    if (padGesture)
+    if (isShowingReadout())
         paintReadout (g, inner, dot);
 }
 

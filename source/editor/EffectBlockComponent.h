@@ -112,7 +112,10 @@ public:
     PerAxis<const char*> axisWords { { "X", "Y" } };
     /** The current effect's value of each axis in its own units ("2.83 kHz"). */
     PerAxis<dsp::AxisReadout> axisReadouts { { dsp::readout::plain, dsp::readout::plain } };
-    bool isShowingReadout() const noexcept { return padGesture; }
+    /** The readout shows while the pad is pressed, and while it has the keyboard focus. */
+    bool isShowingReadout() const { return padGesture || hasKeyboardFocus (false); }
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
     /** The readout's two lines, such as "CUTOFF 2.83 kHz" and "RESONANCE 0.30". */
     juce::StringArray readoutLines() const;
     /** One axis's word and a value of it in the effect's units: "CUTOFF 2.83 kHz". */

@@ -100,6 +100,19 @@ TEST_F (KeyboardTest, TheEditorTakesTheKeyboardWhenItsWindowShowsAndLeavesTheSpa
     EXPECT_FALSE (main().focusRing.isVisible());
 }
 
+TEST_F (KeyboardTest, AFocusedPadShowsItsReadoutAndAFocusedKnobItsValue)
+{
+    focus (block (0));
+    EXPECT_TRUE (block (0).isShowingReadout());
+
+    auto& out = main().footer.outKnob;
+    focus (out.slider);
+    EXPECT_FALSE (block (0).isShowingReadout());
+    EXPECT_EQ (out.caption.getText(), out.slider.getTextFromValue (out.slider.getValue()));
+    focus (main());
+    EXPECT_EQ (out.caption.getText(), "OUT");
+}
+
 TEST_F (KeyboardTest, TabVisitsEveryControlOnceInReadingOrder)
 {
     showView (2, ViewMode::xSequence); // slot 3 shows its X steps and their controls
