@@ -178,7 +178,7 @@ void EffectBlockComponent::paintPad (juce::Graphics& g, juce::Rectangle<float> i
     g.setColour (accent);
     g.fillEllipse (dot.x - diameter * 0.5f, dot.y - diameter * 0.5f, diameter, diameter);
 
-    if (padGesture)
+    if (isShowingReadout())
         paintReadout (g, inner, dot);
 }
 
@@ -193,9 +193,13 @@ juce::StringArray EffectBlockComponent::readoutLines() const
 {
     juce::StringArray lines;
     for (const auto axis : bothAxes)
-        lines.add (juce::String (axisWords[axis]) + " " + juce::String (soundingValue (axis), 2)
-                   + (ofAxis (axis, xSequenceOn, ySequenceOn) ? " (SEQ)" : ""));
+        lines.add (axisText (axis, soundingValue (axis)) + (ofAxis (axis, xSequenceOn, ySequenceOn) ? " (SEQ)" : ""));
     return lines;
+}
+
+juce::String EffectBlockComponent::axisText (Axis axis, float value) const
+{
+    return juce::String (axisWords[axis]) + " " + axisReadouts[axis](juce::jlimit (0.0, 1.0, (double) value));
 }
 
 void EffectBlockComponent::paintReadout (juce::Graphics& g, juce::Rectangle<float> inner, juce::Point<float> dot)
@@ -333,9 +337,7 @@ void EffectBlockComponent::pointerDown (juce::ModifierKeys mods, juce::Point<flo
     else if (mods.isRightButtonDown())
     {
         rightClicked = true;
-        if (beforeContextMenu != nullptr)
-            beforeContextMenu();
-        showContextMenu();
+        openContextMenu (true);
     }
     else if (mods.isLeftButtonDown())
     {
@@ -515,7 +517,14 @@ juce::PopupMenu EffectBlockComponent::createContextMenu() const
     return menu;
 }
 
-void EffectBlockComponent::showContextMenu()
+void EffectBlockComponent::openContextMenu (bool atPointer)
+{
+    if (beforeContextMenu != nullptr)
+        beforeContextMenu();
+    showContextMenu (atPointer);
+}
+
+void EffectBlockComponent::showContextMenu (bool atPointer)
 {
     auto menu = createContextMenu();
 
@@ -526,7 +535,8 @@ void EffectBlockComponent::showContextMenu()
     }
 
     // The block as target scales the menu with the editor; the area puts it at the pointer.
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+    const auto options = juce::PopupMenu::Options().withTargetComponent (this);
+    menu.showMenuAsync (atPointer ? options.withMousePosition() : options,
                         [safeThis = juce::Component::SafePointer<EffectBlockComponent> (this)] (int result) {
                             if (safeThis != nullptr)
                                 safeThis->handleMenuChoice (result);

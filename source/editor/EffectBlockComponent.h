@@ -4,6 +4,7 @@
 #include "core/Axis.h"
 #include "SequenceControls.h"
 #include "effects/EffectCatalogue.h"
+#include "effects/dsp/AxisReadout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -113,10 +114,17 @@ public:
 
     /** The current effect's words for X and Y, shown by the readout while the pad is dragged. */
     PerAxis<const char*> axisWords { { "X", "Y" } };
-    bool isShowingReadout() const noexcept { return padGesture; }
-    /** The readout's two lines, such as "CUTOFF 0.62" and "RESONANCE 0.30": what sounds, so an
-        axis that follows its sequence shows its playing step's value ("RESONANCE 0.81 (SEQ)"). */
+    /** The current effect's value of each axis in its own units ("2.83 kHz"). */
+    PerAxis<dsp::AxisReadout> axisReadouts { { dsp::readout::plain, dsp::readout::plain } };
+    /** The readout shows while the pad is pressed, and while it has the keyboard focus. */
+    bool isShowingReadout() const { return padGesture || hasKeyboardFocus (false); }
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
+    /** The readout's two lines, such as "CUTOFF 2.83 kHz" and "RESONANCE 0.30": what sounds, so
+        an axis that follows its sequence shows its playing step's value ("RESONANCE 0.81 (SEQ)"). */
     juce::StringArray readoutLines() const;
+    /** One axis's word and a value of it in the effect's units: "CUTOFF 2.83 kHz". */
+    juce::String axisText (Axis axis, float value) const;
     /** The value an axis sounds at: its playing step while its sequence runs, else the pad's. */
     float soundingValue (Axis axis) const noexcept;
 
@@ -132,6 +140,17 @@ public:
     std::function<void()> beforeContextMenu;
     /** The context menu as it would open now (tests read it; showContextMenu shows it). */
     juce::PopupMenu createContextMenu() const;
+    /** Brings the menu up to date and shows it: at the pointer, or over the block for the keyboard. */
+    void openContextMenu (bool atPointer);
+
+    /** Builds the block's accessibility handler, whose title and values follow the slot's effect
+        and view (the editor's accessibility helper sets it). */
+    std::function<std::unique_ptr<juce::AccessibilityHandler>()> accessibilityHandlerFactory;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        return accessibilityHandlerFactory != nullptr ? accessibilityHandlerFactory()
+                                                      : std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::unspecified);
+    }
 
     /** A short message drawn over the block (MIDI learn's confirmation) until expireNotice passes
         its end time. */
@@ -170,7 +189,7 @@ private:
     void setPadFrom (juce::Point<float> pointer);
     void strokeTo (juce::Point<float> pointer, juce::Point<float> eventPosition);
     void endStroke (juce::Point<float> pointer);
-    void showContextMenu();
+    void showContextMenu (bool atPointer = true);
     void paintPad (juce::Graphics&, juce::Rectangle<float> inner);
     void paintSteps (juce::Graphics&);
     void paintReadout (juce::Graphics&, juce::Rectangle<float> inner, juce::Point<float> dot);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleControls.h"
 #include "ColourPalette.h"
 #include "QVTransparentLook.h"
 
@@ -44,7 +45,7 @@ private:
 
 public:
     juce::Label presetLabel;
-    juce::TextButton presetButton;
+    AccessibleTextButton presetButton;
     std::unique_ptr<juce::DrawableButton> prevButton;
     std::unique_ptr<juce::DrawableButton> nextButton;
     std::unique_ptr<juce::DrawableButton> configButton;

@@ -2,10 +2,13 @@
 
 #include "ConfigMenuController.h"
 #include "EditHistory.h"
+#include "EditorAccessibility.h"
+#include "EditorKeyboard.h"
 #include "EffectChainController.h"
 #include "EffectChainView.h"
 #include "EffectPickerView.h"
 #include "FooterAttachments.h"
+#include "FocusRing.h"
 #include "FooterView.h"
 #include "HeaderView.h"
 #include "PresetsController.h"
@@ -49,6 +52,8 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     /** A click anywhere in the editor stops MIDI learn. */
     void mouseDown (const juce::MouseEvent&) override;
+    /** Tab and Shift+Tab follow the editor's reading order (EditorKeyboard). */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     /** One period of the refresh, callable without waiting for it. */
     void timerCallback() override;
@@ -74,6 +79,9 @@ public:
     RandomizerController randomizerController;
     ConfigMenuController configMenuController;
     EditHistory history;
+    EditorKeyboard keyboard;
+    EditorAccessibility accessibility;
+    FocusRing focusRing;
 
     qrv::QVLook& getLook() const noexcept { return *lookAndFeel; }
 
