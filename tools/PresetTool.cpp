@@ -1,12 +1,8 @@
-// Writes the factory preset library through the plug-in's own savePreset, and installs it.
+// Writes the factory preset library through the plug-in's own savePreset.
 //
 //   braidmix_preset_tool generate <presets folder>   rewrite every factory preset file
-//   braidmix_preset_tool install <presets folder>    copy them into the user's preset folders,
-//                                                    keeping every file that is already there
 
 #include "FactoryPresets.h"
-
-#include "core/PresetLibrary.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -57,25 +53,17 @@ int generate (const juce::File& target)
     std::cout << written << " presets written to " << target.getFullPathName() << "\n";
     return 0;
 }
-
-int install (const juce::File& source)
-{
-    const auto target = PresetLibrary::presetFolder();
-    const auto copied = PresetLibrary::installFactoryPresets (source, target);
-    std::cout << copied << " presets installed into " << target.getFullPathName() << "\n";
-    return 0;
-}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 3 || (juce::String (argv[1]) != "generate" && juce::String (argv[1]) != "install"))
+    if (argc != 3 || juce::String (argv[1]) != "generate")
     {
-        std::cerr << "usage: braidmix_preset_tool generate|install <presets folder>\n";
+        std::cerr << "usage: braidmix_preset_tool generate <presets folder>\n";
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
-    return juce::String (argv[1]) == "generate" ? generate (folder) : install (folder);
+    return generate (folder);
 }
