@@ -1,5 +1,7 @@
 #include "FactoryLibrary.h"
 
+#include "PresetLibrary.h"
+
 #include <cstring>
 
 namespace Braidmix
@@ -41,11 +43,15 @@ const FactoryLibrary::File* FactoryLibrary::findPreset (const juce::String& name
 
 bool FactoryLibrary::isUnchangedFactoryPreset (const juce::File& file)
 {
-    const auto* factory = findPreset (file.getFileNameWithoutExtension());
-    if (factory == nullptr || file.getSize() != (juce::int64) factory->size)
-        return false;
-    juce::MemoryBlock bytes;
-    return file.loadFileAsData (bytes) && bytes.matches (factory->data, factory->size);
+    const auto relative = file.getRelativePathFrom (PresetLibrary::presetFolder()).replaceCharacter ('\\', '/');
+    for (const auto& factory : files())
+        if (factory.relativePath() == relative)
+        {
+            juce::MemoryBlock bytes;
+            return file.getSize() == (juce::int64) factory.size && file.loadFileAsData (bytes)
+                   && bytes.matches (factory.data, factory.size);
+        }
+    return false;
 }
 
 } // namespace Braidmix

@@ -40,7 +40,8 @@ public:
     /** The preset folder's file of that list name (not the MIDI folder's), or null. */
     static const File* findPreset (const juce::String& name);
 
-    /** Whether a file in the preset folder holds exactly the factory preset of its name. */
+    /** Whether a file in the user's preset folder (or its MIDI folder) holds exactly the factory
+        preset of that name and folder. */
     static bool isUnchangedFactoryPreset (const juce::File& file);
 };
 
