@@ -1,6 +1,8 @@
 #include "ClapPlugin.h"
 
 #include "ClapEditorHost.h"
+#include "ClapPresetLoad.h"
+#include "core/PresetDocumentLoad.h"
 
 #include <cstring>
 
@@ -577,6 +579,16 @@ const clap::PluginPosixFdSupport ClapPlugin::posixFdExtension {
     [] (const clap::Plugin* p, int fd, uint32_t flags) { self (p).mainLoop->onFd (fd, flags); },
 };
 
+void ClapPlugin::loadPreset (const juce::XmlElement& document)
+{
+    loadPresetDocument (*processor, document);
+    if (hostParams != nullptr && hostParams->rescan != nullptr)
+        hostParams->rescan (&host, clap::paramRescanValues);
+    if (hostState != nullptr && hostState->markDirty != nullptr)
+        hostState->markDirty (&host);
+    nonParameterState = digestOfNonParameterState();
+}
+
 const void* ClapPlugin::getExtension (const clap::Plugin* p, const char* id)
 {
     if (id == nullptr || self (p).processor == nullptr)
@@ -600,6 +612,8 @@ const void* ClapPlugin::getExtension (const clap::Plugin* p, const char* id)
         return &guiExtension;
     if (is (clap::extension::timerSupport))
         return &timerExtension;
+    if (is (CLAP_EXT_PRESET_LOAD) || is (CLAP_EXT_PRESET_LOAD_COMPAT))
+        return &ClapPresetLoad::extension;
 #if JUCE_LINUX || JUCE_BSD
     if (is (clap::extension::posixFdSupport))
         return &posixFdExtension;

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 
+using braidmix_test::vst3ComponentState;
 using clap_test::EventList;
 using clap_test::TestHost;
 
@@ -36,18 +37,6 @@ juce::NormalisableRange<float> rangeOf (int index)
                            ? Braidmix::slotParameterTable[(size_t) (index % Braidmix::numSlotParameters)]
                            : Braidmix::globalParameterTable[(size_t) (index - slotCount)];
     return { spec.minimum, spec.maximum, spec.interval, spec.skew };
-}
-
-/** The bytes a VST3 component keeps, from JUCE's wrapper of the hosted state. */
-juce::MemoryBlock vst3ComponentState (juce::AudioPluginInstance& vst3)
-{
-    juce::MemoryBlock hosted;
-    vst3.getStateInformation (hosted);
-    juce::MemoryBlock component;
-    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hosted.getData(), (int) hosted.getSize()))
-        if (const auto* element = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (element->getAllSubText());
-    return component;
 }
 
 void setVst3ComponentState (juce::AudioPluginInstance& vst3, const void* data, size_t size)
@@ -593,8 +582,23 @@ TEST (ClapPlugin, ModulationOffsetsXYAndMixWithoutTouchingState)
     EXPECT_EQ (host.saveState(), stateBefore);
 }
 
+/** The test home's MIDI preset folder, emptied. The first instance in a home gives it the factory
+    library; one is made (and gone) first, so the folder stays as the test leaves it. */
+juce::File emptyMidiPresetFolder()
+{
+    {
+        TestHost seeding (BRAIDMIX_CLAP_PATH);
+    }
+    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                            .getChildFile ("Quorvane/Presets/Braidmix/MIDI");
+    folder.deleteRecursively();
+    folder.createDirectory();
+    return folder;
+}
+
 TEST (ClapPlugin, ProcessAllocatesNothing)
 {
+    emptyMidiPresetFolder(); // the program change below selects nothing
     TestHost host (BRAIDMIX_CLAP_PATH);
     ASSERT_TRUE (host.loaded());
     const auto ids = parameterIds (host);
@@ -628,9 +632,7 @@ TEST (ClapPlugin, ProcessAllocatesNothing)
 TEST (ClapPlugin, ProgramChangeSelectsAMidiPreset)
 {
     // The MIDI preset folder of the test's home, with one preset: program 0.
-    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                            .getChildFile ("Quorvane/Presets/Braidmix/MIDI");
-    ASSERT_TRUE (folder.createDirectory());
+    const auto folder = emptyMidiPresetFolder();
     const auto source = juce::File (BRAIDMIX_SOURCE_DIR).getChildFile ("presets/MIDI/02 Dub Throw.brxp");
     ASSERT_TRUE (source.copyFileTo (folder.getChildFile (source.getFileName())));
 

@@ -26,4 +26,16 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadVst3Bundle (double sampleR
     return instance;
 }
 
+/** The bytes a VST3 component keeps (the plug-in's own state), from JUCE's wrapper of the hosted state. */
+inline juce::MemoryBlock vst3ComponentState (juce::AudioPluginInstance& vst3)
+{
+    juce::MemoryBlock hosted;
+    vst3.getStateInformation (hosted);
+    juce::MemoryBlock component;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hosted.getData(), (int) hosted.getSize()))
+        if (const auto* element = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (element->getAllSubText());
+    return component;
+}
+
 } // namespace braidmix_test
