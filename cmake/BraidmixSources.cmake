@@ -8,7 +8,8 @@
 #                           and the catalogue
 #   source/core                 the processor
 #   source/editor               the editor's shell (window, main component, edit history) over
-#                               its parts: chain, header, footer, picker, randomizer and looks
+#                               its parts: chain, header, footer, picker, randomizer, looks, and
+#                               access (keyboard and screen reader)
 # The first two make the braidmix_dsp library, which builds and tests without JUCE.
 
 set(_src "${CMAKE_CURRENT_LIST_DIR}/../source")
@@ -21,6 +22,7 @@ file(GLOB BRAIDMIX_PLUGIN_SOURCES CONFIGURE_DEPENDS
     "${_src}/core/*.cpp"
     "${_src}/effects/*.cpp"
     "${_src}/editor/*.cpp"
+    "${_src}/editor/access/*.cpp"
     "${_src}/editor/chain/*.cpp"
     "${_src}/editor/header/*.cpp"
     "${_src}/editor/footer/*.cpp"

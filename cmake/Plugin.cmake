@@ -3,6 +3,9 @@
 
 find_package(JUCE CONFIG REQUIRED)
 
+# The factory presets as hosts' preset browsers read them (written by tools/CMakeLists.txt).
+set(BRAIDMIX_HOST_PRESETS_DIR "${CMAKE_BINARY_DIR}/host-presets")
+
 # JUCE's LV2 step runs a helper that loads the built plug-in to write its manifest. Ours wraps
 # JUCE's program so that it runs with a throwaway application-data folder: constructing the
 # processor creates preset folders and a preferences file, and a build must not leave them in
@@ -17,6 +20,8 @@ if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows" AND NOT TARGET juce_lv2_helper)
     set_target_properties(juce_lv2_helper PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
     find_package(Threads REQUIRED)
     target_link_libraries(juce_lv2_helper PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+    # Where the host presets come from (tools/CMakeLists.txt writes them before the LV2 links).
+    target_compile_definitions(juce_lv2_helper PRIVATE BRAIDMIX_LV2_PRESETS_DIR="${BRAIDMIX_HOST_PRESETS_DIR}/lv2")
 endif()
 
 # Windows builds come from scripts/windows.sh (MinGW-w64); LV2 is for Linux hosts.
@@ -47,6 +52,9 @@ juce_add_plugin(Braidmix
 # The shared-code target `Braidmix` is the static library that every plug-in format and the
 # test programs link.
 target_sources(Braidmix PRIVATE ${BRAIDMIX_PLUGIN_SOURCES})
+# The factory presets travel inside every format and tool (cmake/FactoryLibrary.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/FactoryLibrary.cmake)
+target_sources(Braidmix PRIVATE ${BRAIDMIX_FACTORY_LIBRARY_SOURCE})
 target_include_directories(Braidmix PUBLIC source)
 
 # On Linux the standalone app starts through our own main, which checks for a display first.

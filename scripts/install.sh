@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build (scripts/build.sh) for the current user:
 #   VST3 -> ~/.vst3, LV2 -> ~/.lv2, CLAP -> ~/.clap, the standalone app and braidmix-render on the PATH
-#   (/usr/local/bin as root, ~/.local/bin otherwise), the demo loop and factory presets beside
-#   them, and the factory presets into the user's preset folder without replacing any file there.
+#   (/usr/local/bin as root, ~/.local/bin otherwise), the demo loop beside them, and the factory
+#   presets as .vstpreset files into ~/.vst3/presets/Quorvane/Braidmix for VST3 hosts' preset
+#   browsers. The plug-in gives each user its factory presets itself, on the first run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,9 +20,11 @@ install -m 755 "$artefacts/Standalone/Braidmix" "$prefix/bin/Braidmix"
 install -m 755 build/tools/braidmix-render "$prefix/bin/braidmix-render"
 
 install -m 644 resources/demo/demo-loop.wav "$prefix/share/braidmix/demo-loop.wav"
+# Earlier installs put a copy of the library here; the tools now carry it inside themselves.
 rm -rf "$prefix/share/braidmix/presets"
-cp -r presets "$prefix/share/braidmix/presets"
 
-cmake --build build --target braidmix_install_presets
+vst3_presets="$HOME/.vst3/presets/Quorvane/Braidmix"
+mkdir -p "$vst3_presets"
+install -m 644 build/host-presets/vst3/*.vstpreset "$vst3_presets/"
 
-echo "Installed: $HOME/.vst3/Braidmix.vst3, $HOME/.lv2/Braidmix.lv2, $HOME/.clap/Braidmix.clap, $prefix/bin/Braidmix, $prefix/bin/braidmix-render"
+echo "Installed: $HOME/.vst3/Braidmix.vst3, $HOME/.lv2/Braidmix.lv2, $HOME/.clap/Braidmix.clap, $prefix/bin/Braidmix, $prefix/bin/braidmix-render, $vst3_presets"

@@ -15,6 +15,9 @@ packages=(
     qtractor # its plug-in scanner checks Braidmix.clap against a real host's CLAP loader
     ardour   # headless (ardour7-lua): the VST3 on a track in a real host, saved and reopened
     jalv jackd2 # the LV2 bundle in a real host, on a private JACK server with the dummy driver
+    lilv-utils lv2-dev sordi # lv2ls, lv2info and lv2_validate: the LV2 bundle's metadata and presets
+    liblilv-dev # the host tests load the LV2 presets as LV2 hosts do
+    lintian dpkg-dev fakeroot # the Debian package (scripts/package-linux.sh): its checker and dpkg-shlibdeps
     python3
     "$@"
 )

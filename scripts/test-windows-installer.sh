@@ -6,8 +6,8 @@
 # Needs the output of scripts/windows.sh (smoke host, Linux reference render, Linux
 # braidmix-render) and of scripts/package-windows.sh (the installer). Installs silently, checks
 # every file and the uninstall entry, loads the installed VST3 and CLAP with the smoke hosts, renders with
-# the installed braidmix-render.exe and compares with the Linux render bit for bit, installs again
-# over an edited preset, and uninstalls. The last line is "N passed, N failed"; the exit status is
+# the installed braidmix-render.exe (whose first run gives the user the factory presets) and compares
+# with the Linux render bit for bit, installs again over an edited and a deleted preset, and uninstalls. The last line is "N passed, N failed"; the exit status is
 # non-zero when anything failed. Logs go to build-win/logs/installer-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -70,6 +70,7 @@ bundle=$common_files/VST3/Braidmix.vst3
 dll=$bundle/Contents/x86_64-win/Braidmix.vst3
 clap=$common_files/CLAP/Braidmix.clap
 presets=$appdata/Quorvane/Presets/Braidmix
+vst3_presets=$(unix_path "$(win_env ProgramData)")/VST3\ Presets/Quorvane/Braidmix
 uninstall_key='Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Braidmix'
 
 # The uninstall entry as Wine stored it in the 64-bit machine hive ("" when there is none).
@@ -81,10 +82,10 @@ registry_entry() {
 }
 registry_value() { registry_entry | sed -n "s/^\"$1\"=//p" | tr -d '\r'; }
 
-same_presets_except() { # every factory preset but the one named is in the user's folder, byte for byte
+same_presets_except() { # every factory preset but those named is in the user's folder, byte for byte
     local f
     for f in "$root"/presets/*.brxp "$root"/presets/MIDI/*.brxp; do
-        [ "${f#"$root"/presets/}" = "${1:-}" ] && continue
+        [[ " $* " == *" ${f#"$root"/presets/} "* ]] && continue
         cmp -s "$f" "$presets/${f#"$root"/presets/}" || { echo "    differs or missing: ${f#"$root"/}"; return 1; }
     done
 }
@@ -106,7 +107,9 @@ render_installed() {
 check "braidmix-render.exe and its demo loop are beside it" render_installed
 check "the uninstaller is beside them" test -f "$app_dir/Uninstall.exe"
 check "the app has a Start menu shortcut" test -f "$programs_menu/Braidmix.lnk"
-check "all $(ls "$root"/presets/*.brxp "$root"/presets/MIDI/*.brxp | wc -l) factory presets are in %APPDATA%\\Quorvane\\Presets\\Braidmix" same_presets
+check "the installer puts no preset into the user's folder" test ! -e "$presets"
+check "all $(ls "$stage"/vstpresets | wc -l) .vstpreset files are in %ProgramData%\\VST3 Presets\\Quorvane\\Braidmix" \
+    diff -r "$stage/vstpresets" "$vst3_presets"
 registry_entry >"$logs/installer-registry.txt"
 expect_value() { [ "$(registry_value "$1")" = "$2" ] || { echo "    $1 is $(registry_value "$1"), not $2"; return 1; }; }
 entry_names_product() {
@@ -145,8 +148,8 @@ clap_smoke_passed() { [ "$clap_status" -eq 0 ] && [[ $clap_summary =~ ^[0-9]+\ p
 check "the CLAP smoke host loads the installed Braidmix.clap and passes: $clap_summary" clap_smoke_passed
 
 say "4. the installed braidmix-render.exe against the Linux render"
-# The Linux render reads its presets from the source tree; the Windows one from the folder the
-# installer filled. Both run with their own empty home, so no user default is read.
+# Both renders run for a user who never ran the plug-in: each gives its user the factory library
+# first, and finds the preset there.
 linux_home=$(mktemp -d)
 trap 'rm -rf "$linux_home"' EXIT
 renders=$out/installer-renders
@@ -164,6 +167,7 @@ render_pair() { # render_pair <name> <braidmix-render arguments...>
 }
 check "\"Wide Ping Pong\" (tempo delays) renders bit for bit as on Linux" render_pair ping-pong --preset "Wide Ping Pong" --tail 2
 check "\"Stutter Grid\" at 96 BPM (sequencers) renders bit for bit as on Linux" render_pair stutter --preset "Stutter Grid" --tempo 96
+check "the first run gave the user all $(ls "$root"/presets/*.brxp "$root"/presets/MIDI/*.brxp | wc -l) factory presets" same_presets
 
 say "5. installing again over the user's changes"
 edited=$presets/Dubbed1.brxp
@@ -173,10 +177,11 @@ rm "$presets/Telephone.brxp"
 mkdir -p "$appdata/Quorvane"
 echo "user's own" >"$presets/My Sound.brxp"
 echo "user's default" >"$presets/User_Default.brxp"
-echo "preferences" >"$appdata/Quorvane/Braidmix.prefs"
+cp "$appdata/Quorvane/Braidmix.prefs" "$renders/preferences"
 check "the second silent install succeeded" run_wine "$logs/installer-install-again.log" "$installer" /S
+check "the next instance runs" run_wine "$logs/installer-list-presets.log" "$app_dir/braidmix-render.exe" --list-presets
 check "the edited preset is kept as the user left it" cmp -s "$renders/edited-preset" "$edited"
-check "a deleted factory preset comes back" cmp -s "$root/presets/Telephone.brxp" "$presets/Telephone.brxp"
+check "a deleted factory preset stays deleted" test ! -e "$presets/Telephone.brxp"
 program_whole() { test -f "$dll" && test -f "$clap" && test -f "$app_dir/Uninstall.exe"; }
 check "the installed program is still whole" program_whole
 
@@ -186,13 +191,14 @@ check "the program folder is gone" test ! -e "$app_dir"
 check "the empty Quorvane program folder is gone" test ! -e "$program_files/Quorvane"
 check "the VST3 bundle is gone" test ! -e "$bundle"
 check "Braidmix.clap is gone" test ! -e "$clap"
+check "the .vstpreset files and their folder are gone" test ! -e "$vst3_presets"
 check "the Start menu shortcut is gone" test ! -e "$programs_menu/Braidmix.lnk"
 entry_gone() { [ -z "$(registry_entry)" ]; }
 check "the uninstall entry is gone" entry_gone
 user_files_remain() {
     cmp -s "$renders/edited-preset" "$edited" && test -f "$presets/My Sound.brxp" &&
-        test -f "$presets/User_Default.brxp" && same_presets_except Dubbed1.brxp &&
-        test -f "$appdata/Quorvane/Braidmix.prefs"
+        test -f "$presets/User_Default.brxp" && same_presets_except Dubbed1.brxp Telephone.brxp &&
+        cmp -s "$renders/preferences" "$appdata/Quorvane/Braidmix.prefs"
 }
 check "the user's presets, user default and preferences remain" user_files_remain
 

@@ -1,10 +1,13 @@
-// Writes the factory preset library through the plug-in's own savePreset, and installs it.
+// Writes the factory preset library through the plug-in's own savePreset, and its files for hosts.
 //
 //   braidmix_preset_tool generate <presets folder>   rewrite every factory preset file
-//   braidmix_preset_tool install <presets folder>    copy them into the user's preset folders,
-//                                                    keeping every file that is already there
+//   braidmix_preset_tool host-presets <folder>       the built-in library for hosts' preset
+//                                                    browsers: vst3/*.vstpreset, lv2/presets.ttl
+//                                                    and the LV2 manifest's entries for them
 
 #include "FactoryPresets.h"
+
+#include "HostPresetFiles.h"
 
 #include "core/PresetLibrary.h"
 
@@ -58,24 +61,31 @@ int generate (const juce::File& target)
     return 0;
 }
 
-int install (const juce::File& source)
+int writeHostPresets (const juce::File& target)
 {
-    const auto target = PresetLibrary::presetFolder();
-    const auto copied = PresetLibrary::installFactoryPresets (source, target);
-    std::cout << copied << " presets installed into " << target.getFullPathName() << "\n";
+    const auto home = useScratchHome();
+    const auto written = tools::writeHostPresets (target);
+    home.deleteRecursively();
+    if (written < 0)
+    {
+        std::cerr << "could not write the host presets into " << target.getFullPathName() << "\n";
+        return 1;
+    }
+    std::cout << written << " presets written for hosts into " << target.getFullPathName() << "\n";
     return 0;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 3 || (juce::String (argv[1]) != "generate" && juce::String (argv[1]) != "install"))
+    const juce::String command (argc == 3 ? argv[1] : "");
+    if (command != "generate" && command != "host-presets")
     {
-        std::cerr << "usage: braidmix_preset_tool generate|install <presets folder>\n";
+        std::cerr << "usage: braidmix_preset_tool generate|host-presets <folder>\n";
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
-    return juce::String (argv[1]) == "generate" ? generate (folder) : install (folder);
+    return command == "generate" ? generate (folder) : writeHostPresets (folder);
 }

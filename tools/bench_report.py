@@ -86,6 +86,9 @@ def main():
         if name.startswith("instanceMemory"):
             memory["instance_rss_MiB"] = b["rss_MiB"]
             memory["construct_and_prepare_ms"] = b["real_time"] if b.get("time_unit") == "ms" else None
+        m = re.fullmatch(r"instanceConstruction/first_run:(\d).*", name)
+        if m:
+            memory["construct_first_run_ms" if m.group(1) == "1" else "construct_later_run_ms"] = b["real_time"]
         m = re.fullmatch(r"fullDelays/type:(\d+).*", name)
         if m:
             memory.setdefault("full_delays_rss_MiB", {})[DELAY_TYPES.get(int(m.group(1)), m.group(1))] = b["rss_MiB"]
@@ -96,6 +99,9 @@ def main():
     if memory.get("construct_and_prepare_ms") is not None:
         lines.append(f"- Construction plus first prepareToPlay: {memory['construct_and_prepare_ms']:.1f} ms "
                      f"(target <= {CONSTRUCT_MS_TARGET:.0f})")
+    if "construct_first_run_ms" in memory and "construct_later_run_ms" in memory:
+        lines.append(f"- Construction alone: {memory['construct_first_run_ms']:.1f} ms on a user's first run "
+                     f"(the factory library written), {memory['construct_later_run_ms']:.1f} ms on later runs")
     for effect, mib in memory.get("full_delays_rss_MiB", {}).items():
         lines.append(f"- Six slots of {effect}, every line full: {mib:.1f} MiB (target <= {DELAYS_MIB_TARGET:.0f})")
 

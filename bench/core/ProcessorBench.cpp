@@ -69,6 +69,42 @@ void instanceMemory (benchmark::State& state)
     state.counters["rss_MiB"] = (residentMiB() - before) / (double) state.iterations();
 }
 
+/** One instance's construction on a user's first run, which writes the factory library into an
+    empty preset folder, and on a later run, which finds the library recorded and writes nothing. */
+void instanceConstruction (benchmark::State& state)
+{
+    const bool firstRun = state.range (0) != 0;
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto saved = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    const auto homes = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getNonexistentChildFile ("braidmix-bench-homes", {}, false);
+    int run = 0;
+    auto useNewHome = [&] {
+        // JUCE finds the application-data folder under HOME.
+        const auto home = homes.getChildFile (juce::String (++run));
+        home.getChildFile (".config").createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    };
+
+    useNewHome();
+    {
+        Braidmix::BraidmixAudioProcessor warmUp; // process-wide singletons; seeds the later runs' home
+    }
+    for (auto _ : state)
+    {
+        if (firstRun)
+            useNewHome();
+        const auto start = std::chrono::steady_clock::now();
+        auto p = std::make_unique<Braidmix::BraidmixAudioProcessor>();
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        p.reset();
+    }
+    setenv ("HOME", saved.toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", (saved + "/.config").toRawUTF8(), 1);
+    homes.deleteRecursively();
+}
+
 /** All six slots running one delay type long enough for every line to wrap: the memory an
     instance holds once its delays are full. */
 void fullDelays (benchmark::State& state)
@@ -178,7 +214,33 @@ BENCHMARK (heavyChain)
 // Memory is measured once per process: a repetition would reuse the pages the last one freed.
 BENCHMARK (instanceMemory)->Iterations (5)->Repetitions (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 
+BENCHMARK (instanceConstruction)
+    ->Arg (0)
+    ->Arg (1)
+    ->ArgName ("first_run")
+    ->Iterations (10)
+    ->Repetitions (1)
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond);
+
 // 13 BOT DELAY, 2 PING-PONG, 6 DRILLA
 BENCHMARK (fullDelays)->Arg (13)->Arg (2)->Arg (6)->ArgName ("type")->Iterations (1)->Repetitions (1)->Unit (benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    // Instances create preset folders, seed the factory library and write preferences: a scratch
+    // home keeps all of that out of the folders of whoever runs the benchmark.
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("braidmix-bench-home", {}, false);
+    home.getChildFile (".config").createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    home.deleteRecursively();
+    return 0;
+}

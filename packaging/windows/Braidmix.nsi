@@ -1,13 +1,16 @@
 ; The Windows installer: the 64-bit VST3 and CLAP plug-ins, the standalone app and braidmix-render, and the factory
-; presets for the installing user. Built on Debian with makensis by scripts/package-windows.sh:
+; presets as .vstpreset files for every host's preset browser. Built on Debian with makensis by scripts/package-windows.sh:
 ;
 ;   makensis -DVERSION=<x.y.z, the CMake project version> -DSTAGE=<staged files> -DOUTFILE=<installer.exe> Braidmix.nsi
 ;
 ; STAGE holds vst3/ (the contents of Braidmix.vst3), clap/ (Braidmix.clap), app/ (Braidmix.exe, braidmix-render.exe,
-; demo-loop.wav) and presets/ (the factory library with its MIDI sub-folder).
+; demo-loop.wav), vstpresets/ (one .vstpreset per factory preset) and vstpresets-uninstall.nsh (the
+; uninstaller's lines that delete those files).
 ;
-; "/S" installs and uninstalls silently. The uninstaller removes only what went into the program
-; folders: presets, the user default and the preferences are the user's work and stay.
+; The plug-in carries its factory library and gives it to each user on the first run, so no
+; preset goes into one user's folder here. "/S" installs and uninstalls silently. The uninstaller
+; removes only what it installed: presets, the user default and the preferences are the user's
+; work and stay.
 
 ; A 64-bit installer: it runs on any 64-bit Windows (and under Wine without its 32-bit part),
 ; and the plug-in is 64-bit only.
@@ -37,8 +40,8 @@ ManifestDPIAware true
 !define VST3_BUNDLE "$COMMONFILES64\VST3\${PRODUCT}.vst3"
 ; Where CLAP hosts look for 64-bit plug-ins: one file.
 !define CLAP_FOLDER "$COMMONFILES64\CLAP"
-; Relative to the roaming application-data folder: where the plug-in looks for presets.
-!define PRESET_FOLDER "${COMPANY}\Presets\${PRODUCT}"
+; The all-users VST3 preset folder (under %ProgramData%), where hosts list a plug-in's presets.
+!define VST3_PRESET_FOLDER "$APPDATA\VST3 Presets\${COMPANY}\${PRODUCT}"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -59,7 +62,8 @@ VIAddVersionKey "LegalCopyright" "${COMPANY}"
   - the VST3 plug-in, in $\"Common Files\VST3$\" where every host finds it;$\r$\n\
   - the CLAP plug-in, in $\"Common Files\CLAP$\";$\r$\n\
   - the standalone app and the braidmix-render command-line tool;$\r$\n\
-  - the factory presets, in your preset folder. Presets already there are never replaced.$\r$\n$\r$\n\
+  - the factory presets for your host's preset browser, for all users.$\r$\n\
+  Each user gets the factory presets in the ${PRODUCT} menu on first use.$\r$\n$\r$\n\
   Rescan plug-ins in your host afterwards."
 !define MUI_FINISHPAGE_RUN "$INSTDIR\Braidmix.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "Start the ${PRODUCT} app"
@@ -110,17 +114,11 @@ Section "${PRODUCT}" SectionMain
     File "${STAGE}/app/demo-loop.wav"
     WriteUninstaller "$INSTDIR\Uninstall.exe"
 
-    ; The factory presets go to the user who runs the installer. A preset already there may have
-    ; been edited: it is never replaced, while a deleted one comes back.
-    SetShellVarContext current
-    SetOverwrite off
-    SetOutPath "$APPDATA\${PRESET_FOLDER}"
-    File "${STAGE}/presets/*.brxp"
-    SetOutPath "$APPDATA\${PRESET_FOLDER}\MIDI"
-    File "${STAGE}/presets/MIDI/*.brxp"
-    SetOverwrite on
-
+    ; SetShellVarContext all: $APPDATA is the all-users folder (%ProgramData%) from here on.
     SetShellVarContext all
+    SetOutPath "${VST3_PRESET_FOLDER}"
+    File "${STAGE}/vstpresets/*.vstpreset"
+
     CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\Braidmix.exe"
 
     ; The entry in the list of installed programs. EstimatedSize is in KiB.
@@ -159,6 +157,10 @@ Section "Uninstall"
 
     SetShellVarContext all
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    !include "${STAGE}/vstpresets-uninstall.nsh"
+    ; Only when empty: a host may have saved presets of its own there.
+    RMDir "${VST3_PRESET_FOLDER}"
+    RMDir "$APPDATA\VST3 Presets\${COMPANY}"
 
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
     ; Presets, "User_Default.brxp" and the preferences file stay where they are.

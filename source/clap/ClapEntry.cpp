@@ -1,6 +1,8 @@
-// The exported entry of Braidmix.clap: one factory, offering one plug-in.
+// The exported entry of Braidmix.clap: the plug-in factory, offering one plug-in, and the
+// preset-discovery factory (under its current and its draft identifier).
 
 #include "ClapPlugin.h"
+#include "ClapPresetDiscovery.h"
 
 #include <cstring>
 
@@ -19,11 +21,21 @@ const clap::PluginFactory factory {
         return (new ClapPlugin (*host))->clapPlugin();
     },
 };
+
+const void* getFactory (const char* factoryId)
+{
+    const auto is = [factoryId] (const char* id) { return factoryId != nullptr && std::strcmp (factoryId, id) == 0; };
+    if (is (clap::pluginFactoryId))
+        return &factory;
+    if (is (CLAP_PRESET_DISCOVERY_FACTORY_ID) || is (CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT))
+        return &Braidmix::clapformat::ClapPresetDiscovery::factory;
+    return nullptr;
+}
 } // namespace
 
 BRAIDMIX_CLAP_EXPORT const clap::PluginEntry clap_entry {
     clap::abiVersion,
     [] (const char*) { return true; },
     [] {},
-    [] (const char* factoryId) -> const void* { return factoryId != nullptr && std::strcmp (factoryId, clap::pluginFactoryId) == 0 ? &factory : nullptr; },
+    &getFactory,
 };

@@ -1,6 +1,8 @@
 #include "ClapPlugin.h"
 
 #include "ClapEditorHost.h"
+#include "ClapPresetLoad.h"
+#include "core/PresetDocumentLoad.h"
 
 #include <cstring>
 
@@ -609,6 +611,16 @@ const clap::PluginPosixFdSupport ClapPlugin::posixFdExtension {
     },
 };
 
+void ClapPlugin::loadPreset (const juce::XmlElement& document)
+{
+    loadPresetDocument (*processor, document);
+    if (hostParams != nullptr && hostParams->rescan != nullptr)
+        hostParams->rescan (&host, clap::paramRescanValues);
+    if (hostState != nullptr && hostState->markDirty != nullptr)
+        hostState->markDirty (&host);
+    nonParameterState = digestOfNonParameterState();
+}
+
 const void* ClapPlugin::getExtension (const clap::Plugin*, const char* id)
 {
     // The same answers from init() on (a host may ask while we register with it): every extension
@@ -634,6 +646,8 @@ const void* ClapPlugin::getExtension (const clap::Plugin*, const char* id)
         return &guiExtension;
     if (is (clap::extension::timerSupport))
         return &timerExtension;
+    if (is (CLAP_EXT_PRESET_LOAD) || is (CLAP_EXT_PRESET_LOAD_COMPAT))
+        return &ClapPresetLoad::extension;
 #if JUCE_LINUX || JUCE_BSD
     if (is (clap::extension::posixFdSupport))
         return &posixFdExtension;

@@ -32,6 +32,13 @@ public:
 
     static const clap::PluginDescriptor descriptor;
 
+    // Preset loading (ClapPresetLoad.cpp), main thread.
+    static ClapPlugin& of (const clap::Plugin* p) { return self (p); }
+    const clap::Host& clapHost() const noexcept { return host; }
+    /** Loads a preset document as the plug-in's own preset menu does, and tells the host its
+        values and project changed. */
+    void loadPreset (const juce::XmlElement& document);
+
 private:
     static ClapPlugin& self (const clap::Plugin* p) { return *static_cast<ClapPlugin*> (p->pluginData); }
     /** True once init() has built everything the extensions answer from; before that (and while

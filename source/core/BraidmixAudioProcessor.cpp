@@ -1,7 +1,9 @@
 #include "BraidmixAudioProcessor.h"
 
 #include "EditorFactory.h"
+#include "FactoryPresetSeeder.h"
 #include "PreferencesFile.h"
+#include "PresetDocumentLoad.h"
 #include "effects/dsp/EqualPowerMix.h"
 #include "effects/EffectDspWrapper.h"
 #include "PresetLibrary.h"
@@ -145,6 +147,8 @@ BraidmixAudioProcessor::BraidmixAudioProcessor()
 
     PresetLibrary::createFolders();
     propertiesFile = PreferencesFile::open();
+    // Before the initial preset: a user's first instance starts on "Dubbed1" from the library.
+    FactoryPresetSeeder::seedUserFolder (*propertiesFile);
 
     midiPresets.startWatching();
 
@@ -541,16 +545,8 @@ void BraidmixAudioProcessor::loadInitialPreset (const juce::String& name)
 
 void BraidmixAudioProcessor::loadPresetFile (const juce::File& file)
 {
-    const auto xml = PresetLibrary::readDocument (file);
-    if (xml == nullptr)
-        return;
-
-    suspendProcessing (true);
-    applyStateXml (*xml, false, false);
-    prepareToPlay (currentSampleRate, currentBlockSize); // clears delay lines and reverb tails
-    viewModes.fill (0);
-    viewModesChanged.store (true);
-    suspendProcessing (false);
+    if (const auto xml = PresetLibrary::readDocument (file))
+        loadPresetDocument (*this, *xml);
 }
 
 bool BraidmixAudioProcessor::savePreset (const juce::String& name)

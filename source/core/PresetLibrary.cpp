@@ -151,23 +151,4 @@ bool PresetLibrary::writeDocument (const juce::XmlElement& xml, const juce::File
     return xml.writeTo (file);
 }
 
-int PresetLibrary::installFactoryPresets (const juce::File& sourceFolder, const juce::File& targetFolder)
-{
-    int copied = 0;
-    auto copyFolder = [&copied] (const juce::File& from, const juce::File& to) {
-        const auto files = presetFiles (from);
-        if (files.isEmpty() || ! to.createDirectory())
-            return;
-        for (const auto& f : files)
-        {
-            const auto target = to.getChildFile (f.getFileName());
-            if (! target.exists() && f.copyFileTo (target))
-                ++copied;
-        }
-    };
-    copyFolder (sourceFolder, targetFolder);
-    copyFolder (sourceFolder.getChildFile ("MIDI"), targetFolder.getChildFile ("MIDI"));
-    return copied;
-}
-
 } // namespace Braidmix

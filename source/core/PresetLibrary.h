@@ -76,13 +76,6 @@ public:
     static std::unique_ptr<juce::XmlElement> readDocument (const juce::File& file);
     /** Writes in JUCE's default XML text format, replacing the file; false if it could not. */
     static bool writeDocument (const juce::XmlElement& xml, const juce::File& file);
-
-    /**
-        Copies the factory presets of a source folder (its "*.brxp" files, and those of its "MIDI"
-        sub-folder) into the given preset folder and its "MIDI" sub-folder. A file that is already
-        there is never replaced: the user may have changed it. Returns the number of files copied.
-    */
-    static int installFactoryPresets (const juce::File& sourceFolder, const juce::File& targetFolder);
 };
 
 } // namespace Braidmix

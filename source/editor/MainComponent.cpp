@@ -4,7 +4,7 @@ namespace Braidmix
 {
 
 MainComponent::MainComponent (BraidmixAudioProcessor& p)
-    : processor (p), footer (p.outputVisualiser), chainController (chainView, p), presetsController (p, header), footerAttachments (p.parameters, footer), randomizerController (p, chainController, footer.randomizerView), configMenuController (p, *header.configButton), history (p, chainView, chainController)
+    : processor (p), footer (p.outputVisualiser), chainController (chainView, p), presetsController (p, header), footerAttachments (p.parameters, footer), randomizerController (p, chainController, footer.randomizerView), configMenuController (p, *header.configButton), history (p, chainView, chainController), keyboard (*this, p), accessibility (*this, keyboard)
 {
     // Menus, tooltips and bubbles open as their own windows: they find the look as the default.
     juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel.get());
@@ -30,6 +30,9 @@ MainComponent::MainComponent (BraidmixAudioProcessor& p)
                 history.watchKnob (knob);
     setWantsKeyboardFocus (true);
     addMouseListener (this, true);
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    addChildComponent (focusRing);
+    keyboard.onFocusChanged = [this] { focusRing.follow (*this, keyboard); };
 
     presetGeneration = processor.stateGeneration.load();
     lastSound = history.presetSound;
@@ -45,6 +48,10 @@ MainComponent::~MainComponent()
 {
     stopTimer();
     removeMouseListener (this);
+    keyboard.onFocusChanged = nullptr;
+    // Without the focus, removing the focused control below asks no traverser for a successor
+    // while the keyboard helper is already gone.
+    giveAwayKeyboardFocus();
     chainController.onEditStarted = chainController.onEditEnded = nullptr;
     randomizerController.onEditStarted = randomizerController.onEditEnded = nullptr;
     presetsController.runAsOneEdit = configMenuController.runAsOneEdit = nullptr;
@@ -107,6 +114,9 @@ void MainComponent::refresh (double nowMs)
     updatePresetName();
     randomizerController.updateSlotColours();
     updateScope();
+    keyboard.takeFocusWhenShown();
+    accessibility.refresh (nowMs);
+    focusRing.follow (*this, keyboard);
     repaintUncoveredAreas();
 }
 
@@ -198,6 +208,11 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
 void MainComponent::mouseDown (const juce::MouseEvent&)
 {
     chainController.cancelLearning();
+}
+
+std::unique_ptr<juce::ComponentTraverser> MainComponent::createKeyboardFocusTraverser()
+{
+    return keyboard.createTraverser();
 }
 
 } // namespace Braidmix

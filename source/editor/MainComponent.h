@@ -2,6 +2,9 @@
 
 #include "core/BraidmixAudioProcessor.h"
 #include "EditHistory.h"
+#include "editor/access/EditorAccessibility.h"
+#include "editor/access/EditorKeyboard.h"
+#include "editor/access/FocusRing.h"
 #include "editor/chain/EffectChainController.h"
 #include "editor/chain/EffectChainView.h"
 #include "editor/footer/FooterAttachments.h"
@@ -49,6 +52,8 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     /** A click anywhere in the editor stops MIDI learn. */
     void mouseDown (const juce::MouseEvent&) override;
+    /** Tab and Shift+Tab follow the editor's reading order (EditorKeyboard). */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     /** One period of the refresh, callable without waiting for it. */
     void timerCallback() override;
@@ -74,6 +79,9 @@ public:
     RandomizerController randomizerController;
     ConfigMenuController configMenuController;
     EditHistory history;
+    EditorKeyboard keyboard;
+    EditorAccessibility accessibility;
+    FocusRing focusRing;
 
     qrv::QVLook& getLook() const noexcept { return *lookAndFeel; }
 

@@ -31,6 +31,8 @@ public:
         "nothing",
         "X",
         "Y",
+        dsp::readout::plain,
+        dsp::readout::plain,
         "A dummy processor that lets the signal pass through.",
         0,
         0,

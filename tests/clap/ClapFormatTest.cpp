@@ -563,8 +563,23 @@ TEST (ClapPlugin, ModulationOffsetsXYAndMixWithoutTouchingState)
     EXPECT_EQ (host.saveState(), stateBefore);
 }
 
+/** The test home's MIDI preset folder, emptied. The first instance in a home gives it the factory
+    library; one is made (and gone) first, so the folder stays as the test leaves it. */
+juce::File emptyMidiPresetFolder()
+{
+    {
+        TestHost seeding (BRAIDMIX_CLAP_PATH);
+    }
+    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                            .getChildFile ("Quorvane/Presets/Braidmix/MIDI");
+    folder.deleteRecursively();
+    folder.createDirectory();
+    return folder;
+}
+
 TEST (ClapPlugin, ProcessAllocatesNothing)
 {
+    emptyMidiPresetFolder(); // the program change below selects nothing
     TestHost host (BRAIDMIX_CLAP_PATH);
     ASSERT_TRUE (host.loaded());
     const auto ids = parameterIds (host);
@@ -598,9 +613,7 @@ TEST (ClapPlugin, ProcessAllocatesNothing)
 TEST (ClapPlugin, ProgramChangeSelectsAMidiPreset)
 {
     // The MIDI preset folder of the test's home, with one preset: program 0.
-    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                            .getChildFile ("Quorvane/Presets/Braidmix/MIDI");
-    ASSERT_TRUE (folder.createDirectory());
+    const auto folder = emptyMidiPresetFolder();
     const auto source = juce::File (BRAIDMIX_SOURCE_DIR).getChildFile ("presets/MIDI/02 Dub Throw.brxp");
     ASSERT_TRUE (source.copyFileTo (folder.getChildFile (source.getFileName())));
 

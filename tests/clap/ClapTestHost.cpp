@@ -1,6 +1,7 @@
 #include "ClapTestHost.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 
 #if defined(_WIN32)
@@ -28,6 +29,13 @@ namespace
         [] (const clap::Host* h, uint32_t) { ++hostOf (h).rescans; },
         [] (const clap::Host*, clap::Id, uint32_t) {},
         [] (const clap::Host* h) { ++hostOf (h).flushRequests; },
+    };
+
+    const clap_host_preset_load_t hostPresetLoad {
+        [] (const clap_host_t* h, uint32_t, const char*, const char*, int32_t, const char* message) {
+            hostOf (h).presetLoadErrors.push_back (message != nullptr ? message : "");
+        },
+        [] (const clap_host_t* h, uint32_t, const char*, const char*) { ++hostOf (h).presetsLoaded; },
     };
 
     const clap::HostState hostState {
@@ -202,6 +210,8 @@ TestHost::TestHost (const std::string& path, bool withMainLoopSupport) : mainLoo
             return &hostState;
         if (is (clap::extension::tail))
             return &hostTail;
+        if (is (CLAP_EXT_PRESET_LOAD))
+            return &hostPresetLoad;
         if (hostOf (h).mainLoopSupport && is (clap::extension::timerSupport))
             return &hostTimers;
         if (hostOf (h).mainLoopSupport && is (clap::extension::posixFdSupport))
@@ -304,6 +314,118 @@ bool TestHost::loadState (const std::vector<unsigned char>& bytes) const
                               } };
     const auto* state = extension<clap::PluginState> (clap::extension::state);
     return state != nullptr && state->load (plugin, &stream);
+}
+
+bool TestHost::loadPreset (uint32_t locationKind, const char* location, const char* loadKey) const
+{
+    const auto* load = extension<clap_plugin_preset_load_t> (CLAP_EXT_PRESET_LOAD);
+    return load != nullptr && load->from_location (plugin, locationKind, location, loadKey);
+}
+
+//==============================================================================
+namespace
+{
+    struct Crawl
+    {
+        PresetCrawl result;
+        DiscoveredPreset* current = nullptr;
+        uint32_t kind = 0;
+        std::string location;
+    };
+
+    Crawl& crawlOf (const clap_preset_discovery_indexer_t* i) { return *static_cast<Crawl*> (i->indexer_data); }
+    Crawl& crawlOf (const clap_preset_discovery_metadata_receiver_t* r) { return *static_cast<Crawl*> (r->receiver_data); }
+    std::string text (const char* s) { return s != nullptr ? s : ""; }
+    DiscoveredPreset& current (const clap_preset_discovery_metadata_receiver_t* r) { return *crawlOf (r).current; }
+} // namespace
+
+PresetCrawl crawlPresets (const clap::PluginEntry& entry, const char* factoryId)
+{
+    Crawl crawl;
+    const auto* factory = static_cast<const clap_preset_discovery_factory_t*> (entry.getFactory (factoryId));
+    if (factory == nullptr)
+        return {};
+
+    clap_preset_discovery_indexer_t indexer {};
+    indexer.clap_version = clap::abiVersion;
+    indexer.name = "Braidmix test indexer";
+    indexer.indexer_data = &crawl;
+    indexer.declare_filetype = [] (const clap_preset_discovery_indexer_t* i, const clap_preset_discovery_filetype_t* t) {
+        crawlOf (i).result.fileExtensions.push_back (text (t->file_extension));
+        return true;
+    };
+    indexer.declare_location = [] (const clap_preset_discovery_indexer_t* i, const clap_preset_discovery_location_t* l) {
+        crawlOf (i).result.locations.push_back ({ l->flags, text (l->name), l->kind, text (l->location) });
+        return true;
+    };
+    indexer.declare_soundpack = [] (const clap_preset_discovery_indexer_t*, const clap_preset_discovery_soundpack_t*) { return true; };
+    indexer.get_extension = [] (const clap_preset_discovery_indexer_t*, const char*) -> const void* { return nullptr; };
+
+    clap_preset_discovery_metadata_receiver_t receiver {};
+    receiver.receiver_data = &crawl;
+    receiver.on_error = [] (const clap_preset_discovery_metadata_receiver_t* r, int32_t, const char* message) {
+        crawlOf (r).result.errors.push_back (crawlOf (r).location + ": " + text (message));
+    };
+    receiver.begin_preset = [] (const clap_preset_discovery_metadata_receiver_t* r, const char* name, const char* loadKey) {
+        auto& c = crawlOf (r);
+        c.result.presets.push_back ({});
+        c.current = &c.result.presets.back();
+        c.current->name = text (name);
+        c.current->loadKey = text (loadKey);
+        c.current->kind = c.kind;
+        c.current->location = c.location;
+        return true;
+    };
+    receiver.add_plugin_id = [] (const clap_preset_discovery_metadata_receiver_t* r, const clap_universal_plugin_id_t* id) {
+        current (r).pluginIds.push_back (text (id->abi) + ":" + text (id->id));
+    };
+    receiver.set_soundpack_id = [] (const clap_preset_discovery_metadata_receiver_t*, const char*) {};
+    receiver.set_flags = [] (const clap_preset_discovery_metadata_receiver_t* r, uint32_t flags) { current (r).flags = flags; };
+    receiver.add_creator = [] (const clap_preset_discovery_metadata_receiver_t* r, const char* creator) {
+        current (r).creators.push_back (text (creator));
+    };
+    receiver.set_description = [] (const clap_preset_discovery_metadata_receiver_t* r, const char* description) {
+        current (r).description = text (description);
+    };
+    receiver.set_timestamps = [] (const clap_preset_discovery_metadata_receiver_t*, clap_timestamp, clap_timestamp) {};
+    receiver.add_feature = [] (const clap_preset_discovery_metadata_receiver_t* r, const char* feature) {
+        current (r).features.push_back (text (feature));
+    };
+    receiver.add_extra_info = [] (const clap_preset_discovery_metadata_receiver_t*, const char*, const char*) {};
+
+    for (uint32_t p = 0; p < factory->count (factory); ++p)
+    {
+        const auto* provider = factory->create (factory, &indexer, factory->get_descriptor (factory, p)->id);
+        if (provider == nullptr || ! provider->init (provider))
+        {
+            crawl.result.errors.push_back ("a provider did not start");
+            continue;
+        }
+        // As an indexer does: the plug-in's own location at once, a folder file by file.
+        for (const auto& location : std::vector<PresetCrawl::Location> (crawl.result.locations))
+        {
+            crawl.kind = location.kind;
+            if (location.kind == CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN)
+            {
+                crawl.location.clear();
+                provider->get_metadata (provider, location.kind, nullptr, &receiver);
+                continue;
+            }
+            std::error_code error;
+            for (const auto& file : std::filesystem::recursive_directory_iterator (location.path, error))
+            {
+                const auto extension = file.path().extension().string();
+                const auto wanted = std::find_if (crawl.result.fileExtensions.begin(), crawl.result.fileExtensions.end(),
+                                                  [&] (const std::string& e) { return e.empty() || "." + e == extension; });
+                if (! file.is_regular_file() || wanted == crawl.result.fileExtensions.end())
+                    continue;
+                crawl.location = file.path().string();
+                provider->get_metadata (provider, location.kind, crawl.location.c_str(), &receiver);
+            }
+        }
+        provider->destroy (provider);
+    }
+    return crawl.result;
 }
 
 void TestHost::runMainLoopOnce()

@@ -52,6 +52,34 @@ private:
 /** A transport that plays at the given tempo from the given sample position. */
 clap::EventTransport playingTransport (double tempo, long long positionSamples, double sampleRate);
 
+/** One preset as a host's indexer records it from the plug-in's metadata. */
+struct DiscoveredPreset
+{
+    std::string name, loadKey, location; // location: the file, or empty inside the plug-in
+    uint32_t kind = 0, flags = 0;
+    std::vector<std::string> pluginIds, creators, features; // plug-in ids as "abi:id"
+    std::string description;
+};
+
+struct PresetCrawl
+{
+    struct Location
+    {
+        uint32_t flags;
+        std::string name;
+        uint32_t kind;
+        std::string path;
+    };
+    std::vector<std::string> fileExtensions;
+    std::vector<Location> locations;
+    std::vector<DiscoveredPreset> presets;
+    std::vector<std::string> errors;
+};
+
+/** Indexes every provider of the entry's preset-discovery factory of that identifier, as a
+    host's crawler does: the locations each declares, every matching file in a folder. */
+PresetCrawl crawlPresets (const clap::PluginEntry& entry, const char* factoryId);
+
 class TestHost
 {
 public:
@@ -83,6 +111,8 @@ public:
 
     std::vector<unsigned char> saveState() const;
     bool loadState (const std::vector<unsigned char>& bytes) const;
+    /** Through the plug-in's preset-load extension. */
+    bool loadPreset (uint32_t locationKind, const char* location, const char* loadKey) const;
 
     // What the plug-in asked of the host.
     int flushRequests = 0;
@@ -96,6 +126,8 @@ public:
         own register_timer and register_fd calls (a host may look them up there). */
     bool timerExtensionWhileRegistering = false;
     bool fdExtensionWhileRegistering = false;
+    int presetsLoaded = 0;
+    std::vector<std::string> presetLoadErrors;
 
     /** Runs every registered timer and fd callback once, as the host's main loop would. */
     void runMainLoopOnce();

@@ -290,7 +290,9 @@ TEST (HostileDocuments, AMillionLevelsAreRefusedOnASmallStack)
 
 // A million-level file in the MIDI preset folder, as the preferences, and as the user default or "Dubbed1": before, every
 // new instance crashed while it started. Now the instance starts on a small stack and plays; the
-// deep program does nothing and the others play.
+// deep program does nothing and the others play. Preferences that cannot be read hold no record of
+// the factory library, so the instance gives it again: the factory MIDI presets come first, and
+// the deep start-up file stays as it is (seeding never replaces a file).
 class DeepFilesAtStartUp : public braidmix_test::PresetFolderTest
 {
 };
@@ -311,7 +313,8 @@ TEST_F (DeepFilesAtStartUp, TheInstanceStartsAndPlays)
         onSmallStack ([] {
             BraidmixAudioProcessor p;
             EXPECT_EQ (p.presetName, juce::String ("INIT"));
-            EXPECT_EQ (p.midiPresetNames().joinIntoString (","), "A.brxp,B.brxp,C.brxp");
+            EXPECT_EQ (p.midiPresetNames().joinIntoString (","),
+                       "01 Clean.brxp,02 Dub Throw.brxp,03 Stutter.brxp,04 Big Space.brxp,05 Crushed.brxp,A.brxp,B.brxp,C.brxp");
             p.prepareToPlay (44100.0, 256);
 
             const auto play = [&p] (int program) {
@@ -327,12 +330,12 @@ TEST_F (DeepFilesAtStartUp, TheInstanceStartsAndPlays)
                 return buffer.getMagnitude (0, 256);
             };
 
-            EXPECT_GT (play (2), 0.0f);
+            EXPECT_GT (play (7), 0.0f);
             EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("x_ctl_0")->load(), 0.75f);
-            EXPECT_GT (play (1), 0.0f);
+            EXPECT_GT (play (6), 0.0f);
             EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("x_ctl_0")->load(), 0.75f) << "the deep program does nothing";
             EXPECT_EQ (p.presetName, juce::String ("C"));
-            play (0);
+            play (5);
             EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("x_ctl_0")->load(), 0.25f);
         });
     }

@@ -1,4 +1,5 @@
 #include "core/PreferencesFile.h"
+#include "support/FactoryLibraryRecord.h"
 #include "support/ProcessorFixture.h"
 
 using Braidmix::BraidmixAudioProcessor;
@@ -6,8 +7,11 @@ using Braidmix::PreferencesFile;
 
 TEST (PreferencesFile, EditorSizeIsKeptInTheQuorvaneFolderAndSavedOnDestruction)
 {
+    // A user whose library is seeded: the instance has nothing to record at once.
     const auto file = PreferencesFile::location();
     file.deleteFile();
+    braidmix_test::recordFactoryLibraryAsSeeded();
+    const auto recorded = file.loadFileAsString();
     EXPECT_EQ (file.getFileName(), juce::String ("Braidmix.prefs"));
     EXPECT_EQ (file.getParentDirectory().getFileName(), juce::String ("Quorvane"));
 
@@ -18,7 +22,7 @@ TEST (PreferencesFile, EditorSizeIsKeptInTheQuorvaneFolderAndSavedOnDestruction)
         EXPECT_EQ (p.propertiesFile->getIntValue (PreferencesFile::editorWidthKey, 980), 980);
         p.propertiesFile->setValue (PreferencesFile::editorWidthKey, 1470);
         p.propertiesFile->setValue (PreferencesFile::editorHeightKey, 900);
-        EXPECT_FALSE (file.exists()) << "saving waits for the 3 s delay or the end of the instance";
+        EXPECT_EQ (file.loadFileAsString(), recorded) << "saving waits for the 3 s delay or the end of the instance";
     }
 
     ASSERT_TRUE (file.existsAsFile());
@@ -28,4 +32,5 @@ TEST (PreferencesFile, EditorSizeIsKeptInTheQuorvaneFolderAndSavedOnDestruction)
     EXPECT_EQ (next.propertiesFile->getIntValue (PreferencesFile::editorWidthKey, 980), 1470);
     EXPECT_EQ (next.propertiesFile->getIntValue (PreferencesFile::editorHeightKey, 600), 900);
     file.deleteFile();
+    braidmix_test::recordFactoryLibraryAsSeeded();
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/PresetLibrary.h"
+#include "support/FactoryLibraryRecord.h"
 #include "support/ProcessorFixture.h"
 
 namespace braidmix_test
 {
 
-/** Every test starts and ends with an empty preset folder in the temporary home. */
+/** Every test starts and ends with an empty preset folder in the temporary home, whose user has
+    the factory library recorded as seeded: new instances start at the defaults. */
 class PresetFolderTest : public ::testing::Test
 {
 protected:
@@ -17,6 +19,7 @@ protected:
                          .contains ("braidmix-test-home"))
             << "tests must run in the temporary home";
         clear();
+        recordFactoryLibraryAsSeeded();
     }
     void TearDown() override { clear(); }
 

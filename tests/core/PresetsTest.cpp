@@ -415,26 +415,3 @@ TEST_F (Presets, UnsafeNamesAreRefusedAndWriteNothing)
     EXPECT_EQ (appData.findChildFiles (juce::File::findFilesAndDirectories, true).size(), filesBefore);
     EXPECT_FALSE (appData.getParentDirectory().getChildFile ("Escaped.brxp").exists());
 }
-
-TEST_F (Presets, FactoryInstallNeverReplacesAFile)
-{
-    const auto source = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("braidmix-factory");
-    source.deleteRecursively();
-    source.getChildFile ("MIDI").createDirectory();
-    source.getChildFile ("Dubbed1.brxp").replaceWithText ("factory");
-    source.getChildFile ("Other.brxp").replaceWithText ("factory");
-    source.getChildFile ("README.txt").replaceWithText ("not a preset");
-    source.getChildFile ("MIDI").getChildFile ("Prog.brxp").replaceWithText ("factory");
-
-    const auto target = PresetLibrary::presetFolder();
-    target.createDirectory();
-    target.getChildFile ("Dubbed1.brxp").replaceWithText ("mine");
-
-    EXPECT_EQ (PresetLibrary::installFactoryPresets (source, target), 2);
-    EXPECT_EQ (target.getChildFile ("Dubbed1.brxp").loadFileAsString(), juce::String ("mine"));
-    EXPECT_EQ (target.getChildFile ("Other.brxp").loadFileAsString(), juce::String ("factory"));
-    EXPECT_EQ (target.getChildFile ("MIDI").getChildFile ("Prog.brxp").loadFileAsString(), juce::String ("factory"));
-    EXPECT_FALSE (target.getChildFile ("README.txt").exists());
-    EXPECT_EQ (PresetLibrary::installFactoryPresets (source, target), 0) << "a second run copies nothing";
-    source.deleteRecursively();
-}

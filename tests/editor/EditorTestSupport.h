@@ -3,6 +3,7 @@
 #include "core/PreferencesFile.h"
 #include "core/PresetLibrary.h"
 #include "editor/BraidmixAudioProcessorEditor.h"
+#include "support/FactoryLibraryRecord.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorFixture.h"
 
@@ -13,7 +14,8 @@
 namespace braidmix_test
 {
 
-/** Starts every test with no preferences file and an empty preset folder in the temporary home. */
+/** Starts every test with an empty preset folder in the temporary home and preferences that hold
+    only the record of the seeded factory library (so instances start at the defaults). */
 class EditorTest : public ::testing::Test
 {
 protected:
@@ -37,6 +39,7 @@ protected:
     {
         Braidmix::PreferencesFile::location().deleteFile();
         Braidmix::PresetLibrary::presetFolder().deleteRecursively();
+        recordFactoryLibraryAsSeeded();
     }
 
     static std::unique_ptr<Braidmix::BraidmixAudioProcessorEditor> openEditor (Braidmix::BraidmixAudioProcessor& p)

@@ -328,13 +328,14 @@ TEST_F (ChainFixture, PadDoubleClickReturnsBothAxesToTheirDefaultsAsOneGesture)
 
 TEST_F (ChainFixture, PadReadoutNamesTheEffectsAxesWhileDragging)
 {
+    // X = 0.25 and Y = 0.75, in each effect's own units where it has one.
     struct Case
     {
         int type;
         const char *x, *y;
     };
-    for (const auto& c :
-         { Case { 9, "CUTOFF", "RESONANCE" }, Case { 2, "TIME", "FEEDBACK" }, Case { 15, "DECAY", "MIX" }, Case { 0, "X", "Y" } })
+    for (const auto& c : { Case { 9, "CUTOFF 781 Hz", "RESONANCE 0.75" }, Case { 2, "TIME 1/32", "FEEDBACK 81 %" },
+                           Case { 15, "DECAY 0.25", "MIX 75 %" }, Case { 0, "X 0.25", "Y 0.75" } })
     {
         set ("fx_type_ctl_5", (float) c.type);
         controller.update();
@@ -345,8 +346,8 @@ TEST_F (ChainFixture, PadReadoutNamesTheEffectsAxesWhileDragging)
         EXPECT_TRUE (pad.isShowingReadout());
         const auto lines = pad.readoutLines();
         ASSERT_EQ (lines.size(), 2);
-        EXPECT_EQ (lines[0], juce::String (c.x) + " 0.25");
-        EXPECT_EQ (lines[1], juce::String (c.y) + " 0.75");
+        EXPECT_EQ (lines[0], juce::String (c.x));
+        EXPECT_EQ (lines[1], juce::String (c.y));
         pad.pointerUp (leftButton, { 159.0f * 0.25f, 159.0f * 0.25f });
         EXPECT_FALSE (pad.isShowingReadout());
     }

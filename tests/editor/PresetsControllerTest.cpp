@@ -3,6 +3,8 @@
 #include "editor/header/PresetsController.h"
 #include "EditorTestSupport.h"
 
+#include "core/FactoryLibrary.h"
+
 using namespace Braidmix;
 using braidmix_test::EditorTest;
 using braidmix_test::pumpMessages;
@@ -16,6 +18,7 @@ struct MenuEntry
     juce::String text;
     juce::Colour colour;
     bool enabled, ticked;
+    bool marked; // an icon beside the name: the user's own preset
 };
 
 std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
@@ -24,7 +27,7 @@ std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
         const auto& item = it.getItem();
-        out.push_back ({ item.itemID, item.text, item.colour, item.isEnabled, item.isTicked });
+        out.push_back ({ item.itemID, item.text, item.colour, item.isEnabled, item.isTicked, item.image != nullptr });
     }
     return out;
 }
@@ -171,6 +174,32 @@ TEST_F (PresetBarTest, EmptyFolderDoesNothing)
         EXPECT_EQ (processor->presetName.get(), "INIT");
         EXPECT_FLOAT_EQ (x0(), 0.5f);
         EXPECT_TRUE (entriesOf (controller->createPresetMenu()).empty());
+    }
+}
+
+// One list in name order; the user's presets (saved, or factory presets changed) are marked,
+// unchanged factory presets are not, whatever their order.
+TEST_F (PresetBarTest, MenuMarksTheUsersOwnPresetsApartFromUnchangedFactoryOnes)
+{
+    const auto folder = processor->presetFolder();
+    for (const auto* name : { "Dubbed1", "Telephone", "Wide Ping Pong" })
+        ASSERT_TRUE (folder.getChildFile (juce::String (name) + ".brxp").replaceWithText (FactoryLibrary::findPreset (name)->text()));
+    const auto changed = folder.getChildFile ("Telephone.brxp");
+    ASSERT_TRUE (changed.replaceWithText (changed.loadFileAsString().replace ("\"Telephone\"", "\"Telephone\" ")));
+    writePresets ({ "Mine" });
+    processor->presetName = "Telephone";
+
+    const auto entries = entriesOf (controller->createPresetMenu());
+    const juce::StringArray names { "Dubbed1", "Mine", "Telephone", "Wide Ping Pong" };
+    const bool marked[] = { false, true, true, false };
+    ASSERT_EQ (entries.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE (names[i]);
+        EXPECT_EQ (entries[(size_t) i].text, names[i]);
+        EXPECT_EQ (entries[(size_t) i].id, i + 1);
+        EXPECT_EQ (entries[(size_t) i].marked, marked[i]);
+        EXPECT_EQ (entries[(size_t) i].colour, i == 2 ? juce::Colour (0xff1c91ab) : juce::Colour());
     }
 }
 

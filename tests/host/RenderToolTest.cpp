@@ -806,33 +806,50 @@ TEST (RenderTool, ProgressBarFitsANarrowTerminal)
     }
 }
 
-TEST (RenderTool, LeavesTheHomeFolderAsItWas)
+// Like every instance, the first render for a user gives the user the factory library (preset
+// folders, and the record of it in the preferences, whose other keys stay); apart from that, and
+// from then on, a render leaves the home as it was.
+TEST (RenderTool, GivesANewUserTheLibraryAndOtherwiseLeavesTheHomeAsItWas)
 {
     TempFolder temp;
     writeWav (temp / "in.wav", testSignal (4800), 48000.0, 24);
     const auto home = temp / "home";
-
-    // An empty home stays empty; one with preferences keeps the file as it was, to the second.
     const auto prefs = home.getChildFile (".config/Quorvane/Braidmix.prefs");
+    const auto presets = home.getChildFile (".config/Quorvane/Presets/Braidmix");
+    const auto factory = juce::File (BRAIDMIX_SOURCE_DIR).getChildFile ("presets");
+
     for (const auto withPreferences : { false, true })
     {
+        SCOPED_TRACE (withPreferences ? "a home with preferences" : "an empty home");
         home.deleteRecursively();
         home.createDirectory();
         if (withPreferences)
         {
             prefs.getParentDirectory().createDirectory();
             prefs.replaceWithText ("<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"editorWidth\" val=\"1200\"/></PROPERTIES>\n");
-            prefs.setLastModificationTime (juce::Time (2020, 0, 1, 0, 0));
         }
-        const auto before = contentsOf (home);
         juce::StringPairArray environment (false);
         environment.set ("HOME", home.getFullPathName());
         environment.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
-        RenderProcess render ({ (temp / "in.wav").getFullPathName(), "-q", "-o", (temp / "out.wav").getFullPathName(), "-p", "Dubbed1" },
-                              environment);
-        EXPECT_EQ (render.wait(), 0) << render.output;
+        auto render = [&] {
+            RenderProcess process ({ (temp / "in.wav").getFullPathName(), "-q", "-o", (temp / "out.wav").getFullPathName(), "-p", "Dubbed1" },
+                                   environment);
+            EXPECT_EQ (process.wait(), 0) << process.output;
+        };
+
+        render();
+        for (const auto& f : factory.findChildFiles (juce::File::findFiles, true, "*.brxp"))
+            EXPECT_EQ (presets.getChildFile (f.getRelativePathFrom (factory)).loadFileAsString(), f.loadFileAsString()) << f.getFileName();
+        const auto xml = juce::parseXML (prefs);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_TRUE (xml->toString().contains ("factory_library_version"));
+        EXPECT_EQ (xml->toString().contains ("editorWidth"), withPreferences);
+
+        // The next render finds the library recorded: nothing changes, to the second.
+        prefs.setLastModificationTime (juce::Time (2020, 0, 1, 0, 0));
+        const auto before = contentsOf (home);
+        render();
         EXPECT_EQ (contentsOf (home), before);
-        if (withPreferences)
-            EXPECT_EQ (prefs.getLastModificationTime(), juce::Time (2020, 0, 1, 0, 0));
+        EXPECT_EQ (prefs.getLastModificationTime(), juce::Time (2020, 0, 1, 0, 0));
     }
 }

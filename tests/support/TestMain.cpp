@@ -8,6 +8,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #endif
 
+#if defined(JucePlugin_Name) // the program links the plug-in's shared code
+#include "FactoryLibraryRecord.h"
+#endif
+
 #include <cstdlib>
 #include <iostream>
 #include <unistd.h>
@@ -37,6 +41,14 @@ int main (int argc, char** argv)
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
 
     juce::ScopedJuceInitialiser_GUI juce;
+
+#if defined(JucePlugin_Name)
+    // A new instance seeds the factory library and starts on "Dubbed1". The tests start from a
+    // user who has the library recorded and its files removed: instances start at the defaults,
+    // and each test puts the presets it needs in place. The seeding tests make homes of their own.
+    braidmix_test::recordFactoryLibraryAsSeeded();
+#endif
+
     testing::InitGoogleTest (&argc, argv);
 
 #if BRAIDMIX_TESTS_NEED_DISPLAY && JUCE_LINUX

@@ -3,7 +3,9 @@
 #include "ParameterOverride.h"
 #include "PresetLookup.h"
 
+#include "core/FactoryPresetSeeder.h"
 #include "core/ParameterTable.h"
+#include "core/PreferencesFile.h"
 #include "core/PresetLibrary.h"
 #include "effects/EffectTable.h"
 
@@ -64,15 +66,27 @@ void listParameters()
 
 void listPresets()
 {
-    auto list = [] (const juce::String& title, const juce::File& folder) {
-        std::cout << title << " (" << (folder == juce::File() ? juce::String ("not installed") : folder.getFullPathName()) << "):\n";
-        const auto names = folder == juce::File() ? juce::StringArray() : PresetLibrary::listPresetNames (folder);
+    // As any instance does on its first run for a user: the built-in library into the user's folders.
+    juce::ScopedJuceInitialiser_GUI juce; // the preferences file runs a timer
+    PresetLibrary::createFolders();
+    if (const auto preferences = PreferencesFile::open())
+        FactoryPresetSeeder::seedUserFolder (*preferences);
+
+    auto show = [] (const juce::String& title, const juce::StringArray& names) {
+        std::cout << title << ":\n";
         for (const auto& name : names)
             std::cout << "  " << name << "\n";
         if (names.isEmpty())
             std::cout << "  (none)\n";
     };
-    list ("Factory presets", factoryPresetFolder());
+    auto list = [&show] (const juce::String& title, const juce::File& folder) {
+        show (title + " (" + folder.getFullPathName() + ")", PresetLibrary::listPresetNames (folder));
+    };
+    juce::StringArray factory, factoryMidi;
+    for (const auto& file : FactoryLibrary::files())
+        (file.isMidiPreset() ? factoryMidi : factory).add (file.presetName());
+    show ("Factory presets (built in, copied into the user's folders on first use)", factory);
+    show ("Factory MIDI program presets (built in)", factoryMidi);
     list ("User presets", PresetLibrary::presetFolder());
     list ("MIDI program presets", PresetLibrary::midiPresetFolder());
 }

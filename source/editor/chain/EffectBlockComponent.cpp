@@ -184,7 +184,7 @@ void EffectBlockComponent::paintPad (juce::Graphics& g, juce::Rectangle<float> i
     g.setColour (accent);
     g.fillEllipse (dot.x - diameter * 0.5f, dot.y - diameter * 0.5f, diameter, diameter);
 
-    if (padGesture)
+    if (isShowingReadout())
         paintReadout (g, inner, dot);
 }
 
@@ -199,9 +199,13 @@ juce::StringArray EffectBlockComponent::readoutLines() const
 {
     juce::StringArray lines;
     for (const auto axis : bothAxes)
-        lines.add (juce::String (axisWords[axis]) + " " + juce::String (soundingValue (axis), 2)
-                   + (ofAxis (axis, xSequenceOn, ySequenceOn) ? " (SEQ)" : ""));
+        lines.add (axisText (axis, soundingValue (axis)) + (ofAxis (axis, xSequenceOn, ySequenceOn) ? " (SEQ)" : ""));
     return lines;
+}
+
+juce::String EffectBlockComponent::axisText (Axis axis, float value) const
+{
+    return juce::String (axisWords[axis]) + " " + axisReadouts[axis](juce::jlimit (0.0, 1.0, (double) value));
 }
 
 void EffectBlockComponent::paintReadout (juce::Graphics& g, juce::Rectangle<float> inner, juce::Point<float> dot)
@@ -339,9 +343,7 @@ void EffectBlockComponent::pointerDown (juce::ModifierKeys mods, juce::Point<flo
     else if (mods.isRightButtonDown())
     {
         rightClicked = true;
-        if (beforeContextMenu != nullptr)
-            beforeContextMenu();
-        showContextMenu();
+        openContextMenu (true);
     }
     else if (mods.isLeftButtonDown())
     {
@@ -521,7 +523,14 @@ juce::PopupMenu EffectBlockComponent::createContextMenu() const
     return menu;
 }
 
-void EffectBlockComponent::showContextMenu()
+void EffectBlockComponent::openContextMenu (bool atPointer)
+{
+    if (beforeContextMenu != nullptr)
+        beforeContextMenu();
+    showContextMenu (atPointer);
+}
+
+void EffectBlockComponent::showContextMenu (bool atPointer)
 {
     auto menu = createContextMenu();
 
@@ -532,7 +541,8 @@ void EffectBlockComponent::showContextMenu()
     }
 
     // The block as target scales the menu with the editor; the area puts it at the pointer.
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+    const auto options = juce::PopupMenu::Options().withTargetComponent (this);
+    menu.showMenuAsync (atPointer ? options.withMousePosition() : options,
                         [safeThis = juce::Component::SafePointer<EffectBlockComponent> (this)] (int result) {
                             if (safeThis != nullptr)
                                 safeThis->handleMenuChoice (result);
@@ -592,11 +602,42 @@ void EffectBlockComponent::itemDragExit (const SourceDetails&)
 
 void EffectBlockComponent::itemDropped (const SourceDetails& details)
 {
-    droppedDescription = details.description;
-    droppedSource = details.sourceComponent.get();
+    drop (details.description, details.sourceComponent.get());
+}
+
+void EffectBlockComponent::drop (const juce::var& description, juce::Component* source)
+{
+    droppedDescription = description;
+    droppedSource = source;
     dragHover = false;
     repaint();
     tell (&Listener::dropped);
+}
+
+//==============================================================================
+void EffectBlockComponent::placePad (float x, float y)
+{
+    // A click in one: the press sets both axes in a host gesture, the release ends it, and the
+    // edit bounds make it one undo step.
+    tell (&Listener::editStarted);
+    setPadPosition (juce::jlimit (0.0f, 1.0f, x), juce::jlimit (0.0f, 1.0f, y));
+    tell (&Listener::padPressed);
+    tell (&Listener::padReleased);
+    tell (&Listener::editEnded);
+}
+
+void EffectBlockComponent::setStep (Axis axis, int step, float value)
+{
+    tell (&Listener::editStarted);
+    steps (axis)[(size_t) step] = juce::jlimit (0.0f, 1.0f, value);
+    tell (&Listener::stepsChanged, axis);
+    repaint();
+    tell (&Listener::editEnded);
+}
+
+void EffectBlockComponent::resetPad()
+{
+    tell (&Listener::padReset);
 }
 
 } // namespace Braidmix

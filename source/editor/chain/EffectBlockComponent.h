@@ -3,6 +3,7 @@
 #include "core/Axis.h"
 #include "core/ParameterTable.h"
 #include "editor/looks/ColourPalette.h"
+#include "effects/dsp/AxisReadout.h"
 #include "effects/EffectCatalogue.h"
 #include "SequenceControls.h"
 
@@ -60,6 +61,16 @@ public:
 
     /** The context menu's choice (1 to 6); anything else, such as a dismissed menu, does nothing. */
     void handleMenuChoice (int itemId);
+
+    // Whole gestures without the mouse (the keyboard's), told to the listener as the mouse's are.
+    /** X and Y set as one click on the pad sets them: one gesture, one edit. */
+    void placePad (float x, float y);
+    /** One step of a sequence set as a one-bar stroke sets it. */
+    void setStep (Axis axis, int step, float value);
+    /** X and Y back to their defaults, as a double-click on the pad asks. */
+    void resetPad();
+    /** A drop, as dragging delivers it: an effect type from the picker, or another block. */
+    void drop (const juce::var& description, juce::Component* source);
 
     /** Shows the right-click menu and later hands the choice to handleMenuChoice. By default an
         asynchronous menu at the mouse; replaceable where no menu window can open (headless runs). */
@@ -135,10 +146,17 @@ public:
 
     /** The current effect's words for X and Y, shown by the readout while the pad is dragged. */
     PerAxis<const char*> axisWords { { "X", "Y" } };
-    bool isShowingReadout() const noexcept { return padGesture; }
-    /** The readout's two lines, such as "CUTOFF 0.62" and "RESONANCE 0.30": what sounds, so an
-        axis that follows its sequence shows its playing step's value ("RESONANCE 0.81 (SEQ)"). */
+    /** The current effect's value of each axis in its own units ("2.83 kHz"). */
+    PerAxis<dsp::AxisReadout> axisReadouts { { dsp::readout::plain, dsp::readout::plain } };
+    /** The readout shows while the pad is pressed, and while it has the keyboard focus. */
+    bool isShowingReadout() const { return padGesture || hasKeyboardFocus (false); }
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
+    /** The readout's two lines, such as "CUTOFF 2.83 kHz" and "RESONANCE 0.30": what sounds, so
+        an axis that follows its sequence shows its playing step's value ("RESONANCE 0.81 (SEQ)"). */
     juce::StringArray readoutLines() const;
+    /** One axis's word and a value of it in the effect's units: "CUTOFF 2.83 kHz". */
+    juce::String axisText (Axis axis, float value) const;
     /** The value an axis sounds at: its playing step while its sequence runs, else the pad's. */
     float soundingValue (Axis axis) const noexcept;
 
@@ -154,6 +172,17 @@ public:
     std::function<void()> beforeContextMenu;
     /** The context menu as it would open now (tests read it; showContextMenu shows it). */
     juce::PopupMenu createContextMenu() const;
+    /** Brings the menu up to date and shows it: at the pointer, or over the block for the keyboard. */
+    void openContextMenu (bool atPointer);
+
+    /** Builds the block's accessibility handler, whose title and values follow the slot's effect
+        and view (the editor's accessibility helper sets it). */
+    std::function<std::unique_ptr<juce::AccessibilityHandler>()> accessibilityHandlerFactory;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        return accessibilityHandlerFactory != nullptr ? accessibilityHandlerFactory()
+                                                      : std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::unspecified);
+    }
 
     /** A short message drawn over the block (MIDI learn's confirmation) until expireNotice passes
         its end time. */
@@ -194,7 +223,7 @@ private:
     void setPadFrom (juce::Point<float> pointer);
     void strokeTo (juce::Point<float> pointer, juce::Point<float> eventPosition);
     void endStroke (juce::Point<float> pointer);
-    void showContextMenu();
+    void showContextMenu (bool atPointer = true);
     void paintPad (juce::Graphics&, juce::Rectangle<float> inner);
     void paintSteps (juce::Graphics&);
     void paintReadout (juce::Graphics&, juce::Rectangle<float> inner, juce::Point<float> dot);

@@ -470,6 +470,7 @@ void EffectChainController::update()
         block.accentColour = accent;
         const auto& descriptor = *effectTable[(size_t) type].descriptor;
         block.axisWords = { { descriptor.xWord, descriptor.yWord } };
+        block.axisReadouts = { { descriptor.xReadout, descriptor.yReadout } };
         block.expireNotice (juce::Time::getMillisecondCounter());
 
         // Setting a colour looks its property name up in a string pool: only when it changes.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/access/AccessibleControls.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -17,7 +19,7 @@ struct SequenceControls
     std::array<juce::Label, 2> valueLabels;
     std::array<juce::Label, 2> captions;
     std::array<juce::Slider, 2> knobs;
-    juce::TextButton directionButton;
+    AccessibleTextButton directionButton;
     juce::TextButton randomButton { "RND" };
 
     /** Every control, for adding to the block and for showing or hiding the group at once. */

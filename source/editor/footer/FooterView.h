@@ -21,7 +21,10 @@ public:
     /** Called whenever what the caption should show changes. */
     std::function<void()> onShownValueChanged;
 
-    bool isShowingValue() const noexcept { return pointerOver || dragging; }
+    /** While hovered, turned, or focused for the keyboard. */
+    bool isShowingValue() const { return pointerOver || dragging || hasKeyboardFocus (false); }
+    void focusGained (FocusChangeType) override { notify(); }
+    void focusLost (FocusChangeType) override { notify(); }
     void setPointerOver (bool isOver);
 
     void mouseEnter (const juce::MouseEvent&) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/access/AccessibleControls.h"
 #include "editor/looks/ColourPalette.h"
 #include "editor/looks/QVTransparentLook.h"
 
@@ -44,7 +45,7 @@ private:
 
 public:
     juce::Label presetLabel;
-    juce::TextButton presetButton;
+    AccessibleTextButton presetButton;
     std::unique_ptr<juce::DrawableButton> prevButton;
     std::unique_ptr<juce::DrawableButton> nextButton;
     std::unique_ptr<juce::DrawableButton> configButton;

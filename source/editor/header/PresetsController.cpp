@@ -1,5 +1,7 @@
 #include "PresetsController.h"
 
+#include "BinaryData.h"
+#include "core/FactoryLibrary.h"
 #include "core/PresetLibrary.h"
 
 namespace Braidmix
@@ -51,10 +53,15 @@ juce::PopupMenu PresetsController::createPresetMenu()
     juce::PopupMenu menu;
     for (int i = 0; i < presetNames.size(); ++i)
     {
+        juce::PopupMenu::Item item (presetNames[i]);
+        item.itemID = i + 1;
         if (i == current)
-            menu.addColouredItem (i + 1, presetNames[i], palette->colour (PaletteColour::accent), true, false);
-        else
-            menu.addItem (i + 1, presetNames[i], true, false);
+            item.colour = palette->colour (PaletteColour::accent);
+        // The user's own presets (saved by the user, or factory presets the user changed) carry
+        // the save button's disk; unchanged factory presets carry nothing.
+        if (! FactoryLibrary::isUnchangedFactoryPreset (processor.presetFileFor (presetNames[i])))
+            item.image = juce::Drawable::createFromImageData (BinaryData::DiskIco_svg, BinaryData::DiskIco_svgSize);
+        menu.addItem (std::move (item));
     }
     return menu;
 }

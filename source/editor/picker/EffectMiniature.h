@@ -28,6 +28,14 @@ public:
     juce::ChangeBroadcaster broadcaster;
     bool descriptionEnabled = false;
 
+    /** Builds the tile's accessibility handler (the editor's accessibility helper sets it). */
+    std::function<std::unique_ptr<juce::AccessibilityHandler>()> accessibilityHandlerFactory;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        return accessibilityHandlerFactory != nullptr ? accessibilityHandlerFactory()
+                                                      : std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::unspecified);
+    }
+
 private:
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
     juce::String name;

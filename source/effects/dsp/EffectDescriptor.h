@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AxisReadout.h"
+
 namespace Braidmix::dsp
 {
 
@@ -18,6 +20,10 @@ struct EffectDescriptor
     // resonance and drive), the word names the one a player hears most.
     const char* xWord;
     const char* yWord;
+    // The readout's value of each axis in the effect's own units, worked out by the same curve
+    // the DSP follows; readout::plain where an axis has no physical unit.
+    AxisReadout xReadout;
+    AxisReadout yReadout;
     const char* description; // the picker's text about the effect
     int column; // picker column: also the effect's category and colour
     int row; // picker row within the column

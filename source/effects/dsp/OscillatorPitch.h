@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AxisReadout.h"
 #include "DspMath.h"
 
 #include <cmath>
@@ -14,6 +15,11 @@ inline double oscillatorFrequency (double x) noexcept
 {
     const auto note = fixNan (std::pow (x, 1.0)) * 71.0 + 36.0;
     return mtof (note);
+}
+
+inline std::string oscillatorFrequencyReadout (double x)
+{
+    return readout::hertz (oscillatorFrequency (x));
 }
 
 } // namespace Braidmix::dsp

@@ -15,6 +15,17 @@
 namespace Braidmix::dsp
 {
 
+/** The equalisers' centre frequency in Hz for an X, before the clamp to the filters' range. */
+inline double peakingFrequencyTarget (double x) noexcept
+{
+    return fixNan (std::pow (x, 2.0)) * 17920.0 + 80.0;
+}
+
+inline std::string peakingFrequencyReadout (double x)
+{
+    return readout::hertz (peakingFrequencyTarget (x));
+}
+
 /** The biquad coefficients; a1 equals b1. */
 struct PeakingCoefficients
 {
@@ -72,7 +83,7 @@ struct PeakingBiquad
 /** The centre X asks for, 80 Hz + 17920 Hz × X², within 60 Hz and `upper` (filterUpperFrequency). */
 inline double peakingCentreFor (double x, double upper) noexcept
 {
-    return clampControl (fixNan (std::pow (x, 2.0)) * 17920.0 + 80.0, 60.0, upper);
+    return clampControl (peakingFrequencyTarget (x), 60.0, upper);
 }
 
 /** How long the equaliser rings on with settled controls: its slowest pole taken down to the floor

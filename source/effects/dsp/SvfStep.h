@@ -8,6 +8,7 @@
 #include "Memo.h"
 #include "DspMath.h"
 #include "Tail.h"
+#include "AxisReadout.h"
 
 #include <cmath>
 
@@ -22,6 +23,17 @@ inline double filterUpperFrequency (double sampleRate) noexcept
 {
     const auto nyquistGuard = 0.45 * sampleRate;
     return nyquistGuard < 18000.0 ? nyquistGuard : 18000.0;
+}
+
+/** The cutoff target in Hz for an X: 100 + 10900 X², so the sweep spreads evenly by ear. */
+inline double svfCutoffTarget (double x) noexcept
+{
+    return fixNan (std::pow (x, 2.0)) * 10900.0 + 100.0;
+}
+
+inline std::string svfCutoffReadout (double x)
+{
+    return readout::hertz (svfCutoffTarget (x));
 }
 
 /** Coefficients of one SVF step; recomputed every sample from the smoothed controls. */
@@ -52,12 +64,6 @@ inline SvfCoefficients svfCoefficients (double w, double y, double sampleRate, d
     const auto denominator = 2.0 * c.R * c.g + 1.0 + c.g * c.g;
     c.a0inv = denominator == 0.0 ? 0.0 : 1.0 / denominator;
     return c;
-}
-
-/** The cutoff X asks for, in Hz: 100 + 10900 X², the square spreading the sweep evenly by ear. */
-inline double svfCutoffFor (double x) noexcept
-{
-    return fixNan (std::pow (x, 2.0)) * 10900.0 + 100.0;
 }
 
 /** What the filters remember so that settled controls cost no library calls: the glide targets of
@@ -91,7 +97,7 @@ struct SvfControls
                                    double upper,
                                    ResonanceCurve resonanceCurve) noexcept
     {
-        const auto cutoffTarget = cutoffGoal (X, svfCutoffFor);
+        const auto cutoffTarget = cutoffGoal (X, svfCutoffTarget);
         const auto resonanceTarget = resonanceGoal (Y, resonanceCurve);
         if (cutoffTarget != cutoffResting || resonanceTarget != resonanceResting)
         {
@@ -147,7 +153,7 @@ struct SvfStage
 */
 inline double svfTail (double x, double resonanceControl, double sampleRate) noexcept
 {
-    const auto c = svfCoefficients (svfCutoffFor (x), resonanceControl, sampleRate, filterUpperFrequency (sampleRate));
+    const auto c = svfCoefficients (svfCutoffTarget (x), resonanceControl, sampleRate, filterUpperFrequency (sampleRate));
     const auto drive = SvfStage {}.drive;
     // hp = h1 s1 + h2 s2, bp = b1 s1 + b2 s2, then the two integrator updates of step().
     const auto h1 = -(2.0 * c.R + c.g) * c.a0inv, h2 = -c.a0inv;

@@ -4,6 +4,7 @@
 // 64th of a beat to four beats; the times are worked out once per block from the tempo and looked
 // up per sample.
 
+#include "AxisReadout.h"
 #include "DspMath.h"
 #include "Memo.h"
 
@@ -42,5 +43,11 @@ struct TempoDivisions
     double ms[12] = {};
     Memo<int> index; // indexFor (x) of the last x
 };
+
+/** The delay's note value for an X, whatever the tempo. */
+inline std::string tempoDivisionReadout (double x)
+{
+    return readout::noteValue (TempoDivisions::beats[TempoDivisions::indexFor (x)]);
+}
 
 } // namespace Braidmix::dsp

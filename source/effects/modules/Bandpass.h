@@ -17,6 +17,8 @@ struct BandpassState : SvfFilterState
         "resonance",
         "CUTOFF",
         "RESONANCE",
+        svfCutoffReadout,
+        readout::plain,
         "A resonant bandpass filter : it emphasizes the frequencies around the cutoff frequency while lowering "
         "the others.\nThe X axis controls the cutoff frequency while the Y axis controls the resonance.",
         1,

@@ -37,10 +37,15 @@ void BotDelayState::reset (double newSampleRate, int newVectorSize)
     fromY.forget();
 }
 
+double BotDelayState::feedbackFor (double y) noexcept
+{
+    return 0.5 * fixNan (std::pow (y, 1.2)) + 0.3;
+}
+
 BotDelayState::FromY BotDelayState::settingsFor (double y) const noexcept
 {
     FromY s;
-    s.feedback = 0.5 * fixNan (std::pow (y, 1.2)) + 0.3;
+    s.feedback = feedbackFor (y);
     s.semitones = clampControl (24.0 * y, -48.0, 48.0);
     const auto windowMs = 140.0 * fixNan (std::pow (1.0 - y, 1.5)) + 60.0;
 
@@ -239,11 +244,16 @@ double BotDelayState::tailSeconds (const TailSettings& s) noexcept
     // A pass: the main line's delay, then the shifter, which reads up to one window back through
     // two taps whose fades add up to at most √2, then tanh; the cubic read may add its peak gain.
     const auto y = clampControl (s.y, 0.0, 1.0);
-    const auto feedback = 0.5 * fixNan (std::pow (y, 1.2)) + 0.3;
+    const auto feedback = feedbackFor (y);
     const auto windowSeconds = 0.001 * (140.0 * fixNan (std::pow (1.0 - y, 1.5)) + 60.0);
     const auto delay = std::fmin (TempoDivisions::beats[TempoDivisions::indexFor (s.x)] * 60.0 / s.bpm,
                                   samplesToSeconds (mainLineLength, s.sampleRate));
     return feedbackTail (feedback * std::sqrt (2.0) * cubicReadPeakGain, delay + windowSeconds, 2.0);
+}
+
+std::string botDelayFeedbackReadout (double y)
+{
+    return readout::percent (BotDelayState::feedbackFor (y));
 }
 
 } // namespace Braidmix::dsp

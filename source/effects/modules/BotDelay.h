@@ -11,6 +11,9 @@
 namespace Braidmix::dsp
 {
 
+/** The pad readout in the effect's own units, from the same curves as its DSP. */
+std::string botDelayFeedbackReadout (double control);
+
 /**
     Tempo-synced stereo delay whose echoes climb in pitch: each repeat passes through a two-tap
     pitch shifter and a tanh saturator before it is mixed back with the input. The output is
@@ -29,6 +32,8 @@ struct BotDelayState : TempoDspState
         "feedback (0.3 to 0.8) and pitch shift per repeat (0 to +24 semitones) together",
         "TIME",
         "FEEDBACK",
+        tempoDivisionReadout,
+        botDelayFeedbackReadout,
         "A tempo-synced delay with a some pitch-shifting in the feedback path.\nThe X axis controls the delay "
         "time while the Y axis controls the effect depth.",
         2,
@@ -78,6 +83,10 @@ private:
     Memo<FromY, 2> fromY; // kept for the Y and rate it came from, so a settled Y costs no pow or exp
 
     FromY settingsFor (double y) const noexcept;
+
+public:
+    /** The feedback gain for a Y: 0.3 to 0.8. */
+    static double feedbackFor (double y) noexcept;
 };
 
 } // namespace Braidmix::dsp

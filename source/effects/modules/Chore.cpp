@@ -16,6 +16,9 @@ namespace
     {
         return 7.999 * fixNan (std::pow (x, 2.5)) + 0.001;
     }
+
+    /** The feedback gain's target for a Y. */
+    double feedbackFor (double y) noexcept { return 0.98 * y; }
 } // namespace
 
 ChoreState::ChoreState()
@@ -53,7 +56,7 @@ int ChoreState::perform (double* const inputs[4], double* const outputs[2], int 
         const auto x = inX[i];
         const auto y = inY[i];
 
-        slide (feedbackGain, 0.98 * y, k30);
+        slide (feedbackGain, feedbackFor (y), k30);
 
         // pow(X, 2.5) gives fine control over the slow rates at the bottom of the pad.
         phase = wrapPhase (phase + rate (x, rateFor) * inverseSampleRate);
@@ -85,7 +88,17 @@ double ChoreState::tailSeconds (const TailSettings& s) noexcept
     // The sweep reaches 30 ms; the 0.8 damper and the cubic read together never pass more than
     // unity, so a pass keeps at most the feedback.
     const auto pass = 0.030 + samplesToSeconds (8.0, s.sampleRate);
-    return feedbackTail (0.98 * clampControl (s.y, 0.0, 1.0), pass, 2.0);
+    return feedbackTail (feedbackFor (clampControl (s.y, 0.0, 1.0)), pass, 2.0);
+}
+
+std::string choreRateReadout (double x)
+{
+    return readout::hertz (rateFor (x));
+}
+
+std::string choreFeedbackReadout (double y)
+{
+    return readout::percent (feedbackFor (y));
 }
 
 } // namespace Braidmix::dsp

@@ -9,6 +9,10 @@
 namespace Braidmix::dsp
 {
 
+/** The pad readouts in the effect's own units, from the same curves as its DSP. */
+std::string choreRateReadout (double control);
+std::string choreFeedbackReadout (double control);
+
 /**
     Stereo chorus: one free-running triangle LFO sweeps a short delay (11 to 30 ms) on both
     channels; the delayed signal is fed back through tanh and a one-pole damper, and the output is
@@ -25,6 +29,8 @@ struct ChoreState : DspState
         "feedback, 0 to 0.98",
         "RATE",
         "FEEDBACK",
+        choreRateReadout,
+        choreFeedbackReadout,
         "A chorus effect.\nThe X axis controls the modulation rate while the Y axis controls the feedback.",
         3,
         0,

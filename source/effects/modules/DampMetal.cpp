@@ -12,6 +12,15 @@
 namespace Braidmix::dsp
 {
 
+namespace
+{
+    /** The comb's length in milliseconds for an X, 1 to 40 ms; the square spreads the short combs. */
+    double delayMsFor (double x) noexcept { return 39.0 * fixNan (std::pow (x, 2.0)) + 1.0; }
+
+    /** The drive into the feedback saturator for a Y, 0.6 to 1.0: the loop gain's ceiling. */
+    double driveFor (double y) noexcept { return 0.4 * y + 0.6; }
+} // namespace
+
 DampMetalState::DampMetalState()
 {
     reset (44100.0, 64);
@@ -47,10 +56,10 @@ int DampMetalState::performReference (double* const inputs[4], double* const out
 
         slide (smoothedX, x, k30);
         const auto damping = 0.25 * smoothedX + 0.3;
-        const auto drive = 0.4 * inY[i] + 0.6; // unsmoothed on purpose
+        const auto drive = driveFor (inY[i]); // unsmoothed on purpose
 
         // The length follows the raw X through its own glide; the square spreads the short combs.
-        const auto delayMs = 39.0 * fixNan (std::pow (x, 2.0)) + 1.0;
+        const auto delayMs = delayMsFor (x);
         slide (delayTime, sampleRate * 0.001 * delayMs, k30);
 
         const auto wetLeft = lineLeft.readCubic (delayTime);
@@ -104,10 +113,10 @@ int DampMetalState::perform (double* const inputs[4], double* const outputs[2], 
             const auto x = inX[start + j];
             slideUntilResting (sx, x, k30, smoothedXRest);
             damping[j] = 0.25 * sx + 0.3;
-            drive[j] = 0.4 * inY[start + j] + 0.6; // unsmoothed on purpose
+            drive[j] = driveFor (inY[start + j]); // unsmoothed on purpose
 
             // The length follows the raw X through its own glide; the square spreads the short combs.
-            const auto delayMs = 39.0 * fixNan (std::pow (x, 2.0)) + 1.0;
+            const auto delayMs = delayMsFor (x);
             slideUntilResting (time, sampleRate * 0.001 * delayMs, k30, delayTimeRest);
             delay[j] = time;
             // A NaN delay fails the test too and takes the in-order path.
@@ -212,9 +221,19 @@ double DampMetalState::tailSeconds (const TailSettings& s) noexcept
     // The comb's feedback is the drive into tanh; its damper passes DC at unity and, with the
     // cubic read, never more than unity elsewhere. Y = 1 drives at 1: it rings for ever.
     const auto x = clampControl (s.x, 0.0, 1.0);
-    const auto combSeconds = 0.001 * (39.0 * fixNan (std::pow (x, 2.0)) + 1.0);
+    const auto combSeconds = 0.001 * delayMsFor (x);
     const auto pass = combSeconds + samplesToSeconds (8.0, s.sampleRate);
-    return feedbackTail (0.4 * clampControl (s.y, 0.0, 1.0) + 0.6, pass, 2.0);
+    return feedbackTail (driveFor (clampControl (s.y, 0.0, 1.0)), pass, 2.0);
+}
+
+std::string metalizerTimeReadout (double x)
+{
+    return readout::milliseconds (delayMsFor (x));
+}
+
+std::string metalizerDriveReadout (double y)
+{
+    return readout::percent (driveFor (y));
 }
 
 } // namespace Braidmix::dsp

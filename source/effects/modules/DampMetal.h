@@ -8,6 +8,10 @@
 namespace Braidmix::dsp
 {
 
+/** The pad readouts in the effect's own units, from the same curves as its DSP. */
+std::string metalizerTimeReadout (double control);
+std::string metalizerDriveReadout (double control);
+
 /**
     A very short stereo comb (1 to 40 ms) whose feedback is saturated by tanh and damped by a
     one-pole lowpass: metallic ringing on anything fed through it. Always half dry, half delayed.
@@ -24,6 +28,8 @@ struct DampMetalState : DspState
         "feedback drive, 0.6 to 1.0",
         "TIME",
         "FEEDBACK",
+        metalizerTimeReadout,
+        metalizerDriveReadout,
         "A metalizer effect with feedback damping.\nThe X axis controls the delay time while the Y axis "
         "controls the effect depth.",
         2,

@@ -98,4 +98,9 @@ double DrillaState::tailSeconds (const TailSettings& s) noexcept
     return std::fmin (group * chunk, samplesToSeconds (lineLength, s.sampleRate));
 }
 
+std::string drillaChunkReadout (double x)
+{
+    return readout::noteValue (DrillaState::beatsFor (x));
+}
+
 } // namespace Braidmix::dsp

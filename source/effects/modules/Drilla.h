@@ -9,6 +9,9 @@
 namespace Braidmix::dsp
 {
 
+/** The pad readout in the effect's own units, from the same curves as its DSP. */
+std::string drillaChunkReadout (double control);
+
 /**
     Stutter on the host's tempo: the input is cut into chunks of 1/64 to 1 beat (X, longer to the
     right) gathered in groups of 16 down to 4 chunks; every chunk of a group replays the group's
@@ -25,6 +28,8 @@ struct DrillaState : TempoDspState
         "mix of the repeats",
         "CHUNK",
         "MIX",
+        drillaChunkReadout,
+        readout::percent,
         "This effect loops small chunks of its input.\nThe X axis controls the chunk size, proportional to the "
         "tempo, while the Y axis controls the effect depth.",
         5,

@@ -7,6 +7,9 @@
 namespace Braidmix::dsp
 {
 
+/** The pad readout in the effect's own units, from the same curves as its DSP. */
+std::string foldDriveReadout (double control);
+
 /** Sine foldover of the mid signal: X drives the sine (1 to 40) so louder input folds over
     more often, Y crossfades from the dry stereo input to the folded mono signal. */
 struct FoldState : MidShaperState
@@ -18,6 +21,8 @@ struct FoldState : MidShaperState
         "dry/wet mix",
         "DRIVE",
         "MIX",
+        foldDriveReadout,
+        readout::percent,
         "A foldover distortion.\nThe X axis controls the drive amount while the Y axis controls the effect "
         "mix.",
         4,

@@ -112,4 +112,9 @@ int GainPanState::perform (double* const inputs[4], double* const outputs[2], in
     return error;
 }
 
+std::string panAmpGainReadout (double y)
+{
+    return readout::gainInDecibels (gainOf (y));
+}
+
 } // namespace Braidmix::dsp

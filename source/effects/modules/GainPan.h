@@ -9,6 +9,9 @@
 namespace Braidmix::dsp
 {
 
+/** The pad readout in the effect's own units, from the same curves as its DSP. */
+std::string panAmpGainReadout (double control);
+
 /** Balance and gain: X pans with a linear law on each side of the centre, Y sets a gain of
     0..1.5 along Y^1.5. Both glide in from 0, so the effect starts silent and hard left. */
 struct GainPanState : DspState
@@ -20,6 +23,8 @@ struct GainPanState : DspState
         "gain, 0 to 1.5 along Y^1.5 (60 ms glide)",
         "BALANCE",
         "GAIN",
+        readout::plain,
+        panAmpGainReadout,
         "This processor alters the stereo position of the signal on the X axis and its amplitude on the Y axis. "
         "The values are interpolated for smooth changes.",
         0,

@@ -17,6 +17,8 @@ struct HighpassState : SvfFilterState
         "resonance",
         "CUTOFF",
         "RESONANCE",
+        svfCutoffReadout,
+        readout::plain,
         "A resonant highpass filter : the frequencies below the cutoff frequency are attenuated.\nThe X axis "
         "controls the cutoff frequency while the Y axis controls the resonance.",
         1,

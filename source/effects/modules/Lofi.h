@@ -20,6 +20,8 @@ struct LofiState : DspState
         "quantisation, 1 to 16 levels per unit",
         "RATE",
         "BITS",
+        readout::plain,
+        readout::plain,
         "This processor applies bit crushing and samplerate reduction to the signal.\nThe X axis controls the "
         "samplerate reduction amount while the Y axis controls the bit depth.",
         4,

@@ -17,6 +17,8 @@ struct LowpassState : SvfFilterState
         "resonance",
         "CUTOFF",
         "RESONANCE",
+        svfCutoffReadout,
+        readout::plain,
         "A resonant lowpass filter : the frequencies above the cutoff frequency are attenuated.\nThe X axis "
         "controls the cutoff frequency while the Y axis controls the resonance.",
         1,

@@ -7,6 +7,9 @@
 namespace Braidmix::dsp
 {
 
+/** The pad readout in the effect's own units, from the same curves as its DSP. */
+std::string notchEqGainReadout (double control);
+
 /** Peaking cut: X sets the centre; Y = 0 cuts 24 dB over a narrow band, Y = 1 leaves the
     signal flat over a wide one. */
 struct NotchEQState : PeakingEqualiserState<NotchEQState>
@@ -18,6 +21,8 @@ struct NotchEQState : PeakingEqualiserState<NotchEQState>
         "depth and width: -24 dB over a narrow band at 0, flat over a wide one at 1",
         "FREQUENCY",
         "GAIN",
+        peakingFrequencyReadout,
+        notchEqGainReadout,
         "A classic single band Equalizer notch filter. This effect attenuates the amplitude at the cutoff "
         "frequency.\nThe X axis controls the cutoff frequency of the filter and the Y axis controls the gain "
         "and Q at the cutoff frequency (lower values attenuate the amplitude).",

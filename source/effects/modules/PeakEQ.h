@@ -7,6 +7,9 @@
 namespace Braidmix::dsp
 {
 
+/** The pad readout in the effect's own units, from the same curves as its DSP. */
+std::string peakEqBoostReadout (double control);
+
 /** Peaking boost: X sets the centre, Y raises the gain (0 to +24 dB) and narrows the band. */
 struct PeakEQState : PeakingEqualiserState<PeakEQState>
 {
@@ -17,6 +20,8 @@ struct PeakEQState : PeakingEqualiserState<PeakEQState>
         "gain (0 to +24 dB), narrowing the band as it rises",
         "FREQUENCY",
         "BOOST",
+        peakingFrequencyReadout,
+        peakEqBoostReadout,
         "A classic single band Equalizer peak filter. This effect boosts the amplitude at the cutoff "
         "frequency.\nThe X axis controls the cutoff frequency of the filter and the Y axis controls the peak "
         "gain and Q at the cutoff frequency.",

@@ -87,4 +87,9 @@ double PhasedState::tailSeconds (const TailSettings& s) noexcept
     return feedbackTail (feedbackTargetFor (clampControl (s.y, 0.0, 1.0)), samplesToSeconds (passSamples, s.sampleRate), 2.0);
 }
 
+std::string phasedFeedbackReadout (double y)
+{
+    return readout::percent (feedbackTargetFor (y));
+}
+
 } // namespace Braidmix::dsp

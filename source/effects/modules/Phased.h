@@ -12,6 +12,9 @@
 namespace Braidmix::dsp
 {
 
+/** The pad readout in the effect's own units, from the same curves as its DSP. */
+std::string phasedFeedbackReadout (double control);
+
 /**
     Phase shifter: six first-order allpass stages per channel, summed half and half with the dry
     signal, with the last stage's output fed back through tanh. There is no LFO: X places the
@@ -27,6 +30,8 @@ struct PhasedState : DspState
         "feedback, 0 to 0.97",
         "FREQUENCY",
         "FEEDBACK",
+        readout::plain,
+        phasedFeedbackReadout,
         "A phase shifter.\nThe X axis controls the frequency while the Y axis controls the feedback.",
         3,
         1,

@@ -6,6 +6,12 @@
 namespace Braidmix::dsp
 {
 
+namespace
+{
+    /** The feedback gain for a (smoothed) Y: 0.3 to 0.98. */
+    double feedbackFor (double y) noexcept { return 0.68 * y + 0.3; }
+} // namespace
+
 PingPongState::PingPongState()
 {
     reset (44100.0, 64);
@@ -54,7 +60,7 @@ int PingPongState::perform (double* const inputs[4], double* const outputs[2], i
         outL[i] = dryWet (left, a, mix);
         outR[i] = dryWet (right, b, mix);
 
-        const auto feedback = 0.68 * smoothedY + 0.3;
+        const auto feedback = feedbackFor (smoothedY);
 
         // The fold keeps a loud feedback loop bounded without a hard clip; the fresh input added
         // to line A is left unfolded.
@@ -81,7 +87,12 @@ double PingPongState::tailSeconds (const TailSettings& s) noexcept
     const auto delay = std::fmin (TempoDivisions::beats[TempoDivisions::indexFor (s.x)] * 60.0 / s.bpm,
                                   samplesToSeconds (lineLength, s.sampleRate));
     const auto pass = delay + samplesToSeconds (8.0, s.sampleRate);
-    return feedbackTail (0.68 * clampControl (s.y, 0.0, 1.0) + 0.3, pass, 2.0);
+    return feedbackTail (feedbackFor (clampControl (s.y, 0.0, 1.0)), pass, 2.0);
+}
+
+std::string pingPongFeedbackReadout (double y)
+{
+    return readout::percent (feedbackFor (y));
 }
 
 } // namespace Braidmix::dsp

@@ -9,6 +9,9 @@
 namespace Braidmix::dsp
 {
 
+/** The pad readout in the effect's own units, from the same curves as its DSP. */
+std::string pingPongFeedbackReadout (double control);
+
 /**
     Tempo-synced delay whose echoes bounce between the sides: the mono input enters line A
     (heard on the left), line A feeds line B (heard on the right) and line B feeds line A again.
@@ -26,6 +29,8 @@ struct PingPongState : TempoDspState
         "wet mix (0.1 to 0.6) and feedback (0.3 to 0.98) together",
         "TIME",
         "FEEDBACK",
+        tempoDivisionReadout,
+        pingPongFeedbackReadout,
         "A tempo-synced ping pong delay.\nThe X axis controls the delay time while the Y axis controls the "
         "effect depth.",
         2,

@@ -30,10 +30,15 @@ void PitchaState::reset (double newSampleRate, int newVectorSize)
     shift.forget();
 }
 
+double PitchaState::semitonesFor (double x) noexcept
+{
+    return clampControl (24.0 * fixNan (x) - 12.0, -48.0, 48.0);
+}
+
 PitchaState::Shift PitchaState::shiftFor (double x) const noexcept
 {
     Shift s;
-    s.semitones = clampControl (24.0 * fixNan (x) - 12.0, -48.0, 48.0);
+    s.semitones = semitonesFor (x);
     // −0.094875 is −3.795 divided by the 40 ms window.
     s.increment = pitchShiftIncrement (s.semitones, -0.094875, inverseSampleRate);
     return s;
@@ -83,6 +88,11 @@ double PitchaState::tailSeconds (const TailSettings&) noexcept
 {
     // No feedback: the taps read at most one 40 ms window back.
     return 0.040;
+}
+
+std::string pitchaShiftReadout (double x)
+{
+    return readout::semitones (PitchaState::semitonesFor (x));
 }
 
 } // namespace Braidmix::dsp

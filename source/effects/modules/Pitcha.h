@@ -10,6 +10,9 @@
 namespace Braidmix::dsp
 {
 
+/** The pad readout in the effect's own units, from the same curves as its DSP. */
+std::string pitchaShiftReadout (double control);
+
 /**
     Pitch shifter over ±12 semitones: two crossfaded taps sweep a 40 ms window of the dry input.
 
@@ -25,6 +28,8 @@ struct PitchaState : DspState
         "dry/wet mix",
         "PITCH",
         "MIX",
+        pitchaShiftReadout,
+        readout::percent,
         "A simple pitch-shifter.\nThe X axis controls the pitch in the range -12 to +12 semitones while the Y "
         "axis controls the effect mix.",
         5,
@@ -59,6 +64,9 @@ struct PitchaState : DspState
     Memo<Shift, 2> shift; // kept for the X and the 1 / rate it came from
 
     Shift shiftFor (double x) const noexcept;
+
+    /** The shift in semitones for an X: -12 at 0, 0 at 0.5, +12 at 1. */
+    static double semitonesFor (double x) noexcept;
 
     /** Far more than the 40 ms window needs at any host rate. */
     static constexpr int lineLength = 200000;

@@ -29,6 +29,12 @@ namespace
         return fixNan (std::pow (y, 2.0));
     }
 
+    /** The tap spacing in milliseconds for a shape of Y: 1 to 400 ms. */
+    double spacingMsFor (double shape) noexcept
+    {
+        return 399.0 * shape + 1.0;
+    }
+
     void computeCoefficients (ResynthState::Coefficients& c, double fundamental, double resonance, double w) noexcept
     {
         for (int k = 0; k < ResynthState::numHarmonics; ++k)
@@ -170,7 +176,7 @@ int ResynthState::performReference (double* const inputs[4], double* const outpu
     {
         const auto x = inX[i];
 
-        slide (spacing, sampleRate * 0.001 * (399.0 * spacingShapeFor (inY[i]) + 1.0), k20);
+        slide (spacing, sampleRate * 0.001 * spacingMsFor (spacingShapeFor (inY[i])), k20);
         const auto interval = clampControl (spacing, 1.0, 50000.0);
 
         slide (smoothedX, x, k20);
@@ -247,7 +253,7 @@ int ResynthState::perform (double* const inputs[4], double* const outputs[2], in
         for (int j = 0; j < count; ++j)
         {
             const auto shape = spacingShape (inY[start + j], spacingShapeFor);
-            slideUntilResting (space, sampleRate * 0.001 * (399.0 * shape + 1.0), k20, spacingRest);
+            slideUntilResting (space, sampleRate * 0.001 * spacingMsFor (shape), k20, spacingRest);
             intervals[j] = clampControl (space, 1.0, 50000.0);
         }
 
@@ -360,11 +366,21 @@ double ResynthState::tailSeconds (const TailSettings& s) noexcept
     // times the gain.
     const auto x = clampControl (s.x, 0.0, 1.0);
     const auto y = clampControl (s.y, 0.0, 1.0);
-    const auto spacing = clampControl (s.sampleRate * 0.001 * (399.0 * spacingShapeFor (y) + 1.0), 1.0, 50000.0);
+    const auto spacing = clampControl (s.sampleRate * 0.001 * spacingMsFor (spacingShapeFor (y)), 1.0, 50000.0);
     const auto taps = samplesToSeconds (std::fmin (numHarmonics * spacing, (double) lineSize), s.sampleRate);
     const auto fromX = fromSmoothedXFor (x);
     const auto radius = std::exp (-(fundamentalTargetFor (x) / fromX.resonance) * twoPi / s.sampleRate);
     return taps + radiusTail (radius, numHarmonics * fromX.gain, s.sampleRate);
+}
+
+std::string spectreFundamentalReadout (double x)
+{
+    return readout::hertz (fundamentalTargetFor (x));
+}
+
+std::string spectreSpacingReadout (double y)
+{
+    return readout::milliseconds (spacingMsFor (spacingShapeFor (y)));
 }
 
 } // namespace Braidmix::dsp

@@ -9,6 +9,10 @@
 namespace Braidmix::dsp
 {
 
+/** The pad readouts in the effect's own units, from the same curves as its DSP. */
+std::string spectreFundamentalReadout (double control);
+std::string spectreSpacingReadout (double control);
+
 /**
     SPECTRE: eight taps of a long mono delay, tap k sent through two resonators in series on the
     k-th harmonic of a fundamental. X sets the fundamental (MIDI note 36 to 59) and, inversely,
@@ -24,6 +28,8 @@ struct ResynthState : DspState
         "spacing of the taps, 1 ms to 400 ms",
         "PITCH",
         "SPACING",
+        spectreFundamentalReadout,
+        spectreSpacingReadout,
         "A weird frequency mangler.\nThe X axis controls the fundamental frequency while the Y axis controls "
         "the delay times.",
         5,

@@ -6,6 +6,7 @@
 #include "effects/dsp/DspState.h"
 #include "effects/dsp/EffectDescriptor.h"
 #include "effects/dsp/Tail.h"
+#include "effects/dsp/OscillatorPitch.h"
 
 #include <cstdint>
 
@@ -23,6 +24,8 @@ struct RingState : DspState
         "dry/wet mix",
         "PITCH",
         "MIX",
+        oscillatorFrequencyReadout,
+        readout::percent,
         "This processor applies ring-modulation to the signal.\nThe X axis controls the modulation oscillator "
         "frequency while the Y axis controls the effect mix.",
         3,

@@ -6,6 +6,7 @@
 #include "effects/dsp/DspState.h"
 #include "effects/dsp/EffectDescriptor.h"
 #include "effects/dsp/Tail.h"
+#include "effects/dsp/OscillatorPitch.h"
 
 namespace Braidmix::dsp
 {
@@ -21,6 +22,8 @@ struct RingTrasherState : DspState
         "dry/wet mix",
         "PITCH",
         "MIX",
+        oscillatorFrequencyReadout,
+        readout::percent,
         "A nasty saturated ring-modulator based on a phase distortion oscillator.\nThe X axis controls the "
         "oscillator frequency while the Y axis controls the effect depth.",
         4,

@@ -7,6 +7,9 @@
 namespace Braidmix::dsp
 {
 
+/** The pad readout in the effect's own units, from the same curves as its DSP. */
+std::string saturateDriveReadout (double control);
+
 /** Soft clipping of the mid signal: X drives a tanh curve (1 to 20), Y crossfades from the
     dry stereo input to the saturated mono signal. */
 struct SaturateState : MidShaperState
@@ -18,6 +21,8 @@ struct SaturateState : MidShaperState
         "dry/wet mix",
         "DRIVE",
         "MIX",
+        saturateDriveReadout,
+        readout::percent,
         "A regular saturation effect.\nThe X axis controls the drive amount while the Y axis controls the "
         "effect mix.",
         4,

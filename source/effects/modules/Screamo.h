@@ -19,6 +19,8 @@ struct ScreamoState : DspState
         "resonance and input drive together",
         "CUTOFF",
         "RESONANCE",
+        svfCutoffReadout,
+        readout::plain,
         "A resonant lowpass filter with a much more agressive sound than the regular LPF : the frequencies "
         "above the cutoff frequency are attenuated.\nThe X axis controls the cutoff frequency while the Y "
         "axis controls the resonance.",

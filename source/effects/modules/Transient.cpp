@@ -11,15 +11,28 @@ namespace Braidmix::dsp
 namespace
 {
     /** The gain window's length in samples for an X at a rate. */
+    /** The gain window's length in milliseconds for an X: 20 to 250 ms. */
+    double windowMsFor (double x) noexcept
+    {
+        return 230.0 * fixNan (std::pow (x, 1.5)) + 20.0;
+    }
+
+    /** The gain window's length in samples for an X at a rate. */
     double windowLengthFor (double x, double sampleRate) noexcept
     {
-        return sampleRate * 0.001 * (230.0 * fixNan (std::pow (x, 1.5)) + 20.0);
+        return sampleRate * 0.001 * windowMsFor (x);
+    }
+
+    /** The onset threshold in decibels for a Y: -6 dB at 0 down to -34 dB at 1. */
+    double thresholdDbFor (double y) noexcept
+    {
+        return 28.0 * fixNan (std::pow (1.0 - y, 2.0)) - 34.0;
     }
 
     /** The rise that counts as an onset, for a Y. */
     double thresholdFor (double y) noexcept
     {
-        const auto thresholdDb = 28.0 * fixNan (std::pow (1.0 - y, 2.0)) - 34.0;
+        const auto thresholdDb = thresholdDbFor (y);
         return fixNan (std::pow (10.0, thresholdDb * 0.05));
     }
 } // namespace
@@ -110,6 +123,16 @@ int TransientState::perform (double* const inputs[4], double* const outputs[2], 
     }
 
     return error;
+}
+
+std::string transientWindowReadout (double x)
+{
+    return readout::milliseconds (windowMsFor (x));
+}
+
+std::string transientThresholdReadout (double y)
+{
+    return readout::decibels (thresholdDbFor (y));
 }
 
 } // namespace Braidmix::dsp

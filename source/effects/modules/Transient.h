@@ -8,6 +8,10 @@
 namespace Braidmix::dsp
 {
 
+/** The pad readouts in the effect's own units, from the same curves as its DSP. */
+std::string transientWindowReadout (double control);
+std::string transientThresholdReadout (double control);
+
 /**
     Transient gate: passes only the onsets of the input. An onset is a one-sample jump of the
     peak envelope larger than the threshold (Y: -6 dB down to -34 dB); the onset sample itself is
@@ -23,6 +27,8 @@ struct TransientState : DspState
         "onset threshold, -6 dB down to -34 dB",
         "RELEASE",
         "SENSITIVITY",
+        transientWindowReadout,
+        transientThresholdReadout,
         "This processor keeps only the transients of the input signal.\nThe X axis controls the envelope "
         "release time while the Y axis controls the detection sensitivity.\nThis effect works best on "
         "percussive sounds.",

@@ -29,6 +29,8 @@ struct VerbState : DspState
         "wet amount",
         "DECAY",
         "MIX",
+        readout::plain,
+        readout::percent,
         "A reverberation effect.\nThe X axis controls the reverberation time while the Y axis controls the "
         "effect mix.",
         2,

@@ -22,6 +22,8 @@ struct VowelState : DspState
         "resonance (Q 2 to 10) and drive (1 to 3) together",
         "VOWEL",
         "RESONANCE",
+        readout::plain,
+        readout::plain,
         "A formant filter.\nThe X axis sets the vowel while the Y axis controls the bandwidth.",
         3,
         3,
