@@ -29,7 +29,7 @@ EditorAccessibility::EditorAccessibility (MainComponent& m, EditorKeyboard& k)
 
     setTitles();
     hideRepeatingLabels();
-    for (int slot = 0; slot < 6; ++slot)
+    for (int slot = 0; slot < numSlots; ++slot)
         buildBlock (slot);
 }
 
@@ -75,7 +75,7 @@ void EditorAccessibility::setTitles()
         }
     }
 
-    for (int slot = 0; slot < 6; ++slot)
+    for (int slot = 0; slot < numSlots; ++slot)
     {
         const auto prefix = slotText (slot);
         auto& meta = *main.chainView.metas[(size_t) slot];
@@ -196,7 +196,7 @@ void EditorAccessibility::buildBlock (int slot)
 
 void EditorAccessibility::refresh (double nowMs)
 {
-    for (int slot = 0; slot < 6; ++slot)
+    for (int slot = 0; slot < numSlots; ++slot)
     {
         auto& block = *main.chainView.blocks[(size_t) slot];
         const auto showsSteps = block.shownSequence().has_value();

@@ -96,7 +96,7 @@ EditorKeyboard::EditorKeyboard (MainComponent& m, BraidmixAudioProcessor& p)
     bindKnob (main.footer.inKnob.slider, "Input_Amp");
     bindKnob (main.footer.outKnob.slider, "Output_Amp");
     bindKnob (main.footer.mixKnob.slider, "Dry_Wet");
-    for (int n = 0; n < 6; ++n)
+    for (int n = 0; n < numSlots; ++n)
     {
         for (const auto axis : bothAxes)
         {
