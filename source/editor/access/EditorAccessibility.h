@@ -2,6 +2,7 @@
 
 #include "AccessibleControls.h"
 #include "core/Axis.h"
+#include "core/ParameterTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -62,10 +63,10 @@ private:
 
     MainComponent& main;
     EditorKeyboard& keyboard;
-    std::array<PerAxis<std::unique_ptr<AccessibleValueItem>>, 6> padItems;
-    std::array<std::array<std::unique_ptr<AccessibleValueItem>, 16>, 6> stepItems;
+    std::array<PerAxis<std::unique_ptr<AccessibleValueItem>>, numSlots> padItems;
+    std::array<std::array<std::unique_ptr<AccessibleValueItem>, numStepsMax>, numSlots> stepItems;
     std::map<juce::Component*, Announced> announced;
-    std::array<juce::String, 6> bypassTitles;
+    std::array<juce::String, numSlots> bypassTitles;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorAccessibility)
 };

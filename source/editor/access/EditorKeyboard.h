@@ -84,7 +84,7 @@ private:
     MainComponent& main;
     BraidmixAudioProcessor& processor;
     std::map<const juce::Slider*, juce::RangedAudioParameter*> knobParameters;
-    std::array<int, 6> selectedSteps {};
+    std::array<int, numSlots> selectedSteps {};
     int lastSlot = 0;
     bool focusTaken = false;
 
