@@ -128,6 +128,7 @@ struct ScriptEvent
 //==============================================================================
 TEST (ClapPlugin, EntryAndFactoryDescribeOnePlugin)
 {
+    braidmix_test::startNewInstancesAtDefaults();
     TestHost host (BRAIDMIX_CLAP_PATH);
     ASSERT_TRUE (host.loaded()) << BRAIDMIX_CLAP_PATH;
 
@@ -665,6 +666,7 @@ TEST (ClapPlugin, TimerAndFdExtensionsAnswerWhileThePluginRegistersThem)
 
 TEST (ClapPlugin, ResetPlaysAsAFreshInstanceAndAllocatesNothing)
 {
+    braidmix_test::startNewInstancesAtDefaults();
     TestHost played (BRAIDMIX_CLAP_PATH), fresh (BRAIDMIX_CLAP_PATH);
     ASSERT_TRUE (played.loaded() && fresh.loaded());
     auto document = documentOf (played.saveState());
@@ -762,6 +764,7 @@ TEST (ClapPlugin, StateLoadSaysWhetherItApplied)
 
 TEST (ClapPlugin, TailFollowsTheChainAndTheTempoAndTheHostHearsOfIt)
 {
+    braidmix_test::startNewInstancesAtDefaults();
     TestHost host (BRAIDMIX_CLAP_PATH);
     ASSERT_TRUE (host.loaded());
     const auto ids = parameterIds (host);

@@ -27,6 +27,17 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadVst3Bundle (double sampleR
     return instance;
 }
 
+/** New instances in the test's home start at the parameters' defaults. A user's first instance
+    seeds the factory library and starts on "Dubbed1": one instance is made and gone first, and the
+    start-up preset it wrote is taken away again. */
+inline void startNewInstancesAtDefaults()
+{
+    loadVst3Bundle (44100.0, 512).reset();
+    juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Quorvane/Presets/Braidmix/Dubbed1.brxp")
+        .deleteFile();
+}
+
 /** Sets a parameter's value in a state document, in the parameter's own units. */
 inline void setParameterInDocument (juce::XmlElement& document, const juce::String& id, float value)
 {

@@ -127,6 +127,7 @@ TEST (Vst3Hosting, HostSeesParametersBusesAndAudioPasses)
 
 TEST (Vst3Hosting, ProcessingStoppedAndStartedPlaysAsAFreshInstance)
 {
+    braidmix_test::startNewInstancesAtDefaults();
     auto played = loadPlugin (48000.0, 512);
     auto fresh = loadPlugin (48000.0, 512);
     ASSERT_NE (played, nullptr);
@@ -170,6 +171,7 @@ TEST (Vst3Hosting, ProcessingStoppedAndStartedPlaysAsAFreshInstance)
 
 TEST (Vst3Hosting, HostReadsTheTailIncludingAnEndlessOne)
 {
+    braidmix_test::startNewInstancesAtDefaults();
     auto plugin = loadPlugin (48000.0, 512);
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (48000.0, 512);
