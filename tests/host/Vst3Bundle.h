@@ -95,4 +95,26 @@ inline void setVst3ComponentState (juce::AudioPluginInstance& vst3, const void* 
     vst3.setStateInformation (hosted.getData(), (int) hosted.getSize());
 }
 
+/** The test home's MIDI preset folder, where program changes find their presets. */
+inline juce::File midiPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Quorvane/Presets/Braidmix/MIDI");
+}
+
+/** The test home's MIDI preset folder, holding exactly the factory MIDI presets (as every user's
+    does once a first instance has seeded it). Run one instance in the home first: its seeding
+    would otherwise add to the folder later. */
+inline juce::File midiPresetFolderWithFactoryPresets()
+{
+    const auto folder = midiPresetFolder();
+    folder.deleteRecursively();
+    folder.createDirectory();
+    for (const auto& preset : juce::File (BRAIDMIX_SOURCE_DIR)
+                                  .getChildFile ("presets/MIDI")
+                                  .findChildFiles (juce::File::findFiles, false, "*.brxp"))
+        preset.copyFileTo (folder.getChildFile (preset.getFileName()));
+    return folder;
+}
+
 } // namespace braidmix_test
