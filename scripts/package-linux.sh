@@ -17,7 +17,7 @@ say() { echo "package-linux: $*"; }
 fail() { echo "package-linux: FAILED: $*" >&2; exit 1; }
 
 bash scripts/setup.sh
-version=$(sed -n 's/^project(Braidmix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(bash scripts/project-version.sh)
 
 # Everything the package holds, built if out of date (ccache makes a built tree quick).
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1

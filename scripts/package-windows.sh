@@ -16,8 +16,7 @@ fail() { echo "package-windows: FAILED: $*" >&2; exit 1; }
 
 bash scripts/setup.sh nsis
 
-version=$(sed -n 's/^project(Braidmix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "no x.y.z version in CMakeLists.txt's project()"
+version=$(bash scripts/project-version.sh)
 
 release=build-win/windows/Braidmix_artefacts/Release
 bundle=$release/VST3/Braidmix.vst3

@@ -21,7 +21,7 @@ start_time=$(date +%s)
 say() { echo "installer-test [$(($(date +%s) - start_time))s]: $*"; }
 fail() { echo "installer-test: FAILED: $*" >&2; exit 1; }
 
-version=$(sed -n 's/^project(Braidmix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(bash scripts/project-version.sh)
 installer=$root/out/Braidmix-$version-Windows-x64-Setup.exe
 win_host=$out/windows/tests/wine/BraidmixWineSmoke_artefacts/Release/braidmix_wine_smoke.exe
 reference=$out/reference-linux.f32

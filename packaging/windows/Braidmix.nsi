@@ -119,6 +119,8 @@ Section "${PRODUCT}" SectionMain
     SetOutPath "${VST3_PRESET_FOLDER}"
     File "${STAGE}/vstpresets/*.vstpreset"
 
+    ; The shortcut starts the app in its own folder (the current out path when it is made).
+    SetOutPath "$INSTDIR"
     CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\Braidmix.exe"
 
     ; The entry in the list of installed programs. EstimatedSize is in KiB.

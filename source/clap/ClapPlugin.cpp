@@ -131,6 +131,7 @@ bool ClapPlugin::activate (double rate, uint32_t maxFrames)
     // Room for the events of one piece, so that filling the buffer never allocates.
     midi.ensureSize ((size_t) maxMidiEventsPerPiece * (sizeof (int32_t) + sizeof (uint16_t) + 3));
     spareChannels.setSize (2, (int) maxFrames);
+    toldTailSamples = tailSamples(); // the host asks for the tail at this rate after activating
     active = true;
     return true;
 }
@@ -611,14 +612,18 @@ const clap::PluginPosixFdSupport ClapPlugin::posixFdExtension {
     },
 };
 
-void ClapPlugin::loadPreset (const juce::XmlElement& document)
+bool ClapPlugin::loadPreset (const juce::XmlElement& document)
 {
+    if (processor == nullptr)
+        return false;
+
     loadPresetDocument (*processor, document);
     if (hostParams != nullptr && hostParams->rescan != nullptr)
         hostParams->rescan (&host, clap::paramRescanValues);
     if (hostState != nullptr && hostState->markDirty != nullptr)
         hostState->markDirty (&host);
     nonParameterState = digestOfNonParameterState();
+    return true;
 }
 
 const void* ClapPlugin::getExtension (const clap::Plugin*, const char* id)

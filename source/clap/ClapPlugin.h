@@ -36,8 +36,8 @@ public:
     static ClapPlugin& of (const clap::Plugin* p) { return self (p); }
     const clap::Host& clapHost() const noexcept { return host; }
     /** Loads a preset document as the plug-in's own preset menu does, and tells the host its
-        values and project changed. */
-    void loadPreset (const juce::XmlElement& document);
+        values and project changed. False, changing nothing, before init() has made the processor. */
+    bool loadPreset (const juce::XmlElement& document);
 
 private:
     static ClapPlugin& self (const clap::Plugin* p) { return *static_cast<ClapPlugin*> (p->pluginData); }

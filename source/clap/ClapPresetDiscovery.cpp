@@ -16,7 +16,7 @@ namespace
 {
     const clap_preset_discovery_provider_descriptor_t providerDescriptor {
         clap::abiVersion,
-        "com.quorvane.braidmix.presets",
+        "example.quorvane.braidmix.presets",
         "Braidmix presets",
         "Quorvane",
     };

@@ -41,7 +41,8 @@ namespace
         auto& plugin = ClapPlugin::of (p);
         const auto* host = hostPresetLoad (plugin.clapHost());
         const auto document = documentAt (kind, location, loadKey);
-        if (document == nullptr || ! document->hasTagName (StateDocument::rootType.toString()))
+        if (document == nullptr || ! document->hasTagName (StateDocument::rootType.toString())
+            || ! plugin.loadPreset (*document))
         {
             if (host != nullptr && host->on_error != nullptr)
                 host->on_error (&plugin.clapHost(), kind, location, loadKey, 0,
@@ -49,7 +50,6 @@ namespace
             return false;
         }
 
-        plugin.loadPreset (*document);
         if (host != nullptr && host->loaded != nullptr)
             host->loaded (&plugin.clapHost(), kind, location, loadKey);
         return true;

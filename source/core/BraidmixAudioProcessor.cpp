@@ -145,10 +145,8 @@ BraidmixAudioProcessor::BraidmixAudioProcessor()
             parameterValues.push_back (parameters.getRawParameterValue (ranged->paramID));
         }
 
-    PresetLibrary::createFolders();
-    propertiesFile = PreferencesFile::open();
     // Before the initial preset: a user's first instance starts on "Dubbed1" from the library.
-    FactoryPresetSeeder::seedUserFolder (*propertiesFile);
+    propertiesFile = FactoryPresetSeeder::prepareUserFolders();
 
     midiPresets.startWatching();
 
@@ -182,7 +180,7 @@ void BraidmixAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
         dc.prepare (sampleRate);
 
     const auto capacity = maximumBlockSize + blockMargin;
-    rampLength = static_cast<int> (std::floor (sampleRate * 0.06));
+    const auto rampLength = static_cast<int> (std::floor (sampleRate * 0.06)); // the 60 ms glides
     for (auto* stage : { &mixStage, &inputStage, &outputStage })
     {
         stage->smoother.reset (rampLength); // jumps to the target, stops any ramp
@@ -202,7 +200,7 @@ void BraidmixAudioProcessor::reset()
         dc.clear();
 
     for (auto* stage : { &mixStage, &inputStage, &outputStage })
-        stage->smoother.reset (rampLength);
+        stage->smoother.setCurrentAndTargetValue (stage->smoother.getTargetValue()); // stops any ramp
 
     clearDisplays();
 }
@@ -219,10 +217,8 @@ void BraidmixAudioProcessor::clearDisplays() noexcept
 
 double BraidmixAudioProcessor::getTailLengthSeconds() const
 {
-    // The tempo as the tempo effects take it: through single precision, within 20..999.
-    const auto bpm = std::clamp (static_cast<double> (static_cast<float> (hostTempo.load())), 20.0, 999.0);
     const auto rate = tailSampleRate.load();
-    return chain->tailSeconds (xStepValues, yStepValues, bpm, rate) + dsp::DcBlocker::tailSeconds (rate);
+    return chain->tailSeconds (xStepValues, yStepValues, effectsTempo.load(), rate) + dsp::DcBlocker::tailSeconds (rate);
 }
 
 void BraidmixAudioProcessor::settleGainStages() noexcept
@@ -325,7 +321,7 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
         ccMapper.processMidi (midi, parameters);
     }
 
-    hostTempo.store (readHostTempo (playHead), std::memory_order_relaxed);
+    effectsTempo.store (effectTempo (playHead), std::memory_order_relaxed);
 
     // Publish where the sequencers stood at the end of the previous block.
     for (int slot = 0; slot < numSlots; ++slot)

@@ -210,11 +210,10 @@ private:
     void clearDisplays() noexcept;
 
     int preparedCapacity = 0;
-    /** For the tail, which a host may ask for on any thread: the host's tempo as the tempo
-        effects last read it, and the prepared sample rate. */
-    std::atomic<double> hostTempo { 120.0 };
+    /** For the tail, which a host may ask for on any thread: the tempo the tempo effects last
+        played at, and the prepared sample rate. */
+    std::atomic<double> effectsTempo { 120.0 };
     std::atomic<double> tailSampleRate { 44100.0 };
-    int rampLength = static_cast<int> (44100.0 * 0.06); // the 60 ms glides, in samples
 
     // The processor's parameters in host order, with their live values, for applying snapshots.
     std::vector<juce::RangedAudioParameter*> parameterList;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EffectSlot.h"
+#include "effects/dsp/Tail.h"
 
 namespace Braidmix
 {
@@ -41,7 +42,7 @@ public:
     double tailSeconds (const StepRows& xSteps, const StepRows& ySteps, double bpm, double sampleRate) const noexcept
     {
         double total = 0.0;
-        for (size_t s = 0; s < slots.size(); ++s)
+        for (size_t s = 0; s < slots.size() && total < dsp::endlessTail; ++s)
             total += slots[s]->tailSeconds (getTypeIndex ((int) s), xSteps[s], ySteps[s], bpm, sampleRate);
         return total;
     }

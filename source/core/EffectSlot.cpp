@@ -2,11 +2,33 @@
 
 #include "ParameterModulation.h"
 #include "effects/EffectTable.h"
+#include "effects/dsp/Tail.h"
 
 #include <algorithm>
 
 namespace Braidmix
 {
+
+namespace
+{
+    /** Whether the sequence, not the pad, plays this axis. */
+    bool isSequenced (const SequencerParameterSet& parameters) noexcept
+    {
+        return parameters.active->load() > 0.5f;
+    }
+
+    /** How many of its steps the sequence plays: 2 to 16. */
+    int stepCount (const SequencerParameterSet& parameters) noexcept
+    {
+        return juce::jlimit (2, numStepsMax, juce::roundToInt (parameters.steps->load()));
+    }
+
+    /** The pad's value with the host's modulation, within 0..1. */
+    float padValue (const std::atomic<float>* constantValue, const std::atomic<float>* modulation) noexcept
+    {
+        return ParameterModulation::apply (constantValue->load(), modulation, 0.0f, 1.0f);
+    }
+} // namespace
 
 EffectSlot::EffectSlot (const std::atomic<float>* x, const std::atomic<float>* y, const std::atomic<float>* bypass,
                         SequencerParameterSet xSeq, SequencerParameterSet ySeq, const std::atomic<float>* xMod,
@@ -59,14 +81,14 @@ int EffectSlot::axisValues (std::array<double, numStepsMax>& values, const std::
                             const std::atomic<float>* modulation, const SequencerParameterSet& parameters,
                             const StepRow& steps) noexcept
 {
-    if (parameters.active->load() <= 0.5f)
+    if (! isSequenced (parameters))
     {
-        values[0] = ParameterModulation::apply (constantValue->load(), modulation, 0.0f, 1.0f);
+        values[0] = padValue (constantValue, modulation);
         return 1;
     }
 
     // Every direction plays only the first `steps` steps; equal values need asking once.
-    const auto count = juce::jlimit (2, numStepsMax, juce::roundToInt (parameters.steps->load()));
+    const auto count = stepCount (parameters);
     for (int k = 0; k < count; ++k)
         values[(size_t) k] = juce::jlimit (0.0f, 1.0f, steps[(size_t) k].load());
     std::sort (values.begin(), values.begin() + count);
@@ -86,7 +108,7 @@ double EffectSlot::tailSeconds (int typeIndex, const StepRow& xSteps, const Step
 
     double longest = 0.0;
     for (int i = 0; i < numX; ++i)
-        for (int j = 0; j < numY; ++j)
+        for (int j = 0; j < numY && longest < dsp::endlessTail; ++j)
             longest = std::max (longest, tail ({ xs[(size_t) i], ys[(size_t) j], bpm, sampleRate }));
     return longest;
 }
@@ -96,15 +118,14 @@ void EffectSlot::fillControls (int channel, const std::atomic<float>* constantVa
                                StepSequencer& sequencer, int n, juce::AudioPlayHead* playHead)
 {
     sequencer.setDivisions (juce::jlimit (1, 16, juce::roundToInt (parameters.divisions->load())));
-    sequencer.setSteps (juce::jlimit (2, numStepsMax, juce::roundToInt (parameters.steps->load())));
+    sequencer.setSteps (stepCount (parameters));
     sequencer.setDirection (juce::roundToInt (parameters.direction->load()));
 
     auto* out = controlBuffer.getWritePointer (channel);
-    if (parameters.active->load() > 0.5f)
+    if (isSequenced (parameters))
         sequencer.fill (out, n, playHead);
     else
-        juce::FloatVectorOperations::fill (out, ParameterModulation::apply (constantValue->load(), modulation, 0.0f, 1.0f),
-                                           n);
+        juce::FloatVectorOperations::fill (out, padValue (constantValue, modulation), n);
 }
 
 void EffectSlot::process (juce::AudioBuffer<float>& buffer, int typeIndex, juce::AudioPlayHead* playHead)

@@ -1,5 +1,6 @@
 #include "FactoryPresetSeeder.h"
 
+#include "PreferencesFile.h"
 #include "PresetLibrary.h"
 
 #include <cerrno>
@@ -131,6 +132,14 @@ FactoryPresetSeeder::Result FactoryPresetSeeder::seedUserFolder (juce::Propertie
     for (const auto& problem : result.problems)
         juce::Logger::writeToLog ("Braidmix: factory preset not written, " + problem);
     return result;
+}
+
+std::unique_ptr<juce::PropertiesFile> FactoryPresetSeeder::prepareUserFolders()
+{
+    PresetLibrary::createFolders();
+    auto preferences = PreferencesFile::open();
+    seedUserFolder (*preferences);
+    return preferences;
 }
 
 } // namespace Braidmix

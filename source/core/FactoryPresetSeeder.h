@@ -39,6 +39,10 @@ public:
     /** The plug-in's own library into the user's preset folder, problems to the log. */
     static Result seedUserFolder (juce::PropertiesFile& preferences);
 
+    /** What every instance does first for its user: makes both preset folders, opens the
+        preferences and seeds the library's missing files. Returns the preferences. */
+    static std::unique_ptr<juce::PropertiesFile> prepareUserFolders();
+
     /** Creates target with these bytes unless it exists; never replaces, never leaves a partial
         file under target's name. False with a reason if target was not written. */
     static bool writeNewFile (const juce::File& target, const void* data, size_t size, juce::String& reason);

@@ -60,8 +60,6 @@ EditHistory::~EditHistory()
 {
     for (auto* parameter : processor.getParameters())
         parameter->removeListener (this);
-    for (auto* knob : knobs)
-        knob->removeListener (this);
 }
 
 void EditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
@@ -81,12 +79,6 @@ void EditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsSta
     {
         endEdit();
     }
-}
-
-void EditHistory::watchKnob (juce::Slider& knob)
-{
-    knob.addListener (this);
-    knobs.push_back (&knob);
 }
 
 EditHistory::State EditHistory::capture() const

@@ -40,7 +40,7 @@ struct SoundState
     elsewhere (host automation, MIDI on the audio thread) are not recorded: each edit takes its
     "before" when it starts, so nothing that happened in between is folded into it.
 */
-class EditHistory final : private juce::Slider::Listener, private juce::AudioProcessorParameter::Listener
+class EditHistory final : private juce::AudioProcessorParameter::Listener
 {
 public:
     EditHistory (BraidmixAudioProcessor&, EffectChainView&, EffectChainController&);
@@ -59,9 +59,6 @@ public:
 
     /** Ctrl+Z undoes, Ctrl+Shift+Z redoes; true when the key was one of these. */
     bool handleKey (const juce::KeyPress&);
-
-    /** Makes every drag (and double-click) of the knob one edit. */
-    void watchKnob (juce::Slider&);
 
     /** The sound of the preset last loaded or saved, which the name's modified mark compares with;
         undoing a load brings the earlier one back with the earlier name. */
@@ -83,10 +80,6 @@ private:
     /** Restores what differs between target and other to target's values. */
     void apply (const State& target, const State& other);
 
-    void sliderValueChanged (juce::Slider*) override {}
-    void sliderDragStarted (juce::Slider*) override { beginEdit(); }
-    void sliderDragEnded (juce::Slider*) override { endEdit(); }
-
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
@@ -94,7 +87,6 @@ private:
     EffectChainView& view;
     EffectChainController& chainController;
     juce::UndoManager undoManager;
-    std::vector<juce::Slider*> knobs;
     int depth = 0;
     State before;
     std::vector<int> openGestures; // by parameter index: gestures begun and not yet ended

@@ -22,12 +22,6 @@ MainComponent::MainComponent (BraidmixAudioProcessor& p)
     presetsController.runAsOneEdit = configMenuController.runAsOneEdit = [this] (const std::function<void()>& change) {
         changeAsOneEdit (change);
     };
-    for (auto* knob : { &footer.inKnob.slider, &footer.outKnob.slider, &footer.mixKnob.slider })
-        history.watchKnob (*knob);
-    for (auto& block : chainView.blocks)
-        for (auto* controls : { &block->xControls, &block->yControls })
-            for (auto& knob : controls->knobs)
-                history.watchKnob (knob);
     setWantsKeyboardFocus (true);
     addMouseListener (this, true);
     setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);

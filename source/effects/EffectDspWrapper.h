@@ -12,6 +12,13 @@ namespace Braidmix
 /** The host tempo for the tempo-following effects: 120 without a play head or a tempo. */
 double readHostTempo (juce::AudioPlayHead* playHead);
 
+/** The tempo the tempo-following effects play at: the host's, through single precision (as the
+    tempo control always has), within their range. */
+inline double effectTempo (juce::AudioPlayHead* playHead)
+{
+    return dsp::TempoDspState::clampTempo (static_cast<double> (static_cast<float> (readHostTempo (playHead))));
+}
+
 /**
     The one wrapper for every DSP effect: converts the plug-in's single-precision, in-place audio
     and control buffers to the double-precision input (L, R, X, Y) and output (L, R) arrays that a
@@ -43,7 +50,7 @@ public:
 
     void reset() noexcept override
     {
-        // The header keeps the rate and size of the last prepare (perform changes only the working copy).
+        // The rate is the last prepare's; vectorSize holds the last block's count, which no module reads.
         state->reset (state->sampleRate, state->vectorSize);
     }
 
@@ -51,11 +58,7 @@ public:
                   juce::AudioPlayHead* playHead) override
     {
         if constexpr (State::followsTempo)
-        {
-            // The tempo goes through single precision before the clamp, as the tempo control always has.
-            const auto bpm = static_cast<double> (static_cast<float> (readHostTempo (playHead)));
-            state->setTempo (std::clamp (bpm, 20.0, 999.0));
-        }
+            state->setTempo (effectTempo (playHead));
 
         // Mono buffers are not supported, and nothing runs before the first prepare().
         if (audio.getNumChannels() < 2 || controls.getNumChannels() < 2 || capacity == 0)

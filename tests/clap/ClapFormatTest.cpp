@@ -128,6 +128,7 @@ struct ScriptEvent
 //==============================================================================
 TEST (ClapPlugin, EntryAndFactoryDescribeOnePlugin)
 {
+    braidmix_test::startNewInstancesAtDefaults();
     TestHost host (BRAIDMIX_CLAP_PATH);
     ASSERT_TRUE (host.loaded()) << BRAIDMIX_CLAP_PATH;
 
@@ -570,16 +571,27 @@ juce::File emptyMidiPresetFolder()
     {
         TestHost seeding (BRAIDMIX_CLAP_PATH);
     }
-    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                            .getChildFile ("Quorvane/Presets/Braidmix/MIDI");
+    const auto folder = braidmix_test::midiPresetFolder();
     folder.deleteRecursively();
     folder.createDirectory();
     return folder;
 }
 
+/** The preset name the plug-in's state holds. */
+juce::String presetNameOf (const TestHost& host)
+{
+    const auto document = documentOf (host.saveState());
+    const auto* metadata = document != nullptr ? document->getChildByName ("Metadata") : nullptr;
+    return metadata != nullptr ? metadata->getStringAttribute ("Preset_Name") : juce::String();
+}
+
 TEST (ClapPlugin, ProcessAllocatesNothing)
 {
-    emptyMidiPresetFolder(); // the program change below selects nothing
+    // Program 3 below is the fourth factory MIDI preset: every block applies it again over the
+    // host's values, and tells the host each parameter it moves.
+    emptyMidiPresetFolder(); // after the home's seeding
+    const auto folder = braidmix_test::midiPresetFolderWithFactoryPresets();
+    ASSERT_GE (folder.getNumberOfChildFiles (juce::File::findFiles, "*.brxp"), 4);
     TestHost host (BRAIDMIX_CLAP_PATH);
     ASSERT_TRUE (host.loaded());
     const auto ids = parameterIds (host);
@@ -597,7 +609,7 @@ TEST (ClapPlugin, ProcessAllocatesNothing)
     }
     in.addMidi (5, 0xC0, 3, 0);
     in.addTransport (100, clap_test::playingTransport (97.0, 12345, sampleRate));
-    out.events.reserve (1000);
+    out.reserve (1000);
     const auto transport = clap_test::playingTransport (120.0, 0, sampleRate);
 
     host.process (inputs, outputs, blockSize, in, out, &transport); // first touches of everything
@@ -607,7 +619,11 @@ TEST (ClapPlugin, ProcessAllocatesNothing)
         braidmix_test::ScopedAllocationCount allocations;
         host.process (inputs, outputs, blockSize, in, out, &transport);
         EXPECT_EQ (allocations.count(), 0u) << "round " << round;
+        EXPECT_GT (out.size(), 0u) << "round " << round << ": the preset moved no parameter";
     }
+    EXPECT_EQ (presetNameOf (host), "04 Big Space");
+    host.destroyPlugin();
+    folder.deleteRecursively();
 }
 
 TEST (ClapPlugin, ProgramChangeSelectsAMidiPreset)
@@ -620,11 +636,7 @@ TEST (ClapPlugin, ProgramChangeSelectsAMidiPreset)
     TestHost host (BRAIDMIX_CLAP_PATH);
     ASSERT_TRUE (host.loaded());
     ASSERT_TRUE (host.activate (sampleRate, blockSize));
-    const auto presetName = [&] {
-        const auto document = documentOf (host.saveState());
-        const auto* metadata = document != nullptr ? document->getChildByName ("Metadata") : nullptr;
-        return metadata != nullptr ? metadata->getStringAttribute ("Preset_Name") : juce::String();
-    };
+    const auto presetName = [&] { return presetNameOf (host); };
     ASSERT_NE (presetName(), "02 Dub Throw");
 
     std::vector<float> l (blockSize), r (blockSize);
@@ -665,6 +677,7 @@ TEST (ClapPlugin, TimerAndFdExtensionsAnswerWhileThePluginRegistersThem)
 
 TEST (ClapPlugin, ResetPlaysAsAFreshInstanceAndAllocatesNothing)
 {
+    braidmix_test::startNewInstancesAtDefaults();
     TestHost played (BRAIDMIX_CLAP_PATH), fresh (BRAIDMIX_CLAP_PATH);
     ASSERT_TRUE (played.loaded() && fresh.loaded());
     auto document = documentOf (played.saveState());
@@ -762,6 +775,7 @@ TEST (ClapPlugin, StateLoadSaysWhetherItApplied)
 
 TEST (ClapPlugin, TailFollowsTheChainAndTheTempoAndTheHostHearsOfIt)
 {
+    braidmix_test::startNewInstancesAtDefaults();
     TestHost host (BRAIDMIX_CLAP_PATH);
     ASSERT_TRUE (host.loaded());
     const auto ids = parameterIds (host);

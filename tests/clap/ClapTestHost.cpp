@@ -118,9 +118,31 @@ EventList::EventList()
     out.tryPush = [] (const clap::OutputEvents* list, const clap::EventHeader* e) {
         auto* self = static_cast<EventList*> (list->ctx);
         const auto* bytes = reinterpret_cast<const unsigned char*> (e);
-        self->events.emplace_back (bytes, bytes + e->size);
+        std::vector<unsigned char> copy;
+        if (! self->spare.empty())
+        {
+            copy = std::move (self->spare.back());
+            self->spare.pop_back();
+        }
+        copy.assign (bytes, bytes + e->size);
+        self->events.push_back (std::move (copy));
         return true;
     };
+}
+
+void EventList::reserve (size_t count)
+{
+    // Enough for any core event: the transport, the largest, is well below this.
+    constexpr size_t eventCapacity = 256;
+    static_assert (sizeof (clap::EventTransport) <= eventCapacity);
+
+    events.reserve (count);
+    spare.reserve (count);
+    while (spare.size() + events.size() < count)
+    {
+        spare.emplace_back();
+        spare.back().reserve (eventCapacity);
+    }
 }
 
 void EventList::addParamValue (uint32_t time, clap::Id id, double value)

@@ -18,7 +18,16 @@ class EventList
 public:
     EventList();
 
-    void clear() { events.clear(); }
+    /** Empties the list; the events' bytes stay as room for the plug-in's next pushes. */
+    void clear()
+    {
+        for (auto& e : events)
+            spare.push_back (std::move (e));
+        events.clear();
+    }
+    /** Room for this many pushed events, so that taking them in process allocates nothing: a real
+        host's output queue is preallocated, and the plug-in's allocation tests count the host too. */
+    void reserve (size_t count);
     size_t size() const { return events.size(); }
     const clap::EventHeader& operator[] (size_t i) const
     {
@@ -45,6 +54,8 @@ private:
         events.push_back (std::move (bytes));
     }
 
+    // Byte buffers the pushed events reuse.
+    std::vector<std::vector<unsigned char>> spare;
     clap::InputEvents in;
     clap::OutputEvents out;
 };

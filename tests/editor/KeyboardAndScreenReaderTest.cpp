@@ -40,7 +40,22 @@ struct KeyboardTest : EditorTest
     juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor.parameters.getParameter (id); }
 
     /** A key as the window delivers it: to the focused control, then up to the editor. */
-    bool press (const juce::KeyPress& key) { return editor->getPeer()->handleKeyPress (key); }
+    bool press (const juce::KeyPress& key)
+    {
+        keepInputFocus();
+        return editor->getPeer()->handleKeyPress (key);
+    }
+    /** CTest runs editor tests side by side on one X display, and another test's window may take
+        the input focus: a key moves our focus only while our window holds it. */
+    void keepInputFocus()
+    {
+        auto* peer = editor->getPeer();
+        for (int tries = 0; ! peer->isFocused() && tries < 200; ++tries)
+        {
+            peer->grabFocus();
+            braidmix_test::pumpMessages (5);
+        }
+    }
     bool press (int code, juce::ModifierKeys mods = {}, juce::juce_wchar character = 0)
     {
         return press (juce::KeyPress (code, mods, character));

@@ -27,6 +27,17 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadVst3Bundle (double sampleR
     return instance;
 }
 
+/** New instances in the test's home start at the parameters' defaults. A user's first instance
+    seeds the factory library and starts on "Dubbed1": one instance is made and gone first, and the
+    start-up preset it wrote is taken away again. */
+inline void startNewInstancesAtDefaults()
+{
+    loadVst3Bundle (44100.0, 512).reset();
+    juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Quorvane/Presets/Braidmix/Dubbed1.brxp")
+        .deleteFile();
+}
+
 /** Sets a parameter's value in a state document, in the parameter's own units. */
 inline void setParameterInDocument (juce::XmlElement& document, const juce::String& id, float value)
 {
@@ -82,6 +93,28 @@ inline void setVst3ComponentState (juce::AudioPluginInstance& vst3, const void* 
     juce::MemoryBlock hosted;
     juce::AudioProcessor::copyXmlToBinary (state, hosted);
     vst3.setStateInformation (hosted.getData(), (int) hosted.getSize());
+}
+
+/** The test home's MIDI preset folder, where program changes find their presets. */
+inline juce::File midiPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Quorvane/Presets/Braidmix/MIDI");
+}
+
+/** The test home's MIDI preset folder, holding exactly the factory MIDI presets (as every user's
+    does once a first instance has seeded it). Run one instance in the home first: its seeding
+    would otherwise add to the folder later. */
+inline juce::File midiPresetFolderWithFactoryPresets()
+{
+    const auto folder = midiPresetFolder();
+    folder.deleteRecursively();
+    folder.createDirectory();
+    for (const auto& preset : juce::File (BRAIDMIX_SOURCE_DIR)
+                                  .getChildFile ("presets/MIDI")
+                                  .findChildFiles (juce::File::findFiles, false, "*.brxp"))
+        preset.copyFileTo (folder.getChildFile (preset.getFileName()));
+    return folder;
 }
 
 } // namespace braidmix_test

@@ -127,6 +127,7 @@ TEST (Vst3Hosting, HostSeesParametersBusesAndAudioPasses)
 
 TEST (Vst3Hosting, ProcessingStoppedAndStartedPlaysAsAFreshInstance)
 {
+    braidmix_test::startNewInstancesAtDefaults();
     auto played = loadPlugin (48000.0, 512);
     auto fresh = loadPlugin (48000.0, 512);
     ASSERT_NE (played, nullptr);
@@ -168,8 +169,49 @@ TEST (Vst3Hosting, ProcessingStoppedAndStartedPlaysAsAFreshInstance)
     }
 }
 
+TEST (Vst3Hosting, ProgramChangesToFactoryMidiPresetsAllocateNothing)
+{
+    loadPlugin (48000.0, 512).reset(); // the home's first instance seeds it
+    const auto folder = braidmix_test::midiPresetFolderWithFactoryPresets();
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+
+    // JUCE's VST3 wrapper copies a channel map in every block (one small allocation outside the
+    // plug-in's code): a block without MIDI is the baseline that a program change must not add to.
+    juce::AudioBuffer<float> buffer (2, 512);
+    const auto allocationsOfBlock = [&] (const juce::MidiBuffer& midi) {
+        auto events = midi;
+        buffer.clear();
+        braidmix_test::ScopedAllocationCount allocations;
+        plugin->processBlock (buffer, events);
+        return allocations.count();
+    };
+    // Between two presets, so that every block moves parameters and tells the host of them.
+    for (int block = 0; block < 6; ++block)
+    {
+        juce::MidiBuffer change;
+        change.addEvent (juce::MidiMessage::programChange (1, block % 2 == 0 ? 1 : 3), 7);
+        const auto baseline = allocationsOfBlock ({});
+        const auto withChange = allocationsOfBlock (change);
+        if (block > 0) // the first block's first touches
+            EXPECT_EQ (withChange, baseline) << "block " << block;
+    }
+
+    const auto state = braidmix_test::vst3ComponentState (*plugin);
+    const auto document = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (document, nullptr);
+    const auto* metadata = document->getChildByName ("Metadata");
+    ASSERT_NE (metadata, nullptr);
+    EXPECT_EQ (metadata->getStringAttribute ("Preset_Name"), "04 Big Space");
+    plugin->releaseResources();
+    plugin.reset();
+    folder.deleteRecursively();
+}
+
 TEST (Vst3Hosting, HostReadsTheTailIncludingAnEndlessOne)
 {
+    braidmix_test::startNewInstancesAtDefaults();
     auto plugin = loadPlugin (48000.0, 512);
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (48000.0, 512);

@@ -62,9 +62,10 @@ ardour_scan() {
 }
 mkdir -p "$work/ardour"
 check "Ardour's VST3 scanner accepts /usr/lib/vst3/Braidmix.vst3" ardour_scan
-lv2_found() { env -u LV2_PATH HOME="$work/lv2" lv2ls | grep -qx "$uri"; }
+# grep reads to the end (no -q): with pipefail, a lister cut off by an early exit would fail.
+lv2_found() { env -u LV2_PATH HOME="$work/lv2" lv2ls | grep -x "$uri" >/dev/null; }
 check "lv2ls finds the LV2 in the system folders" lv2_found
-lv2_presets() { env -u LV2_PATH HOME="$work/lv2" lv2info "$uri" | grep -q "Wide Ping Pong"; }
+lv2_presets() { env -u LV2_PATH HOME="$work/lv2" lv2info "$uri" | grep "Wide Ping Pong" >/dev/null; }
 check "lv2info lists its factory presets" lv2_presets
 check "jalv runs the system LV2" sh "$here/../host/jalv-session.sh" /usr/lib/lv2
 check "qtractor's scanner loads /usr/lib/clap/Braidmix.clap" sh "$here/../clap/qtractor-scan.sh" /usr/lib/clap/Braidmix.clap

@@ -80,17 +80,13 @@ bool mendBundle (const fs::path& bundle)
 
     manifest = withoutPresets (manifest);
 
-#ifdef BRAIDMIX_LV2_PRESETS_DIR
+    // The host preset files are made before the bundle is linked: without them the bundle is wrong.
     const fs::path presets (BRAIDMIX_LV2_PRESETS_DIR);
     std::error_code error;
-    if (fs::exists (presets / "presets.ttl"))
-    {
-        fs::copy_file (presets / "presets.ttl", bundle / "presets.ttl", fs::copy_options::overwrite_existing, error);
-        if (error)
-            return false;
-        manifest += readFile (presets / "manifest-presets.ttl");
-    }
-#endif
+    fs::copy_file (presets / "presets.ttl", bundle / "presets.ttl", fs::copy_options::overwrite_existing, error);
+    if (error)
+        return false;
+    manifest += readFile (presets / "manifest-presets.ttl");
 
     return writeFile (bundle / "dsp.ttl", dsp) && writeFile (bundle / "ui.ttl", ui)
            && writeFile (bundle / "manifest.ttl", manifest);

@@ -1,11 +1,9 @@
 #include "Listings.h"
 
 #include "ParameterOverride.h"
-#include "PresetLookup.h"
 
 #include "core/FactoryPresetSeeder.h"
 #include "core/ParameterTable.h"
-#include "core/PreferencesFile.h"
 #include "core/PresetLibrary.h"
 #include "effects/EffectTable.h"
 
@@ -68,9 +66,7 @@ void listPresets()
 {
     // As any instance does on its first run for a user: the built-in library into the user's folders.
     juce::ScopedJuceInitialiser_GUI juce; // the preferences file runs a timer
-    PresetLibrary::createFolders();
-    if (const auto preferences = PreferencesFile::open())
-        FactoryPresetSeeder::seedUserFolder (*preferences);
+    FactoryPresetSeeder::prepareUserFolders();
 
     auto show = [] (const juce::String& title, const juce::StringArray& names) {
         std::cout << title << ":\n";

@@ -27,13 +27,11 @@ namespace
                  juce::File (BRAIDMIX_SOURCE_DIR) };
     }
 
-    /** Preset folders in the order a name is looked up: the user's, the MIDI folder, the factory's. */
+    /** Preset folders in the order a name is looked up: the user's, then the MIDI folder. The
+        processor has given them the factory library by the time a name is looked up. */
     juce::Array<juce::File> presetFolders()
     {
-        juce::Array<juce::File> folders { PresetLibrary::presetFolder(), PresetLibrary::midiPresetFolder() };
-        if (const auto factory = factoryPresetFolder(); factory != juce::File())
-            folders.add (factory);
-        return folders;
+        return { PresetLibrary::presetFolder(), PresetLibrary::midiPresetFolder() };
     }
 
     /** Edit distance between two names, ignoring case. */
@@ -65,14 +63,6 @@ juce::File findDemoLoop()
             if (candidate.existsAsFile())
                 return candidate;
     throw ToolError ("the demo loop was not found; give an input file");
-}
-
-juce::File factoryPresetFolder()
-{
-    for (const auto& folder : sharedFolders())
-        if (folder.getChildFile ("presets").isDirectory())
-            return folder.getChildFile ("presets");
-    return {};
 }
 
 juce::File findPreset (const juce::String& nameOrPath)

@@ -10,10 +10,7 @@ namespace Braidmix::tools
 /** The demo loop among the shipped files. Throws ToolError when it is not there. */
 juce::File findDemoLoop();
 
-/** The folder of the factory presets that shipped with this program, if any. */
-juce::File factoryPresetFolder();
-
-/** A preset by file path, or by name in the user's, the MIDI and the factory folders. Throws
+/** A preset by file path, or by name in the user's and the MIDI folders. Throws
     ToolError naming the nearest names when there is no such preset. */
 juce::File findPreset (const juce::String& nameOrPath);
 

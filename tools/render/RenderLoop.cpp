@@ -1,7 +1,6 @@
 #include "RenderLoop.h"
 
 #include "AudioFileLayout.h"
-#include "CreatedFolderSweeper.h"
 #include "OutputFile.h"
 #include "ParameterOverride.h"
 #include "PresetLookup.h"
@@ -9,7 +8,6 @@
 #include "RenderInput.h"
 
 #include "core/BraidmixAudioProcessor.h"
-#include "core/PresetLibrary.h"
 
 #include <iostream>
 
@@ -80,8 +78,8 @@ int render (const RenderOptions& options)
                          + " frames (4 GB); name the output .wav, which becomes RF64 past 4 GB");
 
     // The processor, set up the way a host would: state, then preset, then single parameters.
-    // Everything that can be refused is checked before the output is touched.
-    CreatedFolderSweeper sweeper ({ PresetLibrary::midiPresetFolder(), PresetLibrary::presetFolder() });
+    // Everything that can be refused is checked before the output is touched. Like any instance,
+    // the processor gives a new user the factory library, which the preset names are looked up in.
     auto processor = std::make_unique<BraidmixAudioProcessor>();
     if (options.stateFile != juce::File())
         processor->applyStateXml (*readStateDocument (options.stateFile, "state file"), true, true);

@@ -427,11 +427,10 @@ void EditorKeyboard::setKnob (juce::Slider& knob, double value)
     const auto& range = parameter->getNormalisableRange();
     const auto legal = range.snapToLegalValue (juce::jlimit (range.start, range.end, (float) value));
 
-    main.history.beginEdit();
+    // The gesture makes the edit, as a knob's drag does.
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (legal));
     parameter->endChangeGesture();
-    main.history.endEdit();
 }
 
 void EditorKeyboard::insertEffect (int type, int slot)
@@ -467,9 +466,12 @@ void EditorKeyboard::componentVisibilityChanged (juce::Component&)
 void EditorKeyboard::takeFocusWhenShown()
 {
     // The editor takes the keyboard as soon as its window shows, so keys work without a click;
-    // the editor itself uses no key a host needs.
-    if (focusTaken || ! main.isShowing())
+    // the editor itself uses no key a host needs. A window may take a moment to be given the
+    // focus, so the refresh tries again for half a second, and then leaves the keyboard to the
+    // host: asking every refresh would take it back from the host's own windows.
+    if (focusTaken || ! main.isShowing() || focusTries >= maxFocusTries)
         return;
+    ++focusTries;
     if (! main.hasKeyboardFocus (true))
         main.grabKeyboardFocus();
     focusTaken = main.hasKeyboardFocus (true);

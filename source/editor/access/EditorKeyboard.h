@@ -87,6 +87,8 @@ private:
     std::array<int, numSlots> selectedSteps {};
     int lastSlot = 0;
     bool focusTaken = false;
+    static constexpr int maxFocusTries = 10; // refreshes, 50 ms apart
+    int focusTries = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorKeyboard)
 };

@@ -94,8 +94,6 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
     }
 
     typeRange = typeParameters[0]->getNormalisableRange();
-    for (auto& directions : shownDirections)
-        directions.fill (-1); // every tooltip is written at the first update that shows its button
 
     // Every block starts with its slot's current X and Y.
     for (auto& attachment : xAttachments)
@@ -513,12 +511,14 @@ void EffectChainController::update()
             block.length (*shown) = controls.valueLabels[1].getText().getIntValue();
             if (auto* direction = processor.parameters.getParameter (processor.parameterIds (*shown).sequenceDirection[i]))
             {
-                controls.directionButton.setButtonText (direction->getText (direction->getValue(), 512));
-                const auto value = juce::roundToInt (direction->convertFrom0to1 (direction->getValue()));
-                auto& tipped = shownDirections[slot][(size_t) *shown];
-                if (value != tipped)
-                    controls.directionButton.setTooltip (directionTooltip (value));
-                tipped = value;
+                // The text names the direction, so the tooltip changes with it.
+                if (const auto text = direction->getText (direction->getValue(), 512);
+                    text != controls.directionButton.getButtonText())
+                {
+                    controls.directionButton.setButtonText (text);
+                    controls.directionButton.setTooltip (
+                        directionTooltip (juce::roundToInt (direction->convertFrom0to1 (direction->getValue()))));
+                }
             }
         }
 
@@ -551,13 +551,12 @@ EffectChainController::BlockPicture EffectChainController::BlockPicture::of (con
              { { b.xPlayStep, b.yPlayStep } },
              { { b.xSequenceOn, b.ySequenceOn } },
              { { b.xLength, b.yLength } },
-             b.bypassed,
-             b.learning };
+             b.bypassed };
 }
 
 bool EffectChainController::BlockPicture::drawsDifferentlyFrom (const BlockPicture& o) const
 {
-    if (viewMode != o.viewMode || accent != o.accent || on != o.on || bypassed != o.bypassed || learning != o.learning)
+    if (viewMode != o.viewMode || accent != o.accent || on != o.on || bypassed != o.bypassed)
         return true;
 
     // A play position shows only while its sequence runs: as the ring on the pad, or as the

@@ -80,7 +80,6 @@ private:
         PerAxis<bool> on;
         PerAxis<int> length;
         bool bypassed;
-        std::optional<Axis> learning;
 
         static BlockPicture of (const EffectBlockComponent&);
         bool drawsDifferentlyFrom (const BlockPicture& before) const;
@@ -139,7 +138,6 @@ private:
         juce::uint32 controllerMovesAtStart;
     };
     std::optional<Learning> learning;
-    std::array<std::array<int, 2>, numSlots> shownDirections {}; // per slot and axis, for the tooltips
     juce::Random random;
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
     juce::SharedResourcePointer<ColourPalette> palette;

@@ -45,8 +45,8 @@ public:
     /** The open MIDI map dialog, if any. */
     juce::FileChooser* getFileChooser() const noexcept { return fileChooser.get(); }
 
-    /** Runs a change of the sound as one undo step; the editor sets it, by default the change just runs. */
-    std::function<void (const std::function<void()>&)> runAsOneEdit = [] (const std::function<void()>& change) { change(); };
+    /** Runs a change of the sound as one undo step; the editor sets it. Empty: the change just runs. */
+    std::function<void (const std::function<void()>&)> runAsOneEdit;
 
     static constexpr const char* midiMapPattern = "*.mpcc";
     static juce::String versionText();

@@ -43,8 +43,8 @@ public:
     void loadPrevious();
     void loadNext();
 
-    /** Runs a change of the sound as one undo step; the editor sets it, by default the change just runs. */
-    std::function<void (const std::function<void()>&)> runAsOneEdit = [] (const std::function<void()>& change) { change(); };
+    /** Runs a change of the sound as one undo step; the editor sets it. Empty: the change just runs. */
+    std::function<void (const std::function<void()>&)> runAsOneEdit;
 
     //==============================================================================
     // Saving

@@ -14,10 +14,16 @@ struct DcBlocker
     float previousOutput = 0.0f;
     float coefficient = 0.0f;
 
+    /** R for a rate: the rate goes through single precision, the division is done in double, R is
+        kept as float. */
+    static float coefficientFor (double sampleRate) noexcept
+    {
+        return static_cast<float> (1.0 - 126.0 / static_cast<double> (static_cast<float> (sampleRate)));
+    }
+
     void prepare (double sampleRate) noexcept
     {
-        // The rate goes through single precision, the division is done in double, R is stored as float.
-        coefficient = static_cast<float> (1.0 - 126.0 / static_cast<double> (static_cast<float> (sampleRate)));
+        coefficient = coefficientFor (sampleRate);
         clear();
     }
 
@@ -25,7 +31,7 @@ struct DcBlocker
         left holding, 2 (a full-scale step just gone), down to the tail floor. */
     static double tailSeconds (double sampleRate) noexcept
     {
-        const auto r = static_cast<double> (static_cast<float> (1.0 - 126.0 / static_cast<double> (static_cast<float> (sampleRate))));
+        const auto r = static_cast<double> (coefficientFor (sampleRate));
         return r > 0.0 && r < 1.0 ? samplesToSeconds (std::ceil (std::log (tailFloor / 2.0) / std::log (r)), sampleRate) : 0.0;
     }
 

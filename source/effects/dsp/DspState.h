@@ -64,11 +64,11 @@ struct TempoDspState : DspState
 
     double tempo = 120.0;
 
-    void setTempo (double bpm) noexcept
-    {
-        // A NaN tempo from a confused host falls to the lower bound instead of poisoning the delays.
-        tempo = bpm > 999.0 ? 999.0 : (bpm >= 20.0 ? bpm : 20.0);
-    }
+    /** A tempo within 20..999; a NaN tempo from a confused host falls to the lower bound instead of
+        poisoning the delays. */
+    static double clampTempo (double bpm) noexcept { return bpm > 999.0 ? 999.0 : (bpm >= 20.0 ? bpm : 20.0); }
+
+    void setTempo (double bpm) noexcept { tempo = clampTempo (bpm); }
 
 protected:
     TempoDspState() = default;

@@ -27,6 +27,9 @@ struct TempoDivisions
         return n <= 0 ? 0 : (n >= 11 ? 11 : n);
     }
 
+    /** The note value an X chooses, in beats. */
+    static double beatsFor (double x) noexcept { return beats[indexFor (x)]; }
+
     /** Recomputes every division's length in milliseconds; call once per block. */
     void update (double tempo) noexcept
     {
@@ -47,7 +50,7 @@ struct TempoDivisions
 /** The delay's note value for an X, whatever the tempo. */
 inline std::string tempoDivisionReadout (double x)
 {
-    return readout::noteValue (TempoDivisions::beats[TempoDivisions::indexFor (x)]);
+    return readout::noteValue (TempoDivisions::beatsFor (x));
 }
 
 } // namespace Braidmix::dsp

@@ -12,6 +12,21 @@
 namespace Braidmix::dsp
 {
 
+namespace
+{
+    /** The feedback gain for a Y: 0.3 to 0.8. */
+    double feedbackFor (double y) noexcept
+    {
+        return 0.5 * fixNan (std::pow (y, 1.2)) + 0.3;
+    }
+
+    /** The pitch shifter's window in milliseconds for a Y: 200 at 0 down to 60 at 1. */
+    double windowMsFor (double y) noexcept
+    {
+        return 140.0 * fixNan (std::pow (1.0 - y, 1.5)) + 60.0;
+    }
+} // namespace
+
 BotDelayState::BotDelayState()
 {
     reset (44100.0, 64);
@@ -37,17 +52,12 @@ void BotDelayState::reset (double newSampleRate, int newVectorSize)
     fromY.forget();
 }
 
-double BotDelayState::feedbackFor (double y) noexcept
-{
-    return 0.5 * fixNan (std::pow (y, 1.2)) + 0.3;
-}
-
 BotDelayState::FromY BotDelayState::settingsFor (double y) const noexcept
 {
     FromY s;
     s.feedback = feedbackFor (y);
     s.semitones = clampControl (24.0 * y, -48.0, 48.0);
-    const auto windowMs = 140.0 * fixNan (std::pow (1.0 - y, 1.5)) + 60.0;
+    const auto windowMs = windowMsFor (y);
 
     // Both channels take the same step and window target, so their phases and windows stay
     // equal; each keeps its own pair all the same, one per pitch line.
@@ -245,15 +255,15 @@ double BotDelayState::tailSeconds (const TailSettings& s) noexcept
     // two taps whose fades add up to at most √2, then tanh; the cubic read may add its peak gain.
     const auto y = clampControl (s.y, 0.0, 1.0);
     const auto feedback = feedbackFor (y);
-    const auto windowSeconds = 0.001 * (140.0 * fixNan (std::pow (1.0 - y, 1.5)) + 60.0);
-    const auto delay = std::fmin (TempoDivisions::beats[TempoDivisions::indexFor (s.x)] * 60.0 / s.bpm,
+    const auto windowSeconds = 0.001 * windowMsFor (y);
+    const auto delay = std::fmin (TempoDivisions::beatsFor (s.x) * 60.0 / s.bpm,
                                   samplesToSeconds (mainLineLength, s.sampleRate));
     return feedbackTail (feedback * std::sqrt (2.0) * cubicReadPeakGain, delay + windowSeconds, 2.0);
 }
 
 std::string botDelayFeedbackReadout (double y)
 {
-    return readout::percent (BotDelayState::feedbackFor (y));
+    return readout::percent (feedbackFor (y));
 }
 
 } // namespace Braidmix::dsp

@@ -83,10 +83,6 @@ private:
     Memo<FromY, 2> fromY; // kept for the Y and rate it came from, so a settled Y costs no pow or exp
 
     FromY settingsFor (double y) const noexcept;
-
-public:
-    /** The feedback gain for a Y: 0.3 to 0.8. */
-    static double feedbackFor (double y) noexcept;
 };
 
 } // namespace Braidmix::dsp

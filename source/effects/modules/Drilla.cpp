@@ -9,6 +9,15 @@
 namespace Braidmix::dsp
 {
 
+namespace
+{
+    /** How many chunks a group holds for an X: 16 at 0 down to 4 at 1 (fractional between). */
+    double groupLengthFor (double x) noexcept
+    {
+        return 12.0 * (1.0 - x) + 4.0;
+    }
+} // namespace
+
 DrillaState::DrillaState()
 {
     reset (44100.0, 64);
@@ -69,7 +78,7 @@ int DrillaState::perform (double* const inputs[4], double* const outputs[2], int
         const auto boundary = countSample (sampleCount, chunkLength);
 
         // Fractional lengths carry their remainders over, so the grid stays on tempo on average.
-        const auto groupLength = 12.0 * (1.0 - x) + 4.0;
+        const auto groupLength = groupLengthFor (x);
         chunkCount = fixDenorm (chunkCount + (boundary ? 1.0 : 0.0));
         if (groupLength > 0.0 && chunkCount >= groupLength)
             chunkCount = chunkCount - std::trunc (chunkCount / groupLength) * groupLength;
@@ -94,7 +103,7 @@ double DrillaState::tailSeconds (const TailSettings& s) noexcept
     // length at most).
     const auto x = clampControl (s.x, 0.0, 1.0);
     const auto chunk = beatsFor (x) * 60.0 / s.bpm;
-    const auto group = std::ceil (12.0 * (1.0 - x) + 4.0);
+    const auto group = std::ceil (groupLengthFor (x));
     return std::fmin (group * chunk, samplesToSeconds (lineLength, s.sampleRate));
 }
 

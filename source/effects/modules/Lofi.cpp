@@ -9,6 +9,12 @@ namespace Braidmix::dsp
 
 namespace
 {
+    /** The hold period in samples for an X: 64 at 0 down to 1 at 1. */
+    double periodFor (double x) noexcept
+    {
+        return fixNan (std::pow (1.0 - x, 1.5)) * 63.0 + 1.0;
+    }
+
     /** Midway between ceil (f) / e and (floor (f + 0.5) − 0.5) / e: the levels sit at quarter
         steps, so even silence comes out as −0.25 / e. That offset is part of the sound. */
     inline double quantise (double x, double e) noexcept
@@ -60,7 +66,7 @@ int LofiState::perform (double* const inputs[4], double* const outputs[2], int n
         const auto qR = quantise (inR[i], e);
 
         // A fractional period alternates hold lengths (10.5 gives 10 and 11 samples).
-        const auto p = periodCurve (inX[i], [] (double x) { return fixNan (std::pow (1.0 - x, 1.5)) * 63.0 + 1.0; });
+        const auto p = periodCurve (inX[i], [] (double x) { return periodFor (x); });
 
         if (countSample (count, p))
         {
@@ -85,7 +91,7 @@ double LofiState::tailSeconds (const TailSettings& s) noexcept
 {
     // The last held sample stays for one hold period, 1 to 64 samples.
     const auto x = clampControl (s.x, 0.0, 1.0);
-    return samplesToSeconds (std::ceil (fixNan (std::pow (1.0 - x, 1.5)) * 63.0 + 1.0), s.sampleRate);
+    return samplesToSeconds (std::ceil (periodFor (x)), s.sampleRate);
 }
 
 } // namespace Braidmix::dsp

@@ -15,6 +15,12 @@ namespace
     {
         return 0.97 * fixNan (std::pow (y, 0.5));
     }
+
+    /** The allpasses' coefficient for an X: 0.88 to 0.98. */
+    double allpassCoefficientFor (double x) noexcept
+    {
+        return 0.1 * clampControl (x, 0.0, 1.0) + 0.88;
+    }
 } // namespace
 
 void PhasedState::Channel::clear() noexcept
@@ -62,7 +68,7 @@ int PhasedState::perform (double* const inputs[4], double* const outputs[2], int
         slide (sx, inX[i], k60);
         slide (sy, yTarget (inY[i], feedbackTargetFor), k60);
 
-        const auto a = 0.1 * clampControl (sx, 0.0, 1.0) + 0.88;
+        const auto a = allpassCoefficientFor (sx);
         const auto f = clampControl (sy, 0.0, 1.0);
 
         outR[i] = chainRight.process (r, a, f);
@@ -82,7 +88,7 @@ double PhasedState::tailSeconds (const TailSettings& s) noexcept
     // One pass round the feedback: a sample plus the six allpasses, each delaying low
     // frequencies by (1 + a) / (1 - a) samples, the most any frequency waits there. The allpasses
     // keep the level; tanh never adds to it.
-    const auto a = 0.1 * clampControl (s.x, 0.0, 1.0) + 0.88;
+    const auto a = allpassCoefficientFor (s.x);
     const auto passSamples = 1.0 + numStages * (1.0 + a) / (1.0 - a);
     return feedbackTail (feedbackTargetFor (clampControl (s.y, 0.0, 1.0)), samplesToSeconds (passSamples, s.sampleRate), 2.0);
 }

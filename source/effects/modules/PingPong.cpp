@@ -84,7 +84,7 @@ double PingPongState::tailSeconds (const TailSettings& s) noexcept
     // Each pass through a line takes the delay (at least the one-sample floor, plus the few
     // samples the 0.75 one-pole lags) and keeps at most the feedback: the one-poles pass DC at
     // unity and the fold never grows a sample. A line holds at most 1 (folded) plus the input.
-    const auto delay = std::fmin (TempoDivisions::beats[TempoDivisions::indexFor (s.x)] * 60.0 / s.bpm,
+    const auto delay = std::fmin (TempoDivisions::beatsFor (s.x) * 60.0 / s.bpm,
                                   samplesToSeconds (lineLength, s.sampleRate));
     const auto pass = delay + samplesToSeconds (8.0, s.sampleRate);
     return feedbackTail (feedbackFor (clampControl (s.y, 0.0, 1.0)), pass, 2.0);

@@ -10,7 +10,6 @@ namespace Braidmix::dsp
 
 namespace
 {
-    /** The gain window's length in samples for an X at a rate. */
     /** The gain window's length in milliseconds for an X: 20 to 250 ms. */
     double windowMsFor (double x) noexcept
     {

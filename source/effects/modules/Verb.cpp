@@ -10,6 +10,15 @@
 namespace Braidmix::dsp
 {
 
+namespace
+{
+    /** The tank's decay gain for an X: 0.01 to 0.88. */
+    double decayFor (double x) noexcept
+    {
+        return 0.87 * fixNan (std::pow (x, 2.0)) + 0.01;
+    }
+} // namespace
+
 VerbState::VerbState()
 {
     reset (44100.0, 64);
@@ -68,7 +77,7 @@ int VerbState::perform (double* const inputs[4], double* const outputs[2], int n
         const auto y = inY[i];
 
         slide (wet, y, k60);
-        slide (decay, 0.87 * fixNan (std::pow (x, 2.0)) + 0.01, k60);
+        slide (decay, decayFor (x), k60);
         const auto g = clampControl (decay, 0.0, 1.0);
 
         const auto mono = l + 0.5 * (r - l);
@@ -177,7 +186,7 @@ double VerbState::tailSeconds (const TailSettings& s) noexcept
                                      std::pair { 0.625, diffuser3Size }, std::pair { 0.625, diffuser4Size } })
         samples += ring (loopRate (gain, size));
 
-    const auto decay = 0.87 * fixNan (std::pow (clampControl (s.x, 0.0, 1.0), 2.0)) + 0.01;
+    const auto decay = decayFor (clampControl (s.x, 0.0, 1.0));
     const auto half = (double) std::max (leftModAllpassSize + leftDelay1Size + leftAllpassSize + leftDelay2Size,
                                          rightModAllpassSize + rightDelay1Size + rightAllpassSize + rightDelay2Size);
     const auto slowest = std::min ({ loopRate (decay * decay, half), loopRate (0.7, rightModAllpassSize),
