@@ -17,7 +17,7 @@ namespace Braidmix
 struct SoundState
 {
     std::vector<float> parameters;
-    PerAxis<std::array<std::array<float, 16>, 6>> steps {};
+    PerAxis<std::array<std::array<float, numStepsMax>, numSlots>> steps {};
 
     bool operator== (const SoundState&) const = default;
 
@@ -71,10 +71,10 @@ private:
     struct State
     {
         SoundState sound;
-        std::array<ViewMode, 6> viewModes {};
+        std::array<ViewMode, numSlots> viewModes {};
         juce::String presetName;
         SoundState presetSound;
-        std::array<PerAxis<int>, 6> learnedControllers {};
+        std::array<PerAxis<int>, numSlots> learnedControllers {};
         bool operator== (const State&) const = default;
     };
     class Step;

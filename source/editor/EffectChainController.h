@@ -44,7 +44,7 @@ public:
     bool isStepsDirty (Axis axis, int slot) const { return ofAxis (axis, xStepsDirty, yStepsDirty)[(size_t) slot]; }
 
     /** Replaces one axis's steps of a slot as shown in its block; written to the processor at the next update. */
-    void setSteps (int slot, Axis axis, const std::array<float, 16>& values);
+    void setSteps (int slot, Axis axis, const std::array<float, numStepsMax>& values);
     /** Sets a slot's view mode in its block and in the processor. */
     void setViewMode (int slot, ViewMode mode);
 
@@ -72,7 +72,7 @@ private:
         float type = 0.0f; // normalised
         std::array<bool, 3> toggles {}; // bypass, X sequence on, Y sequence on
         std::array<float, 6> sequence {}; // normalised: X divisions, steps, direction, then Y
-        PerAxis<std::array<float, 16>> steps {};
+        PerAxis<std::array<float, numStepsMax>> steps {};
         ViewMode viewMode = ViewMode::pad;
     };
 

@@ -4,12 +4,12 @@ namespace Braidmix
 {
 
 RandomizerController::RandomizerController (BraidmixAudioProcessor& p, EffectChainController& chain, RandomizerView& v)
-    : processor (p), chainController (chain), view (v), ccMapper (p.ccMapper)
+    : processor (p), chainController (chain), view (v), ccMapper (p.ccMapper())
 {
     random.setSeedRandomly();
 
-    auto& parameters = processor.parameters;
-    for (int slot = 0; slot < 6; ++slot)
+    auto& parameters = processor.parameterState();
+    for (int slot = 0; slot < numSlots; ++slot)
     {
         auto add = [&] (int group, const juce::StringArray& ids) {
             if (auto* parameter = parameters.getParameter (ids[slot]))
@@ -18,7 +18,7 @@ RandomizerController::RandomizerController (BraidmixAudioProcessor& p, EffectCha
 
         for (const auto axis : bothAxes)
             add (xyGroup, processor.parameterIds (axis).control);
-        add (fxGroup, processor.effectTypeIds);
+        add (fxGroup, processor.slotParameterIds (effectType));
         for (const auto axis : bothAxes)
         {
             const auto ids = processor.parameterIds (axis);
@@ -26,8 +26,8 @@ RandomizerController::RandomizerController (BraidmixAudioProcessor& p, EffectCha
                 add (sequenceGroup, *sequenceIds);
         }
 
-        effectTypeValues[(size_t) slot] = parameters.getRawParameterValue (processor.effectTypeIds[slot]);
-        bypassValues[(size_t) slot] = parameters.getRawParameterValue (processor.bypassIds[slot]);
+        effectTypeValues[(size_t) slot] = parameters.getRawParameterValue (processor.slotParameterIds (effectType)[slot]);
+        bypassValues[(size_t) slot] = parameters.getRawParameterValue (processor.slotParameterIds (bypass)[slot]);
         slotLocks.reset ((size_t) slot);
         view.slotButtons[(size_t) slot].addListener (this);
     }
@@ -67,7 +67,7 @@ void RandomizerController::randomizeSequences()
 {
     randomizeGroup (sequenceGroup);
 
-    for (int slot = 0; slot < 6; ++slot)
+    for (int slot = 0; slot < numSlots; ++slot)
     {
         if (slotLocks[(size_t) slot])
             continue;
@@ -117,22 +117,24 @@ void RandomizerController::changeListenerCallback (juce::ChangeBroadcaster* sour
 
 void RandomizerController::loadSlotLocks()
 {
-    for (size_t n = 0; n < 6; ++n)
+    for (size_t n = 0; n < numSlots; ++n)
     {
-        slotLocks[n] = processor.randomizerSlotLocks[n];
+        slotLocks[n] = processor.randomizerSlotLocks()[n];
         view.slotButtons[n].setToggleState (! slotLocks[n], juce::dontSendNotification);
     }
 }
 
 void RandomizerController::storeSlotLocks()
 {
-    for (size_t n = 0; n < 6; ++n)
-        processor.randomizerSlotLocks[n] = slotLocks[n];
+    std::array<bool, numSlots> locks {};
+    for (size_t n = 0; n < numSlots; ++n)
+        locks[n] = slotLocks[n];
+    processor.setRandomizerSlotLocks (locks);
 }
 
 void RandomizerController::updateSlotColours()
 {
-    for (size_t n = 0; n < 6; ++n)
+    for (size_t n = 0; n < numSlots; ++n)
     {
         const auto type = juce::roundToInt (effectTypeValues[n]->load());
         const auto bypassed = bypassValues[n]->load() > 0.5f;

@@ -63,14 +63,14 @@ private:
     EffectChainController& chainController;
     RandomizerView& view;
     std::array<std::vector<Entry>, numGroups> groups;
-    std::bitset<6> slotLocks;
+    std::bitset<numSlots> slotLocks;
     juce::Random random;
-    std::array<const std::atomic<float>*, 6> effectTypeValues {}, bypassValues {};
+    std::array<const std::atomic<float>*, numSlots> effectTypeValues {}, bypassValues {};
     qrv::CCMapper& ccMapper;
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
     juce::SharedResourcePointer<ColourPalette> palette;
     // The type (negative while bypassed: -1 - type) each slot button is coloured for.
-    std::array<int, 6> colouredTypes { -100, -100, -100, -100, -100, -100 };
+    std::array<int, numSlots> colouredTypes { -100, -100, -100, -100, -100, -100 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RandomizerController)
 };
