@@ -100,7 +100,7 @@ const std::vector<PresetDef>& factoryPresets() { return presets; }
 void applyPreset (const PresetDef& preset, BraidmixAudioProcessor& p)
 {
     auto set = [&p] (const juce::String& id, float value) {
-        auto* parameter = p.parameters.getParameter (id);
+        auto* parameter = p.parameterState().getParameter (id);
         jassert (parameter != nullptr);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     };
@@ -115,18 +115,18 @@ void applyPreset (const PresetDef& preset, BraidmixAudioProcessor& p)
         set (slotParameterId (bypass, slot), def.bypass ? 1.0f : 0.0f);
 
         auto setSequence = [&] (const SequenceDef& sequence, SlotParameter active, SlotParameter divisions,
-                                SlotParameter steps, SlotParameter direction, StepValueRows& rows) {
+                                SlotParameter steps, SlotParameter direction, Axis axis) {
             set (slotParameterId (active, slot), sequence.active ? 1.0f : 0.0f);
             set (slotParameterId (divisions, slot), (float) sequence.divisions);
             set (slotParameterId (steps, slot), (float) std::max (2, sequence.steps));
             set (slotParameterId (direction, slot), (float) sequence.direction);
             for (size_t k = 0; k < sequence.values.size() && k < (size_t) numStepsMax; ++k)
-                rows[s][k].store (sequence.values[k]);
+                p.setStepValue (axis, s, k, sequence.values[k]);
         };
         setSequence (def.xSequence, xSequenceActive, xSequenceDivisions, xSequenceSteps, xSequenceDirection,
-                     p.xStepValues);
+                     Axis::x);
         setSequence (def.ySequence, ySequenceActive, ySequenceDivisions, ySequenceSteps, ySequenceDirection,
-                     p.yStepValues);
+                     Axis::y);
     }
 
     set (globalParameterTable[inputAmp].idPrefix, preset.inputDb);

@@ -1,6 +1,6 @@
 #include "HostPresetFiles.h"
 
-#include "core/PresetDocumentLoad.h"
+#include "core/BraidmixAudioProcessor.h"
 #include "core/PresetLibrary.h"
 
 namespace Braidmix::tools
@@ -12,7 +12,7 @@ juce::MemoryBlock hostStateOf (const FactoryLibrary::File& preset)
     const auto xml = PresetLibrary::parseDocument (preset.text());
     jassert (xml != nullptr);
     if (xml != nullptr)
-        loadPresetDocument (processor, *xml);
+        processor.loadPresetDocument (*xml);
 
     juce::MemoryBlock state;
     juce::AudioProcessor::copyXmlToBinary (*processor.createStateXml (false, true), state);

@@ -31,7 +31,7 @@ public:
 
 void setValue (Braidmix::BraidmixAudioProcessor& p, const juce::String& id, float value)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameterState().getParameter (id);
     param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 
@@ -166,8 +166,8 @@ void heavyChain (benchmark::State& state)
         setValue (p, "y_seq_active_" + s, sequenced ? 1.0f : 0.0f);
         for (int k = 0; k < 16; ++k)
         {
-            p.xStepValues[(size_t) slot][(size_t) k].store ((float) ((k * 7) % 16) / 15.0f);
-            p.yStepValues[(size_t) slot][(size_t) k].store ((float) ((k * 5) % 16) / 15.0f);
+            p.setStepValue (Braidmix::Axis::x, (size_t) slot, (size_t) k, (float) ((k * 7) % 16) / 15.0f);
+            p.setStepValue (Braidmix::Axis::y, (size_t) slot, (size_t) k, (float) ((k * 5) % 16) / 15.0f);
         }
     }
     setValue (p, "Dry_Wet", 80.0f);

@@ -30,8 +30,8 @@ ClapParameterMap::ClapParameterMap (BraidmixAudioProcessor& processor)
         auto& e = entries[(size_t) i];
         e.id = stableId (parameter->paramID);
         e.parameter = parameter;
-        e.value = processor.parameters.getRawParameterValue (parameter->paramID);
-        e.modulation = processor.modulation.forParameterIndex (i);
+        e.value = processor.parameterState().getRawParameterValue (parameter->paramID);
+        e.modulation = processor.modulation().forParameterIndex (i);
 
         const auto& range = parameter->getNormalisableRange();
         e.flags = clap::paramIsAutomatable;

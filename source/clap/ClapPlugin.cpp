@@ -2,7 +2,6 @@
 
 #include "ClapEditorHost.h"
 #include "ClapPresetLoad.h"
-#include "core/PresetDocumentLoad.h"
 
 #include <cstring>
 
@@ -108,7 +107,7 @@ bool ClapPlugin::init()
     parameterMap = std::make_unique<ClapParameterMap> (*processor);
     processor->addListener (this);
     editorHost = std::make_unique<ClapEditorHost> (*processor, host, *mainLoop);
-    nonParameterState = digestOfNonParameterState();
+    toldStateRevision = processor->stateRevision();
     toldTailSamples = tailSamples();
 
     // Last: the host may run (or look up) our timer and fd callbacks as soon as they are registered.
@@ -126,7 +125,7 @@ bool ClapPlugin::activate (double rate, uint32_t maxFrames)
     playHead.setSampleRate (rate);
     processor->setRateAndBufferSizeDetails (rate, (int) maxFrames);
     processor->prepareToPlay (rate, (int) maxFrames);
-    processor->modulation.clear();
+    processor->modulation().clear();
 
     // Room for the events of one piece, so that filling the buffer never allocates.
     midi.ensureSize ((size_t) maxMidiEventsPerPiece * (sizeof (int32_t) + sizeof (uint16_t) + 3));
@@ -142,7 +141,7 @@ void ClapPlugin::deactivate()
         return;
     active = false;
     processor->releaseResources();
-    processor->modulation.clear();
+    processor->modulation().clear();
 }
 
 //==============================================================================
@@ -434,39 +433,8 @@ bool ClapPlugin::loadState (const clap::InputStream& stream)
 
     if (hostParams != nullptr && hostParams->rescan != nullptr)
         hostParams->rescan (&host, clap::paramRescanValues);
-    nonParameterState = digestOfNonParameterState();
+    toldStateRevision = processor->stateRevision();
     return true;
-}
-
-uint64_t ClapPlugin::digestOfNonParameterState() const
-{
-    uint64_t digest = 14695981039346656037ull;
-    const auto add = [&digest] (const void* data, size_t size) {
-        for (size_t i = 0; i < size; ++i)
-        {
-            digest ^= static_cast<const uint8_t*> (data)[i];
-            digest *= 1099511628211ull;
-        }
-    };
-
-    for (const auto* rows : { &processor->xStepValues, &processor->yStepValues })
-        for (const auto& row : *rows)
-            for (const auto& step : row)
-            {
-                const auto v = step.load();
-                add (&v, sizeof (v));
-            }
-    add (processor->viewModes.data(), sizeof (processor->viewModes));
-    const auto generation = processor->stateGeneration.load();
-    add (&generation, sizeof (generation));
-    const auto name = processor->presetName.get();
-    add (name.toRawUTF8(), name.getNumBytesAsUTF8());
-    if (const auto map = processor->ccMapper.createMapXml())
-    {
-        const auto text = map->toString();
-        add (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    }
-    return digest;
 }
 
 uint32_t ClapPlugin::tailSamples() const
@@ -497,10 +465,10 @@ void ClapPlugin::watchNonParameterState()
 
     watchTail();
 
-    const auto digest = digestOfNonParameterState();
-    if (digest == nonParameterState)
+    const auto revision = processor->stateRevision();
+    if (revision == toldStateRevision)
         return;
-    nonParameterState = digest;
+    toldStateRevision = revision;
     if (hostState != nullptr && hostState->markDirty != nullptr)
         hostState->markDirty (&host);
 }
@@ -617,12 +585,12 @@ bool ClapPlugin::loadPreset (const juce::XmlElement& document)
     if (processor == nullptr)
         return false;
 
-    loadPresetDocument (*processor, document);
+    processor->loadPresetDocument (document);
     if (hostParams != nullptr && hostParams->rescan != nullptr)
         hostParams->rescan (&host, clap::paramRescanValues);
     if (hostState != nullptr && hostState->markDirty != nullptr)
         hostState->markDirty (&host);
-    nonParameterState = digestOfNonParameterState();
+    toldStateRevision = processor->stateRevision();
     return true;
 }
 

@@ -68,10 +68,9 @@ private:
     bool saveState (const clap::OutputStream& stream);
     bool loadState (const clap::InputStream& stream);
 
-    /** A digest of what the state holds beyond the parameters (steps, MIDI map, view modes, preset
-        name, whole-state replacements), which the host hears of through no parameter event. */
-    uint64_t digestOfNonParameterState() const;
-    /** Main thread, from the timer: tells the host its project changed when that digest did. */
+    /** Main thread, from the timer: tells the host its project changed when the state beyond the
+        parameters did (steps, MIDI map, view modes, preset name, whole-state replacements), which
+        it hears of through no parameter event. */
     void watchNonParameterState();
     /** The tail in samples at the active sample rate; UINT32_MAX for one without end. */
     uint32_t tailSamples() const;
@@ -117,10 +116,10 @@ private:
     double sampleRate = 44100.0;
     uint32_t maxFramesCount = 0;
     bool active = false;
-    uint64_t nonParameterState = 0;
+    juce::uint32 toldStateRevision = 0;
     uint32_t toldTailSamples = 0;
     int timerTicks = 0;
-    /** The digest is taken every this many timer ticks (about 8 times a second). */
+    /** The state is looked at every this many timer ticks (about 8 times a second). */
     static constexpr int ticksPerStateCheck = 8;
 
     JUCE_DECLARE_NON_COPYABLE (ClapPlugin)

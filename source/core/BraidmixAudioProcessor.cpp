@@ -3,8 +3,6 @@
 #include "EditorFactory.h"
 #include "FactoryPresetSeeder.h"
 #include "PreferencesFile.h"
-#include "PresetDocumentLoad.h"
-#include "effects/dsp/EqualPowerMix.h"
 #include "effects/EffectDspWrapper.h"
 #include "PresetLibrary.h"
 
@@ -13,12 +11,6 @@ namespace Braidmix
 
 namespace
 {
-    /** Gain of a decibel value, in single precision; -100 dB and below is silence. */
-    float decibelsToGain (float dB) noexcept
-    {
-        return dB > -100.0f ? std::pow (10.0f, 0.05f * dB) : 0.0f;
-    }
-
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -61,15 +53,33 @@ namespace
     };
 } // namespace
 
-void RampStage::fill (float target, int n, bool clampToUnit) noexcept
+//==============================================================================
+namespace
 {
-    smoother.setTargetValue (target);
-    auto* out = ramp.getWritePointer (0);
-    for (int i = 0; i < n; ++i)
+    template <typename Lists>
+    auto& slotIdList (Lists& lists, SlotParameter kind) noexcept
     {
-        const auto v = smoother.getNextValue();
-        out[i] = clampToUnit ? juce::jlimit (0.0f, 1.0f, v) : v;
+        using Plain = std::remove_const_t<Lists>;
+        // In the order of SlotParameter.
+        static constexpr juce::StringArray Plain::*inOrder[] = {
+            &Plain::xControlIds, &Plain::yControlIds, &Plain::effectTypeIds,
+            &Plain::bypassIds, &Plain::xSequenceActiveIds, &Plain::xSequenceDivisionsIds,
+            &Plain::xSequenceStepsIds, &Plain::xSequenceDirectionIds, &Plain::ySequenceActiveIds,
+            &Plain::ySequenceDivisionsIds, &Plain::ySequenceStepsIds, &Plain::ySequenceDirectionIds
+        };
+        static_assert (std::size (inOrder) == numSlotParameters);
+        return lists.*inOrder[kind];
     }
+} // namespace
+
+juce::StringArray& BraidmixAudioProcessor::SlotParameterIdLists::of (SlotParameter kind) noexcept
+{
+    return slotIdList (*this, kind);
+}
+
+const juce::StringArray& BraidmixAudioProcessor::SlotParameterIdLists::of (SlotParameter kind) const noexcept
+{
+    return slotIdList (*this, kind);
 }
 
 //==============================================================================
@@ -77,29 +87,22 @@ BraidmixAudioProcessor::BraidmixAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "Braidmix", createParameterLayout())
+      parameters (*this, nullptr, "Braidmix", createParameterLayout()),
+      frame (parameters.getRawParameterValue (globalParameterTable[inputAmp].idPrefix),
+             parameters.getRawParameterValue (globalParameterTable[outputAmp].idPrefix),
+             parameters.getRawParameterValue (globalParameterTable[dryWet].idPrefix), &hostModulation.dryWet)
 {
-    for (auto* stage : { &inputStage, &outputStage, &mixStage })
-        stage->smoother.setCurrentAndTargetValue (1.0f);
-
-    for (auto& row : xStepValues)
-        for (auto& v : row)
-            v.store (0.0f);
-    for (auto& row : yStepValues)
-        for (auto& v : row)
-            v.store (0.0f);
+    for (auto* rows : { &xStepValues, &yStepValues })
+        for (auto& row : *rows)
+            for (auto& v : row)
+                v.store (0.0f);
 
     std::array<SlotParameterValues, numSlots> slotValues;
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        juce::StringArray* idLists[numSlotParameters] = { &xControlIds, &yControlIds, &effectTypeIds, &bypassIds,
-                                                          &xSequenceActiveIds, &xSequenceDivisionsIds,
-                                                          &xSequenceStepsIds, &xSequenceDirectionIds,
-                                                          &ySequenceActiveIds, &ySequenceDivisionsIds,
-                                                          &ySequenceStepsIds, &ySequenceDirectionIds };
         for (int kind = 0; kind < numSlotParameters; ++kind)
-            idLists[kind]->add (slotParameterId ((SlotParameter) kind, slot));
+            ids.of ((SlotParameter) kind).add (slotParameterId ((SlotParameter) kind, slot));
 
         auto live = [&] (SlotParameter kind) { return parameters.getRawParameterValue (slotParameterId (kind, slot)); };
 
@@ -108,27 +111,24 @@ BraidmixAudioProcessor::BraidmixAudioProcessor()
         v.y = live (yControl);
         v.type = live (effectType);
         v.bypass = live (bypass);
-        v.xModulation = &modulation.x[(size_t) slot];
-        v.yModulation = &modulation.y[(size_t) slot];
+        v.xModulation = &hostModulation.x[(size_t) slot];
+        v.yModulation = &hostModulation.y[(size_t) slot];
         v.xSequence = { live (xSequenceActive), live (xSequenceDivisions), live (xSequenceSteps),
                         live (xSequenceDirection) };
         v.ySequence = { live (ySequenceActive), live (ySequenceDivisions), live (ySequenceSteps),
                         live (ySequenceDirection) };
 
-        xDivisionsValues[(size_t) slot] = v.xSequence.divisions;
-        xStepsValues[(size_t) slot] = v.xSequence.steps;
-        xDirectionValues[(size_t) slot] = v.xSequence.direction;
-        yDivisionsValues[(size_t) slot] = v.ySequence.divisions;
-        yStepsValues[(size_t) slot] = v.ySequence.steps;
-        yDirectionValues[(size_t) slot] = v.ySequence.direction;
+        for (auto axis : bothAxes)
+        {
+            const auto& sequence = axis == Axis::x ? v.xSequence : v.ySequence;
+            sequenceValues[axis].divisions[(size_t) slot] = sequence.divisions;
+            sequenceValues[axis].steps[(size_t) slot] = sequence.steps;
+            sequenceValues[axis].direction[(size_t) slot] = sequence.direction;
+        }
 
-        viewModes[(size_t) slot] = 0;
-        randomizerSlotLocks[(size_t) slot] = false;
+        editorFlags.viewModes[(size_t) slot] = 0;
+        editorFlags.randomizerSlotLocks[(size_t) slot] = false;
     }
-
-    inputStage.value = parameters.getRawParameterValue (globalParameterTable[inputAmp].idPrefix);
-    outputStage.value = parameters.getRawParameterValue (globalParameterTable[outputAmp].idPrefix);
-    mixStage.value = parameters.getRawParameterValue (globalParameterTable[dryWet].idPrefix);
 
     chain = std::make_unique<EffectChain> (slotValues);
 
@@ -138,17 +138,12 @@ BraidmixAudioProcessor::BraidmixAudioProcessor()
         yCurrentStep[(size_t) slot].store (0);
     }
 
-    for (auto* p : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-        {
-            parameterList.push_back (ranged);
-            parameterValues.push_back (parameters.getRawParameterValue (ranged->paramID));
-        }
+    session.attach (*this);
 
     // Before the initial preset: a user's first instance starts on "Dubbed1" from the library.
     propertiesFile = FactoryPresetSeeder::prepareUserFolders();
 
-    midiPresets.startWatching();
+    session.startWatchingMidiPresets();
 
     loadInitialPreset (PresetLibrary::initialPresetName);
 
@@ -176,18 +171,8 @@ void BraidmixAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
 
     chain->prepare (sampleRate, maximumBlockSize);
 
-    for (auto& dc : dcBlockers)
-        dc.prepare (sampleRate);
-
     const auto capacity = maximumBlockSize + blockMargin;
-    const auto rampLength = static_cast<int> (std::floor (sampleRate * 0.06)); // the 60 ms glides
-    for (auto* stage : { &mixStage, &inputStage, &outputStage })
-    {
-        stage->smoother.reset (rampLength); // jumps to the target, stops any ramp
-        stage->ramp.setSize (1, capacity);
-    }
-
-    dryBuffer.setSize (2, capacity);
+    frame.prepare (sampleRate, capacity);
     clearDisplays();
     preparedCapacity = capacity;
 }
@@ -195,13 +180,7 @@ void BraidmixAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
 void BraidmixAudioProcessor::reset()
 {
     chain->reset();
-
-    for (auto& dc : dcBlockers)
-        dc.clear();
-
-    for (auto* stage : { &mixStage, &inputStage, &outputStage })
-        stage->smoother.setCurrentAndTargetValue (stage->smoother.getTargetValue()); // stops any ramp
-
+    frame.reset();
     clearDisplays();
 }
 
@@ -218,15 +197,12 @@ void BraidmixAudioProcessor::clearDisplays() noexcept
 double BraidmixAudioProcessor::getTailLengthSeconds() const
 {
     const auto rate = tailSampleRate.load();
-    return chain->tailSeconds (xStepValues, yStepValues, effectsTempo.load(), rate) + dsp::DcBlocker::tailSeconds (rate);
+    return chain->tailSeconds (xStepValues, yStepValues, effectsTempo.load(), rate) + OutputStage::tailSeconds (rate);
 }
 
 void BraidmixAudioProcessor::settleGainStages() noexcept
 {
-    // The same targets processChunk gives the three ramps.
-    inputStage.smoother.setCurrentAndTargetValue (decibelsToGain (inputStage.value->load()));
-    outputStage.smoother.setCurrentAndTargetValue (decibelsToGain (outputStage.value->load()));
-    mixStage.smoother.setCurrentAndTargetValue (mixStage.value->load() * 0.01f);
+    frame.settle();
 }
 
 bool BraidmixAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -298,13 +274,7 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
                 samples[i] = 0.0f;
     }
 
-    // Input gain, with the dry signal taken before it.
-    inputStage.fill (decibelsToGain (inputStage.value->load()), n, false);
-    for (int c = 0; c < numChannels; ++c)
-    {
-        dryBuffer.copyFrom (c, 0, buffer, c, 0, n);
-        juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), inputStage.ramp.getReadPointer (0), n);
-    }
+    frame.takeDryAndApplyInputGain (buffer, numChannels, n);
 
     if (handleMidi)
     {
@@ -318,7 +288,7 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
         if (lastProgram >= 0)
             handleProgramChange (lastProgram);
 
-        ccMapper.processMidi (midi, parameters);
+        session.ccMapper().processMidi (midi, parameters);
     }
 
     effectsTempo.store (effectTempo (playHead), std::memory_order_relaxed);
@@ -341,75 +311,23 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
         chain->processSlot (slot, buffer, playHead);
     }
 
-    for (int c = 0; c < numChannels; ++c)
-        dcBlockers[(size_t) c].process (buffer.getWritePointer (c), n);
-
-    outputStage.fill (decibelsToGain (outputStage.value->load()), n, false);
-    const auto& mixSpec = globalParameterTable[dryWet];
-    mixStage.fill (ParameterModulation::apply (mixStage.value->load(), &modulation.dryWet, mixSpec.minimum, mixSpec.maximum)
-                       * 0.01f,
-                   n, true);
-
-    const auto* outputRamp = outputStage.ramp.getReadPointer (0);
-    const auto* mixRamp = mixStage.ramp.getReadPointer (0);
-
-    for (int c = 0; c < numChannels; ++c)
-    {
-        auto* wet = buffer.getWritePointer (c);
-        const auto* dry = dryBuffer.getReadPointer (c);
-        juce::FloatVectorOperations::multiply (wet, outputRamp, n);
-
-        for (int i = 0; i < n; ++i)
-            wet[i] = dsp::equalPowerMix (dry[i], wet[i], mixRamp[i]);
-    }
+    frame.mixOutput (buffer, numChannels, n);
 
     outputVisualiser.pushBuffer (buffer);
-    processedBlocks.fetch_add (1, std::memory_order_relaxed);
+    blocksProcessed.fetch_add (1, std::memory_order_relaxed);
 }
 
 void BraidmixAudioProcessor::handleProgramChange (int program)
 {
     if (getActiveEditor() != nullptr)
     {
-        pendingProgramNumber.store (program);
-        pendingProgramChange.store (true);
+        session.deferProgram (program);
         return;
     }
 
     suspendProcessing (true);
-    if (const auto* preset = midiPresets.get (program))
-        applyMidiPreset (*preset);
+    session.applyProgram (program);
     suspendProcessing (false);
-}
-
-void BraidmixAudioProcessor::applyMidiPreset (const MidiPresetBank::Program& program) noexcept
-{
-    const auto& preset = *program.snapshot;
-
-    if (preset.hasParameters)
-        for (size_t i = 0; i < parameterList.size(); ++i)
-        {
-            // Like a replaced state tree: only parameters whose value differs are set (and reported).
-            const auto value = preset.parameterValues[i];
-            if (value != parameterValues[i]->load())
-                parameterList[i]->setValueNotifyingHost (parameterList[i]->convertTo0to1 (value));
-        }
-
-    if (preset.hasSequenceData)
-    {
-        for (size_t slot = 0; slot < (size_t) numSlots; ++slot)
-            for (size_t step = 0; step < (size_t) numStepsMax; ++step)
-            {
-                xStepValues[slot][step].store (preset.xSteps[slot][step]);
-                yStepValues[slot][step].store (preset.ySteps[slot][step]);
-            }
-        sequenceDataChanged.store (true);
-    }
-
-    if (preset.hasMetadata)
-        presetName.setFixed (program.presetName);
-
-    stateGeneration.fetch_add (1);
 }
 
 //==============================================================================
@@ -421,77 +339,12 @@ juce::AudioProcessorEditor* BraidmixAudioProcessor::createEditor()
 //==============================================================================
 std::unique_ptr<juce::XmlElement> BraidmixAudioProcessor::createStateXml (bool withMidiMap, bool withViewModes)
 {
-    juce::ValueTree sequence (StateDocument::sequenceDataType);
-    for (int slot = 0; slot < numSlots; ++slot)
-    {
-        StateDocument::StepRow x, y;
-        for (size_t step = 0; step < (size_t) numStepsMax; ++step)
-        {
-            x[step] = xStepValues[(size_t) slot][step].load();
-            y[step] = yStepValues[(size_t) slot][step].load();
-        }
-        sequence.setProperty (StateDocument::sequenceKey (slot, 0), StateDocument::toJsonArray (x.data(), numStepsMax),
-                              nullptr);
-        sequence.setProperty (StateDocument::sequenceKey (slot, 1), StateDocument::toJsonArray (y.data(), numStepsMax),
-                              nullptr);
-    }
-
-    juce::ValueTree metadata (StateDocument::metadataType);
-    metadata.setProperty (StateDocument::presetNameKey, presetName.get(), nullptr);
-
-    juce::ValueTree root (StateDocument::rootType);
-    root.appendChild (parameters.copyState(), nullptr);
-    root.appendChild (sequence, nullptr);
-    root.appendChild (metadata, nullptr);
-
-    auto xml = root.createXml();
-
-    if (withMidiMap)
-        xml->addChildElement (ccMapper.createMapXml().release());
-
-    if (withViewModes)
-        xml->setAttribute (StateDocument::viewModesKey, StateDocument::toJsonArray (viewModes.data(), numSlots));
-
-    return xml;
+    return session.createDocument (withMidiMap, withViewModes);
 }
 
 bool BraidmixAudioProcessor::applyStateXml (const juce::XmlElement& xml, bool withMidiMap, bool withViewModes)
 {
-    const auto tree = juce::ValueTree::fromXml (xml);
-    if (! tree.isValid() || ! tree.hasType (StateDocument::rootType))
-        return false;
-
-    if (const auto params = tree.getChildWithName (StateDocument::parametersType); params.isValid())
-        parameters.replaceState (StateDocument::sanitisedParameterTree (params, parameters));
-
-    if (const auto sequence = tree.getChildWithName (StateDocument::sequenceDataType); sequence.isValid())
-    {
-        for (int slot = 0; slot < numSlots; ++slot)
-        {
-            const auto x = StateDocument::readStepRow (sequence[StateDocument::sequenceKey (slot, 0)]);
-            const auto y = StateDocument::readStepRow (sequence[StateDocument::sequenceKey (slot, 1)]);
-            for (size_t step = 0; step < (size_t) numStepsMax; ++step)
-            {
-                xStepValues[(size_t) slot][step].store (x[step]);
-                yStepValues[(size_t) slot][step].store (y[step]);
-            }
-        }
-        sequenceDataChanged.store (true);
-    }
-
-    if (const auto metadata = tree.getChildWithName (StateDocument::metadataType); metadata.isValid())
-        presetName.set (metadata[StateDocument::presetNameKey].toString());
-
-    if (withMidiMap)
-        if (const auto* map = xml.getChildByName (qrv::CCMapper::mapType))
-            ccMapper.loadMap (*map);
-
-    if (withViewModes)
-        if (StateDocument::readViewModes (tree[StateDocument::viewModesKey], viewModes))
-            viewModesChanged.store (true);
-
-    stateGeneration.fetch_add (1);
-    return true;
+    return session.applyDocument (xml, withMidiMap, withViewModes);
 }
 
 void BraidmixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -506,15 +359,7 @@ void BraidmixAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
 bool BraidmixAudioProcessor::applyHostState (const void* data, int sizeInBytes)
 {
-    if (sizeInBytes > 0)
-        if (const auto xml = PresetLibrary::parseDocument (PresetLibrary::textOfBinaryState (data, (size_t) sizeInBytes)))
-            if (applyStateXml (*xml, true, true))
-                return true;
-
-    // The host is told where it can be (CLAP); elsewhere the refusal leaves only this line.
-    juce::Logger::writeToLog ("Braidmix: refused a host state of " + juce::String (sizeInBytes)
-                              + " bytes that holds no Braidmix state; nothing changed");
-    return false;
+    return session.applyHostState (data, sizeInBytes);
 }
 
 //==============================================================================
@@ -527,42 +372,34 @@ juce::File BraidmixAudioProcessor::presetFolder() const { return PresetLibrary::
 
 void BraidmixAudioProcessor::loadInitialPreset (const juce::String& name)
 {
-    if (PresetLibrary::userDefaultFile().existsAsFile())
-    {
-        if (const auto xml = PresetLibrary::readDocument (PresetLibrary::userDefaultFile()))
-            applyStateXml (*xml, false, false);
-        return;
-    }
-
-    if (name.isNotEmpty())
-        if (const auto xml = PresetLibrary::readDocument (presetFileFor (name)))
-            applyStateXml (*xml, false, false);
+    session.loadInitialPreset (name);
 }
 
 void BraidmixAudioProcessor::loadPresetFile (const juce::File& file)
 {
     if (const auto xml = PresetLibrary::readDocument (file))
-        loadPresetDocument (*this, *xml);
+        loadPresetDocument (*xml);
+}
+
+void BraidmixAudioProcessor::loadPresetDocument (const juce::XmlElement& document)
+{
+    suspendProcessing (true);
+    session.applyDocument (document, false, false);
+    prepareToPlay (currentSampleRate, currentBlockSize); // clears delay lines and reverb tails
+    editorFlags.viewModes.fill (0);
+    markViewModesChanged();
+    suspendProcessing (false);
 }
 
 bool BraidmixAudioProcessor::savePreset (const juce::String& name)
 {
-    if (! PresetLibrary::isSafePresetName (name))
-        return false;
-
-    // The stored name equals the list name, which previous/next find the current preset by.
-    presetName.set (name);
-    const auto written = PresetLibrary::writeDocument (*createStateXml (false, false), presetFileFor (name));
-    stateGeneration.fetch_add (1);
-    return written;
+    return session.savePreset (name);
 }
 
 bool BraidmixAudioProcessor::saveUserDefault()
 {
     suspendProcessing (true);
-    presetName.set (PresetLibrary::userDefaultFile().getFileNameWithoutExtension());
-    const auto written = PresetLibrary::writeDocument (*createStateXml (false, false), PresetLibrary::userDefaultFile());
-    stateGeneration.fetch_add (1);
+    const auto written = session.saveUserDefault();
     suspendProcessing (false);
     return written;
 }
@@ -570,38 +407,46 @@ bool BraidmixAudioProcessor::saveUserDefault()
 void BraidmixAudioProcessor::resetToDefaults()
 {
     suspendProcessing (true);
-    for (auto* parameter : parameterList)
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->getDefaultValue());
-        parameter->endChangeGesture();
-    }
-    for (auto* rows : { &xStepValues, &yStepValues })
-        for (auto& row : *rows)
-            for (auto& v : row)
-                v.store (0.0f);
-    sequenceDataChanged.store (true);
+    session.resetToDefaults();
     suspendProcessing (false);
 }
 
 void BraidmixAudioProcessor::applyPendingProgramChange()
 {
-    if (! pendingProgramChange.exchange (false))
+    const auto preset = session.takePendingProgram();
+    if (! preset.has_value())
         return;
 
-    // The same snapshot the audio thread would apply, of the file as it is now.
-    midiPresets.rescan();
-    const auto preset = midiPresets.find (pendingProgramNumber.load());
-
     suspendProcessing (true);
-    if (preset.snapshot != nullptr)
+    if (preset->snapshot != nullptr)
     {
-        applyMidiPreset (preset);
+        session.applyProgram (*preset);
         prepareToPlay (currentSampleRate, currentBlockSize);
-        viewModes.fill (0);
-        viewModesChanged.store (true);
+        editorFlags.viewModes.fill (0);
+        markViewModesChanged();
     }
     suspendProcessing (false);
+}
+
+//==============================================================================
+void BraidmixAudioProcessor::applyViewModes (const std::array<int, numSlots>& modes) noexcept
+{
+    for (size_t slot = 0; slot < modes.size(); ++slot)
+        applyViewMode (slot, modes[slot]);
+}
+
+const juce::StringArray& BraidmixAudioProcessor::slotParameterIds (SlotParameter kind) const noexcept
+{
+    return ids.of (kind);
+}
+
+BraidmixAudioProcessor::AxisParameterIds BraidmixAudioProcessor::parameterIds (Axis axis) const noexcept
+{
+    if (axis == Axis::x)
+        return { ids.xControlIds, ids.xSequenceActiveIds, ids.xSequenceDivisionsIds, ids.xSequenceStepsIds,
+                 ids.xSequenceDirectionIds };
+    return { ids.yControlIds, ids.ySequenceActiveIds, ids.ySequenceDivisionsIds, ids.ySequenceStepsIds,
+             ids.ySequenceDirectionIds };
 }
 
 //==============================================================================

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "Axis.h"
-#include "CCMapper.h"
-#include "effects/dsp/DcBlocker.h"
 #include "EffectChain.h"
-#include "MidiPresetBank.h"
+#include "OutputStage.h"
 #include "ParameterModulation.h"
 #include "ParameterTable.h"
-#include "SharedPresetName.h"
+#include "Session.h"
 #include "StateSnapshot.h"
 #include "effects/EffectCatalogue.h"
 
@@ -21,18 +19,10 @@
 namespace Braidmix
 {
 
-/** Six rows (slots) of 16 step values that the editor, the state code and the audio thread share. */
-using StepValueRows = std::array<std::array<std::atomic<float>, numStepsMax>, numSlots>;
+/** The step each slot's sequence of one axis plays, as the editor shows it. */
+using CurrentSteps = std::array<std::atomic<int>, numSlots>;
 
-/** One gain stage of the frame around the chain: live parameter, linear 60 ms ramp, ramp buffer. */
-struct RampStage
-{
-    const std::atomic<float>* value = nullptr;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> smoother;
-    juce::AudioBuffer<float> ramp;
-
-    void fill (float target, int n, bool clampToUnit) noexcept;
-};
+struct ProcessorTestAccess;
 
 class BraidmixAudioProcessor final : public juce::AudioProcessor
 {
@@ -81,12 +71,72 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
+    // Parameters: the 75 of the layout, found by slot and kind.
+
+    juce::AudioProcessorValueTreeState& parameterState() noexcept { return parameters; }
+    const juce::AudioProcessorValueTreeState& parameterState() const noexcept { return parameters; }
+
     juce::RangedAudioParameter* getXParameter (int slot) const;
     juce::RangedAudioParameter* getYParameter (int slot) const;
     juce::RangedAudioParameter* getTypeParameter (int slot) const;
     const std::atomic<float>* getTypeValue (int slot) const;
 
+    /** The IDs of one kind of slot parameter, index = slot. */
+    const juce::StringArray& slotParameterIds (SlotParameter kind) const noexcept;
+
+    /** The parameter IDs of one axis of every slot. */
+    struct AxisParameterIds
+    {
+        const juce::StringArray &control, &sequenceActive, &sequenceDivisions, &sequenceSteps, &sequenceDirection;
+    };
+    AxisParameterIds parameterIds (Axis axis) const noexcept;
+
+    /** Non-destructive offsets from a host that modulates parameters (the CLAP plug-in). */
+    ParameterModulation& modulation() noexcept { return hostModulation; }
+
     EffectChain& getChain() noexcept { return *chain; }
+
+    //==============================================================================
+    // Step sequences: shared with the audio thread, which reads the rows every block.
+
+    const StepValueRows& stepValues (Axis axis) const noexcept { return ofAxis (axis, xStepValues, yStepValues); }
+    /** Any thread; a value that differs counts as a change of the state. */
+    void setStepValue (Axis axis, size_t slot, size_t step, float value) noexcept
+    {
+        session.setStepValue (axis, slot, step, value);
+    }
+    const CurrentSteps& currentSteps (Axis axis) const noexcept { return ofAxis (axis, xCurrentStep, yCurrentStep); }
+
+    /** Step rows replaced elsewhere (a preset, the host, a reset): peek, raise, or take and clear. */
+    bool sequenceDataChanged() const noexcept { return editorFlags.sequenceDataChanged.load(); }
+    void markSequenceDataChanged() noexcept { editorFlags.sequenceDataChanged.store (true); }
+    bool takeSequenceDataChanged() noexcept { return editorFlags.sequenceDataChanged.exchange (false); }
+
+    //==============================================================================
+    // What the editor keeps here while it is closed.
+
+    /** Each slot's view (0 pad, 1 X sequence, 2 Y sequence), stored with the host's state. */
+    const std::array<int, numSlots>& viewModes() const noexcept { return editorFlags.viewModes; }
+    /** The editor's own choice: the state changes, the editor is not told. */
+    void applyViewMode (size_t slot, int mode) noexcept { session.applyViewMode (slot, mode); }
+    void applyViewModes (const std::array<int, numSlots>& modes) noexcept;
+    /** View modes replaced elsewhere (the host, a preset load): peek, raise, or take and clear. */
+    bool viewModesChanged() const noexcept { return editorFlags.viewModesChanged.load(); }
+    void markViewModesChanged() noexcept { editorFlags.viewModesChanged.store (true); }
+    bool takeViewModesChanged() noexcept { return editorFlags.viewModesChanged.exchange (false); }
+
+    /** The randomizer's slot locks; not part of any stored state. */
+    const std::array<bool, numSlots>& randomizerSlotLocks() const noexcept { return editorFlags.randomizerSlotLocks; }
+    void setRandomizerSlotLocks (const std::array<bool, numSlots>& locks) noexcept
+    {
+        editorFlags.randomizerSlotLocks = locks;
+    }
+
+    juce::AudioVisualiserComponent& scope() noexcept { return outputVisualiser; }
+    /** Counts processed blocks, so the editor can tell whether audio runs (and the scope moves). */
+    juce::uint32 processedBlocks() const noexcept { return blocksProcessed.load (std::memory_order_relaxed); }
+    /** The preferences file, or nullptr where none could be opened. */
+    juce::PropertiesFile* preferences() const noexcept { return propertiesFile.get(); }
 
     //==============================================================================
     // Host state and presets: one document (root "Braidmix_Saved_Data"); presets and the user
@@ -107,94 +157,46 @@ public:
     juce::File presetFolder() const;
     /** Loads a preset with processing suspended, prepares again and returns every view to the pad. */
     void loadPresetFile (const juce::File& file);
+    /** A preset document applied as the presets menu does: with processing suspended, the state
+        without the MIDI map, a fresh prepareToPlay (delay lines and reverb tails cleared) and every
+        view back on the pad. The CLAP preset-load extension and the host preset files come here too. */
+    void loadPresetDocument (const juce::XmlElement& document);
     /** Writes the current state as the named preset. A name that is not a safe file name
         (PresetLibrary::isSafePresetName) is refused: nothing is written and nothing changes. */
     bool savePreset (const juce::String& name);
     bool saveUserDefault();
     /** Every parameter to its default as a host gesture, every step to 0; the name stays. */
     void resetToDefaults();
-    /** Editor timer: applies a program change that arrived while the editor was open. */
-    void applyPendingProgramChange();
 
-    //==============================================================================
-    juce::AudioProcessorValueTreeState parameters;
+    juce::String presetName() const { return session.presetName(); }
+    /** Not for the audio thread. */
+    void setPresetName (const juce::String& name) { session.setPresetName (name); }
 
-    juce::StringArray xControlIds, yControlIds, effectTypeIds, bypassIds, xSequenceActiveIds, xSequenceDivisionsIds,
-        xSequenceStepsIds, xSequenceDirectionIds, ySequenceActiveIds, ySequenceDivisionsIds, ySequenceStepsIds,
-        ySequenceDirectionIds;
-
-    std::array<const std::atomic<float>*, numSlots> xDivisionsValues {}, xStepsValues {}, xDirectionValues {},
-        yDivisionsValues {}, yStepsValues {}, yDirectionValues {};
-
-private:
-    RampStage inputStage, outputStage, mixStage;
-
-public:
-    juce::AudioBuffer<float> dryBuffer;
-
-private:
-    std::unique_ptr<EffectChain> chain;
-
-public:
-    StepValueRows xStepValues, yStepValues;
-
-private:
-    std::array<dsp::DcBlocker, 2> dcBlockers;
-
-public:
-    std::array<std::atomic<int>, numSlots> xCurrentStep {}, yCurrentStep {};
-
-    //==============================================================================
-    // The X and Y twins above, by axis: the editor's way in.
-    StepValueRows& stepValues (Axis axis) noexcept { return ofAxis (axis, xStepValues, yStepValues); }
-    const std::array<std::atomic<int>, numSlots>& currentSteps (Axis axis) const noexcept
-    {
-        return ofAxis (axis, xCurrentStep, yCurrentStep);
-    }
-
-    /** The parameter IDs of one axis of every slot. */
-    struct AxisParameterIds
-    {
-        const juce::StringArray &control, &sequenceActive, &sequenceDivisions, &sequenceSteps, &sequenceDirection;
-    };
-    AxisParameterIds parameterIds (Axis axis) const noexcept
-    {
-        if (axis == Axis::x)
-            return { xControlIds, xSequenceActiveIds, xSequenceDivisionsIds, xSequenceStepsIds, xSequenceDirectionIds };
-        return { yControlIds, ySequenceActiveIds, ySequenceDivisionsIds, ySequenceStepsIds, ySequenceDirectionIds };
-    }
-
-private:
-    // Before presetName: the name may point into the bank's names until the processor is gone.
-    MidiPresetBank midiPresets { parameters };
-
-public:
-    SharedPresetName presetName { "INIT" };
     /** Advances whenever the whole state is replaced (a preset, the host, a program change) or
         stored as a preset: the editor takes the sound at that moment as the preset's own. */
-    std::atomic<juce::uint32> stateGeneration { 0 };
-    /** Counts processed blocks, so the editor can tell whether audio runs (and the scope moves). */
-    std::atomic<juce::uint32> processedBlocks { 0 };
-    std::atomic<bool> pendingProgramChange { false };
-    std::atomic<int> pendingProgramNumber { -1 };
+    juce::uint32 stateGeneration() const noexcept { return session.stateGeneration(); }
+    /** Advances whenever anything stored beyond the parameters changes: a step, a view mode, the
+        MIDI map, the preset name, or the whole state. Hosts hear of such changes through no
+        parameter event; any thread. */
+    juce::uint32 stateRevision() const noexcept { return session.stateRevision(); }
+
+    /** A MIDI program change that arrived while the editor was open, waiting for its timer. */
+    bool pendingProgramChange() const noexcept { return session.pendingProgramChange(); }
+    int pendingProgramNumber() const noexcept { return session.pendingProgramNumber(); }
+    /** Editor timer: applies a program change that arrived while the editor was open. */
+    void applyPendingProgramChange();
     /** Message thread: the files of the MIDI preset folder as last scanned, in program order. */
-    const juce::StringArray& midiPresetNames() const noexcept { return midiPresets.getFileNames(); }
+    const juce::StringArray& midiPresetNames() const noexcept { return session.midiPresetNames(); }
     /** Message thread: reads the MIDI preset folder's changes now rather than at the next scan. */
-    void rescanMidiPresets() { midiPresets.rescan(); }
-    qrv::CCMapper ccMapper { parameters };
-    juce::SharedResourcePointer<EffectCatalogue> catalogue;
-    std::atomic<bool> sequenceDataChanged { false };
-    /** Non-destructive offsets from a host that modulates parameters (the CLAP plug-in). */
-    ParameterModulation modulation;
-    std::array<int, numSlots> viewModes {};
-    std::atomic<bool> viewModesChanged { false };
-    std::array<bool, numSlots> randomizerSlotLocks {};
-    juce::AudioVisualiserComponent outputVisualiser { 1 };
-    double currentSampleRate = 44100.0;
-    int currentBlockSize = 512;
-    std::unique_ptr<juce::PropertiesFile> propertiesFile;
+    void rescanMidiPresets() { session.rescanMidiPresets(); }
+
+    /** The MIDI CC map: learning, binding and its files. */
+    qrv::CCMapper& ccMapper() noexcept { return session.ccMapper(); }
+    const qrv::CCMapper& ccMapper() const noexcept { return session.ccMapper(); }
 
 private:
+    friend struct ProcessorTestAccess;
+
     /** Everything processBlock does, for a block that fits the prepared buffers. */
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead,
                        bool handleMidi);
@@ -202,22 +204,62 @@ private:
     /** A MIDI program change of the block; presets selected by program number arrive here. */
     void handleProgramChange (int program);
 
-    /** A MIDI preset as the bank resolved it, applied without parsing or allocating (audio thread
-        or message thread). */
-    void applyMidiPreset (const MidiPresetBank::Program& preset) noexcept;
-
     /** The scope and the playing steps the editor shows, back to a new instance's. */
     void clearDisplays() noexcept;
 
+    //==============================================================================
+    juce::AudioProcessorValueTreeState parameters;
+
+    struct SlotParameterIdLists
+    {
+        juce::StringArray xControlIds, yControlIds, effectTypeIds, bypassIds, xSequenceActiveIds,
+            xSequenceDivisionsIds, xSequenceStepsIds, xSequenceDirectionIds, ySequenceActiveIds,
+            ySequenceDivisionsIds, ySequenceStepsIds, ySequenceDirectionIds;
+
+        juce::StringArray& of (SlotParameter kind) noexcept;
+        const juce::StringArray& of (SlotParameter kind) const noexcept;
+    } ids;
+
+    /** The live divisions, steps and direction of one axis's sequence of every slot. */
+    struct SequenceValues
+    {
+        std::array<const std::atomic<float>*, numSlots> divisions {}, steps {}, direction {};
+    };
+    PerAxis<SequenceValues> sequenceValues;
+
+    ParameterModulation hostModulation;
+    OutputStage frame;
+    std::unique_ptr<EffectChain> chain;
+    StepValueRows xStepValues, yStepValues;
+    CurrentSteps xCurrentStep {}, yCurrentStep {};
+
+    /** The stored state beyond the parameters' values, and its ways in and out. */
+    Session session { parameters,
+                      { xStepValues, yStepValues, editorFlags.viewModes, editorFlags.sequenceDataChanged,
+                        editorFlags.viewModesChanged } };
+
+    juce::SharedResourcePointer<EffectCatalogue> catalogue;
+
+    /** What the editor polls and keeps here. */
+    struct EditorFlags
+    {
+        std::atomic<bool> sequenceDataChanged { false };
+        std::array<int, numSlots> viewModes {};
+        std::atomic<bool> viewModesChanged { false };
+        std::array<bool, numSlots> randomizerSlotLocks {};
+    } editorFlags;
+
+    juce::AudioVisualiserComponent outputVisualiser { 1 };
+    double currentSampleRate = 44100.0;
+    int currentBlockSize = 512;
+    std::unique_ptr<juce::PropertiesFile> propertiesFile;
+
+    std::atomic<juce::uint32> blocksProcessed { 0 };
     int preparedCapacity = 0;
     /** For the tail, which a host may ask for on any thread: the tempo the tempo effects last
         played at, and the prepared sample rate. */
     std::atomic<double> effectsTempo { 120.0 };
     std::atomic<double> tailSampleRate { 44100.0 };
-
-    // The processor's parameters in host order, with their live values, for applying snapshots.
-    std::vector<juce::RangedAudioParameter*> parameterList;
-    std::vector<const std::atomic<float>*> parameterValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BraidmixAudioProcessor)
 };

@@ -80,6 +80,7 @@ void CCMapper::publish()
         snapshot->push_back ({ child.getType().toString(), static_cast<int> (child[controllerKey]) });
 
     snapshots.publish (std::move (snapshot));
+    mapRevision.fetch_add (1);
 }
 
 void CCMapper::deliverRandomizerTrigger()

@@ -73,6 +73,8 @@ public:
     /** How many controller messages have set the last controller: a change tells that a
         controller was moved since, even the same one again. Read it before getLastController(). */
     juce::uint32 getControllerMoves() const noexcept { return controllerMoves.load (std::memory_order_acquire); }
+    /** Advances with every change of the map (a binding made or cleared, a map loaded); any thread. */
+    juce::uint32 getMapRevision() const noexcept { return mapRevision.load(); }
 
     /** A ".mpcc" file: the map's XML in JUCE's default text format. */
     bool saveMapFile (const juce::File& file) const;
@@ -102,6 +104,7 @@ private:
     juce::ValueTree mapTree { mapType };
     std::atomic<int> lastController { -1 };
     std::atomic<juce::uint32> controllerMoves { 0 };
+    std::atomic<juce::uint32> mapRevision { 0 };
     bool randomTriggerLatch = false;
     std::atomic<bool> randomTriggerRaised { false };
     Braidmix::SnapshotHandoff<Snapshot> snapshots { std::make_unique<Snapshot>() };

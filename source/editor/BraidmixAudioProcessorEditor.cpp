@@ -20,10 +20,10 @@ BraidmixAudioProcessorEditor::BraidmixAudioProcessorEditor (BraidmixAudioProcess
     auto width = designWidth;
     auto height = designHeight;
 
-    if (processor.propertiesFile != nullptr)
+    if (processor.preferences() != nullptr)
     {
-        width = processor.propertiesFile->getIntValue (widthKey, designWidth);
-        height = processor.propertiesFile->getIntValue (heightKey, designHeight);
+        width = processor.preferences()->getIntValue (widthKey, designWidth);
+        height = processor.preferences()->getIntValue (heightKey, designHeight);
     }
 
     setSize (width, height);
@@ -71,7 +71,7 @@ void BraidmixAudioProcessorEditor::resized()
     const auto scale = (float) getWidth() / (float) designWidth;
     mainComponent.setTransform (juce::AffineTransform::scale (scale));
 
-    if (auto* prefs = processor.propertiesFile.get())
+    if (auto* prefs = processor.preferences())
     {
         prefs->setValue (widthKey, getWidth());
         prefs->setValue (heightKey, getHeight());

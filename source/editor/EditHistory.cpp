@@ -94,9 +94,9 @@ EditHistory::State EditHistory::capture() const
         s.viewModes[slot] = block.viewMode;
         for (const auto axis : bothAxes)
             s.learnedControllers[slot][axis] =
-                processor.ccMapper.getMappedController (processor.parameterIds (axis).control[(int) slot]);
+                processor.ccMapper().getMappedController (processor.parameterIds (axis).control[(int) slot]);
     }
-    s.presetName = processor.presetName.get();
+    s.presetName = processor.presetName();
     s.presetSound = presetSound;
     return s;
 }
@@ -132,11 +132,11 @@ void EditHistory::apply (const State& target, const State& other)
 
         for (const auto axis : bothAxes)
             if (const auto controller = target.learnedControllers[slot][axis]; controller != other.learnedControllers[slot][axis])
-                processor.ccMapper.mapControllerTo (processor.parameterIds (axis).control[(int) slot], controller);
+                processor.ccMapper().mapControllerTo (processor.parameterIds (axis).control[(int) slot], controller);
     }
 
     if (target.presetName != other.presetName)
-        processor.presetName.set (target.presetName);
+        processor.setPresetName (target.presetName);
     if (! (target.presetSound == other.presetSound))
         presetSound = target.presetSound;
 }

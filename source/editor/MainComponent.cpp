@@ -4,7 +4,7 @@ namespace Braidmix
 {
 
 MainComponent::MainComponent (BraidmixAudioProcessor& p)
-    : processor (p), footer (p.outputVisualiser), chainController (chainView, p), presetsController (p, header), footerAttachments (p.parameters, footer), randomizerController (p, chainController, footer.randomizerView), configMenuController (p, *header.configButton), history (p, chainView, chainController), keyboard (*this, p), accessibility (*this, keyboard)
+    : processor (p), footer (p.scope()), chainController (chainView, p), presetsController (p, header), footerAttachments (p.parameterState(), footer), randomizerController (p, chainController, footer.randomizerView), configMenuController (p, *header.configButton), history (p, chainView, chainController), keyboard (*this, p), accessibility (*this, keyboard)
 {
     // Menus, tooltips and bubbles open as their own windows: they find the look as the default.
     juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel.get());
@@ -28,11 +28,11 @@ MainComponent::MainComponent (BraidmixAudioProcessor& p)
     addChildComponent (focusRing);
     keyboard.onFocusChanged = [this] { focusRing.follow (*this, keyboard); };
 
-    presetGeneration = processor.stateGeneration.load();
+    presetGeneration = processor.stateGeneration();
     lastSound = history.presetSound;
     updatePresetName();
 
-    lastProcessedBlocks = processor.processedBlocks.load();
+    lastProcessedBlocks = processor.processedBlocks();
     footer.getScope().setRepaintRate (scopeFrameRateHz);
 
     startTimer (timerPeriodMs);
@@ -101,9 +101,9 @@ void MainComponent::refresh (double nowMs)
 {
     lastRefreshMs = nowMs;
     // A program change that waited for the editor is the editor's load: one undo step.
-    if (processor.pendingProgramChange.load())
+    if (processor.pendingProgramChange())
         changeAsOneEdit ([this] { processor.applyPendingProgramChange(); });
-    processor.ccMapper.deliverRandomizerTrigger();
+    processor.ccMapper().deliverRandomizerTrigger();
     chainController.update();
     updatePresetName();
     randomizerController.updateSlotColours();
@@ -146,7 +146,7 @@ void MainComponent::updateScope()
 {
     // The scope redraws itself at its frame rate whether or not anything arrives: let it run only
     // while blocks are processed, and draw its last picture once when they stop.
-    const auto blocks = processor.processedBlocks.load();
+    const auto blocks = processor.processedBlocks();
     const auto moving = blocks != lastProcessedBlocks;
     lastProcessedBlocks = blocks;
 
@@ -170,7 +170,7 @@ void MainComponent::changeAsOneEdit (const std::function<void()>& change)
 bool MainComponent::takeLoadedPreset (const SoundState& sound)
 {
     // A load or a save: what plays now is the preset.
-    const auto generation = processor.stateGeneration.load();
+    const auto generation = processor.stateGeneration();
     if (generation == presetGeneration)
         return false;
     presetGeneration = generation;
@@ -189,7 +189,7 @@ void MainComponent::updatePresetName()
     lastSound = sound;
 
     modified = ! (sound == history.presetSound);
-    header.presetLabel.setText (processor.presetName.get() + (modified ? modifiedMark : ""), juce::sendNotification);
+    header.presetLabel.setText (processor.presetName() + (modified ? modifiedMark : ""), juce::sendNotification);
 }
 
 bool MainComponent::keyPressed (const juce::KeyPress& key)

@@ -161,12 +161,12 @@ TEST (AudioPath, BypassedSlotLeavesAudioAndSequencerAlone)
         if (bypassed)
         {
             EXPECT_EQ (slot.getSequencer (0).getCurrentStep(), 0);
-            EXPECT_EQ (p.xCurrentStep[0].load(), 0);
+            EXPECT_EQ (p.currentSteps (Braidmix::Axis::x)[0].load(), 0);
         }
         else
         {
             EXPECT_EQ (slot.getSequencer (0).getCurrentStep(), 4);
-            EXPECT_EQ (p.xCurrentStep[0].load(), 3); // published at the start of the block: last block's step
+            EXPECT_EQ (p.currentSteps (Braidmix::Axis::x)[0].load(), 3); // published at the start of the block: last block's step
         }
 
         // With all other slots THRU, a bypassed chain gives exactly the THRU result.
@@ -207,7 +207,7 @@ TEST (AudioPath, OversizedBlockEqualsTheSameAudioInPieces)
         setParameter (p, "x_seq_divisions_0", 16.0f);
         setParameter (p, "Dry_Wet", 70.0f);
         for (int s = 0; s < 16; ++s)
-            p.xStepValues[0][(size_t) s].store ((float) s / 15.0f);
+            p.setStepValue (Braidmix::Axis::x, 0, (size_t) s, (float) s / 15.0f);
         p.prepareToPlay (8000.0, maxBlock);
     };
     BraidmixAudioProcessor whole, pieces;

@@ -98,7 +98,7 @@ TEST_F (FactoryLibrarySeeding, FirstInstanceOfAFreshUserGetsTheLibraryAndStartsO
     ASSERT_FALSE (PresetLibrary::presetFolder().exists());
 
     BraidmixAudioProcessor first;
-    EXPECT_EQ (first.presetName, "Dubbed1");
+    EXPECT_EQ (first.presetName(), "Dubbed1");
     for (const auto& f : FactoryLibrary::files())
         EXPECT_EQ (contentOf (f.in (PresetLibrary::presetFolder())), f.text()) << f.path;
     EXPECT_EQ (PresetLibrary::listPresetNames (PresetLibrary::midiPresetFolder()).size(), 5);

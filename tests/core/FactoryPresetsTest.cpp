@@ -39,7 +39,7 @@ TEST_F (FactoryPresets, LibraryCoversEveryEffectSequencesAndTempoEffects)
     {
         BraidmixAudioProcessor p;
         p.loadPresetFile (file);
-        EXPECT_EQ (p.presetName, file.getFileNameWithoutExtension()) << "the stored name is the list name";
+        EXPECT_EQ (p.presetName(), file.getFileNameWithoutExtension()) << "the stored name is the list name";
         for (int s = 0; s < 6; ++s)
         {
             const auto slot = juce::String (s);

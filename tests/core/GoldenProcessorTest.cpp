@@ -32,8 +32,8 @@ std::uint64_t renderChain (const int (&types)[6], double sampleRate, int block)
         setParameter (p, "y_seq_direction_" + s, (float) (slot % 2));
         for (int k = 0; k < 16; ++k)
         {
-            p.xStepValues[(size_t) slot][(size_t) k].store ((float) ((k * 7 + slot) % 16) / 15.0f);
-            p.yStepValues[(size_t) slot][(size_t) k].store ((float) ((k * 5 + slot) % 16) / 15.0f);
+            p.setStepValue (Braidmix::Axis::x, (size_t) slot, (size_t) k, (float) ((k * 7 + slot) % 16) / 15.0f);
+            p.setStepValue (Braidmix::Axis::y, (size_t) slot, (size_t) k, (float) ((k * 5 + slot) % 16) / 15.0f);
         }
     }
     setParameter (p, "Dry_Wet", 80.0f);

@@ -1,5 +1,7 @@
 #include "support/ProcessorFixture.h"
 
+#include <functional>
+
 using Braidmix::BraidmixAudioProcessor;
 
 namespace
@@ -42,15 +44,15 @@ void shapeState (BraidmixAudioProcessor& p)
     for (int s = 0; s < 6; ++s)
         for (int k = 0; k < 16; ++k)
         {
-            p.xStepValues[(size_t) s][(size_t) k].store ((float) (s * 16 + k) / 191.0f);
-            p.yStepValues[(size_t) s][(size_t) k].store (1.0f - (float) (s * 16 + k) / 191.0f);
+            p.setStepValue (Braidmix::Axis::x, (size_t) s, (size_t) k, (float) (s * 16 + k) / 191.0f);
+            p.setStepValue (Braidmix::Axis::y, (size_t) s, (size_t) k, 1.0f - (float) (s * 16 + k) / 191.0f);
         }
-    p.presetName = "Shaped \"<&>\" ünï";
+    p.setPresetName ("Shaped \"<&>\" ünï");
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 10), 0);
-    p.ccMapper.processMidi (midi, p.parameters);
-    p.ccMapper.mapLastControllerTo ("y_ctl_3");
-    p.viewModes = { 1, 2, 0, 2, 1, 0 };
+    p.ccMapper().processMidi (midi, p.parameterState());
+    p.ccMapper().mapLastControllerTo ("y_ctl_3");
+    p.applyViewModes ({ 1, 2, 0, 2, 1, 0 });
 }
 } // namespace
 
@@ -71,14 +73,14 @@ TEST (HostState, RoundTripReproducesEverythingInAFreshInstance)
     for (size_t s = 0; s < 6; ++s)
         for (size_t k = 0; k < 16; ++k)
         {
-            EXPECT_EQ (source.xStepValues[s][k].load(), restored.xStepValues[s][k].load());
-            EXPECT_EQ (source.yStepValues[s][k].load(), restored.yStepValues[s][k].load());
+            EXPECT_EQ (source.stepValues (Braidmix::Axis::x)[s][k].load(), restored.stepValues (Braidmix::Axis::x)[s][k].load());
+            EXPECT_EQ (source.stepValues (Braidmix::Axis::y)[s][k].load(), restored.stepValues (Braidmix::Axis::y)[s][k].load());
         }
-    EXPECT_EQ (restored.presetName, source.presetName.get());
-    EXPECT_EQ (restored.ccMapper.getMappedController ("y_ctl_3"), 74);
-    EXPECT_EQ (restored.viewModes, source.viewModes);
-    EXPECT_TRUE (restored.sequenceDataChanged.load());
-    EXPECT_TRUE (restored.viewModesChanged.load());
+    EXPECT_EQ (restored.presetName(), source.presetName());
+    EXPECT_EQ (restored.ccMapper().getMappedController ("y_ctl_3"), 74);
+    EXPECT_EQ (restored.viewModes(), source.viewModes());
+    EXPECT_TRUE (restored.sequenceDataChanged());
+    EXPECT_TRUE (restored.viewModesChanged());
 }
 
 TEST (HostState, DocumentHasItsPartsInOrderAndPresetsLeaveOutMapAndViews)
@@ -96,7 +98,7 @@ TEST (HostState, DocumentHasItsPartsInOrderAndPresetsLeaveOutMapAndViews)
     EXPECT_EQ (juce::JSON::toString (juce::JSON::parse (host->getStringAttribute ("View_Mode_")), true),
                juce::String ("[1, 2, 0, 2, 1, 0]"));
     EXPECT_EQ (host->getChildByName ("Braidmix")->getNumChildElements(), 75);
-    EXPECT_EQ (host->getChildByName ("Metadata")->getStringAttribute ("Preset_Name"), p.presetName.get());
+    EXPECT_EQ (host->getChildByName ("Metadata")->getStringAttribute ("Preset_Name"), p.presetName());
     EXPECT_EQ (host->getChildByName ("Braidmix_MIDI_MAP")->getChildByName ("y_ctl_3")->getIntAttribute ("cc"), 74);
 
     const auto* sequence = host->getChildByName ("SequenceData");
@@ -106,7 +108,7 @@ TEST (HostState, DocumentHasItsPartsInOrderAndPresetsLeaveOutMapAndViews)
     const auto row = juce::JSON::parse (sequence->getStringAttribute ("seq_2_1"));
     ASSERT_TRUE (row.isArray());
     ASSERT_EQ (row.size(), 16);
-    EXPECT_FLOAT_EQ ((float) row[5], p.yStepValues[2][5].load());
+    EXPECT_FLOAT_EQ ((float) row[5], p.stepValues (Braidmix::Axis::y)[2][5].load());
     EXPECT_FALSE (sequence->getStringAttribute ("seq_0_0").containsChar ('\n'));
 
     const auto preset = p.createStateXml (false, false);
@@ -125,24 +127,24 @@ TEST (HostState, PartialDocumentsChangeOnlyWhatTheyCarry)
         auto doc = *full;
         doc.getChildByName ("SequenceData")->removeAttribute ("seq_3_1");
         BraidmixAudioProcessor p;
-        p.yStepValues[3][4].store (0.9f);
+        p.setStepValue (Braidmix::Axis::y, 3, 4, 0.9f);
         restore (p, doc);
         for (size_t k = 0; k < 16; ++k)
         {
-            EXPECT_EQ (p.yStepValues[3][k].load(), 0.0f);
-            EXPECT_EQ (p.xStepValues[3][k].load(), source.xStepValues[3][k].load());
-            EXPECT_EQ (p.yStepValues[2][k].load(), source.yStepValues[2][k].load());
+            EXPECT_EQ (p.stepValues (Braidmix::Axis::y)[3][k].load(), 0.0f);
+            EXPECT_EQ (p.stepValues (Braidmix::Axis::x)[3][k].load(), source.stepValues (Braidmix::Axis::x)[3][k].load());
+            EXPECT_EQ (p.stepValues (Braidmix::Axis::y)[2][k].load(), source.stepValues (Braidmix::Axis::y)[2][k].load());
         }
     }
     { // No SequenceData: steps stay and nobody is told they changed.
         auto doc = *full;
         doc.removeChildElement (doc.getChildByName ("SequenceData"), true);
         BraidmixAudioProcessor p;
-        p.xStepValues[1][1].store (0.25f);
+        p.setStepValue (Braidmix::Axis::x, 1, 1, 0.25f);
         restore (p, doc);
-        EXPECT_EQ (p.xStepValues[1][1].load(), 0.25f);
-        EXPECT_FALSE (p.sequenceDataChanged.load());
-        EXPECT_EQ (p.presetName, source.presetName.get());
+        EXPECT_EQ (p.stepValues (Braidmix::Axis::x)[1][1].load(), 0.25f);
+        EXPECT_FALSE (p.sequenceDataChanged());
+        EXPECT_EQ (p.presetName(), source.presetName());
     }
     { // No Dry_Wet PARAM: the parameter goes back to its default of 100 %.
         auto doc = *full;
@@ -150,9 +152,9 @@ TEST (HostState, PartialDocumentsChangeOnlyWhatTheyCarry)
         BraidmixAudioProcessor p;
         braidmix_test::setParameter (p, "Dry_Wet", 20.0f);
         restore (p, doc);
-        EXPECT_EQ (p.parameters.getRawParameterValue ("Dry_Wet")->load(), 100.0f);
-        EXPECT_NEAR (p.parameters.getRawParameterValue ("x_ctl_0")->load(),
-                     source.parameters.getRawParameterValue ("x_ctl_0")->load(), 1e-6f);
+        EXPECT_EQ (p.parameterState().getRawParameterValue ("Dry_Wet")->load(), 100.0f);
+        EXPECT_NEAR (p.parameterState().getRawParameterValue ("x_ctl_0")->load(),
+                     source.parameterState().getRawParameterValue ("x_ctl_0")->load(), 1e-6f);
     }
     { // No map child and no view modes: both keep what they had.
         auto doc = *full;
@@ -161,13 +163,13 @@ TEST (HostState, PartialDocumentsChangeOnlyWhatTheyCarry)
         BraidmixAudioProcessor p;
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 1), 0);
-        p.ccMapper.processMidi (midi, p.parameters);
-        p.ccMapper.mapLastControllerTo ("x_ctl_0");
-        p.viewModes = { 2, 2, 2, 2, 2, 2 };
+        p.ccMapper().processMidi (midi, p.parameterState());
+        p.ccMapper().mapLastControllerTo ("x_ctl_0");
+        p.applyViewModes ({ 2, 2, 2, 2, 2, 2 });
         restore (p, doc);
-        EXPECT_EQ (p.ccMapper.getMappedController ("x_ctl_0"), 20);
-        EXPECT_EQ (p.viewModes, (std::array<int, 6> { 2, 2, 2, 2, 2, 2 }));
-        EXPECT_FALSE (p.viewModesChanged.load());
+        EXPECT_EQ (p.ccMapper().getMappedController ("x_ctl_0"), 20);
+        EXPECT_EQ (p.viewModes(), (std::array<int, 6> { 2, 2, 2, 2, 2, 2 }));
+        EXPECT_FALSE (p.viewModesChanged());
     }
 }
 
@@ -185,30 +187,30 @@ TEST (HostState, JsonArraysOfAnyLengthStoreAtMostTheRowSize)
     doc->setAttribute ("View_Mode_", "[1, 2, 1]");
 
     BraidmixAudioProcessor p;
-    for (auto& row : p.xStepValues)
-        for (auto& v : row)
-            v.store (0.75f);
-    p.viewModes = { 0, 0, 0, 2, 2, 2 };
+    for (size_t slot = 0; slot < (size_t) Braidmix::numSlots; ++slot)
+        for (size_t step = 0; step < (size_t) Braidmix::numStepsMax; ++step)
+            p.setStepValue (Braidmix::Axis::x, slot, step, 0.75f);
+    p.applyViewModes ({ 0, 0, 0, 2, 2, 2 });
     restore (p, *doc);
 
     for (size_t k = 0; k < 16; ++k)
-        EXPECT_FLOAT_EQ (p.xStepValues[0][k].load(), (float) (k + 1) / 20.0f);
-    EXPECT_EQ (p.yStepValues[0][2].load(), 1.0f);
-    EXPECT_EQ (p.yStepValues[0][3].load(), 0.0f);
+        EXPECT_FLOAT_EQ (p.stepValues (Braidmix::Axis::x)[0][k].load(), (float) (k + 1) / 20.0f);
+    EXPECT_EQ (p.stepValues (Braidmix::Axis::y)[0][2].load(), 1.0f);
+    EXPECT_EQ (p.stepValues (Braidmix::Axis::y)[0][3].load(), 0.0f);
     for (size_t k = 0; k < 16; ++k)
-        EXPECT_EQ (p.xStepValues[1][k].load(), 0.0f) << "not an array: the row is cleared";
-    EXPECT_EQ (p.yStepValues[1][0].load(), 0.5f);
-    EXPECT_EQ (p.viewModes, (std::array<int, 6> { 1, 2, 1, 2, 2, 2 }));
+        EXPECT_EQ (p.stepValues (Braidmix::Axis::x)[1][k].load(), 0.0f) << "not an array: the row is cleared";
+    EXPECT_EQ (p.stepValues (Braidmix::Axis::y)[1][0].load(), 0.5f);
+    EXPECT_EQ (p.viewModes(), (std::array<int, 6> { 1, 2, 1, 2, 2, 2 }));
 
     doc->setAttribute ("View_Mode_", "[0, 1, 2, 0, 1, 2, 1, 1]");
     restore (p, *doc);
-    EXPECT_EQ (p.viewModes, (std::array<int, 6> { 0, 1, 2, 0, 1, 2 }));
+    EXPECT_EQ (p.viewModes(), (std::array<int, 6> { 0, 1, 2, 0, 1, 2 }));
 
-    p.viewModesChanged = false;
+    p.takeViewModesChanged();
     doc->setAttribute ("View_Mode_", "\"PAD\"");
     restore (p, *doc);
-    EXPECT_EQ (p.viewModes, (std::array<int, 6> { 0, 1, 2, 0, 1, 2 }));
-    EXPECT_FALSE (p.viewModesChanged.load());
+    EXPECT_EQ (p.viewModes(), (std::array<int, 6> { 0, 1, 2, 0, 1, 2 }));
+    EXPECT_FALSE (p.viewModesChanged());
 }
 
 // Bad stored values must never reach a parameter as NaN, infinity or out of its range.
@@ -241,14 +243,14 @@ TEST (HostState, StoredParameterValuesTakeTheDefaultOrAreClamped)
     for (const auto& c : cases)
     {
         BraidmixAudioProcessor source;
-        braidmix_test::setParameter (source, c.id, source.parameters.getParameter (c.id)->convertFrom0to1 (0.3f));
+        braidmix_test::setParameter (source, c.id, source.parameterState().getParameter (c.id)->convertFrom0to1 (0.3f));
         auto doc = source.createStateXml (true, true);
         paramElement (*doc, c.id)->setAttribute ("value", c.stored);
 
         BraidmixAudioProcessor p;
-        braidmix_test::setParameter (p, c.id, p.parameters.getParameter (c.id)->convertFrom0to1 (0.6f));
+        braidmix_test::setParameter (p, c.id, p.parameterState().getParameter (c.id)->convertFrom0to1 (0.6f));
         restore (p, *doc);
-        const auto value = p.parameters.getRawParameterValue (c.id)->load();
+        const auto value = p.parameterState().getRawParameterValue (c.id)->load();
         EXPECT_TRUE (std::isfinite (value)) << c.id << " = \"" << c.stored << "\"";
         EXPECT_FLOAT_EQ (value, c.expected) << c.id << " = \"" << c.stored << "\"";
         EXPECT_FLOAT_EQ (p.getParameters()[0]->getValue(), source.getParameters()[0]->getValue());
@@ -259,14 +261,14 @@ TEST (HostState, MalformedInputChangesNothingAndNeverCrashes)
 {
     BraidmixAudioProcessor p;
     shapeState (p);
-    p.sequenceDataChanged = false;
+    p.takeSequenceDataChanged();
     const auto before = fingerprint (p);
     const auto good = stateOf (p);
 
     auto expectUnchanged = [&] (const void* data, int size, const char* what) {
         p.setStateInformation (data, size);
         EXPECT_EQ (fingerprint (p), before) << what;
-        EXPECT_FALSE (p.sequenceDataChanged.load()) << what;
+        EXPECT_FALSE (p.sequenceDataChanged()) << what;
     };
 
     expectUnchanged (nullptr, 0, "no data");
@@ -305,8 +307,41 @@ TEST (HostState, MalformedInputChangesNothingAndNeverCrashes)
         doc->getChildByName ("SequenceData")->setAttribute ("seq_4_0", huge);
         doc->getChildByName ("Metadata")->setAttribute ("Preset_Name", huge);
         restore (p, *doc);
-        EXPECT_EQ (p.xStepValues[4][0].load(), 0.0f);
-        EXPECT_EQ (p.presetName.get().length(), huge.length());
-        EXPECT_EQ (p.yStepValues[4][0].load(), 1.0f - 64.0f / 191.0f);
+        EXPECT_EQ (p.stepValues (Braidmix::Axis::x)[4][0].load(), 0.0f);
+        EXPECT_EQ (p.presetName().length(), huge.length());
+        EXPECT_EQ (p.stepValues (Braidmix::Axis::y)[4][0].load(), 1.0f - 64.0f / 191.0f);
+    }
+}
+
+TEST (HostState, EveryStoredChangeBeyondTheParametersAdvancesTheRevision)
+{
+    // The CLAP host hears of these only through the revision: each must move it, and nothing
+    // that leaves the stored state as it was may mark the project changed.
+    BraidmixAudioProcessor p;
+    using Braidmix::Axis;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        bool advances;
+    };
+    const Case cases[] = {
+        { "a step", [&] { p.setStepValue (Braidmix::Axis::y, 2, 5, 0.7f); }, true },
+        { "the same step value again", [&] { p.setStepValue (Braidmix::Axis::y, 2, 5, 0.7f); }, false },
+        { "a view mode", [&] { p.applyViewMode (4, 2); }, true },
+        { "the same view mode", [&] { p.applyViewModes ({ 0, 0, 0, 0, 2, 0 }); }, false },
+        { "a MIDI binding", [&] { p.ccMapper().mapControllerTo ("x_ctl_0", 20); }, true },
+        { "the preset name", [&] { p.setPresetName ("Renamed"); }, true },
+        { "the same preset name", [&] { p.setPresetName ("Renamed"); }, false },
+        { "the whole state", [&] { p.applyStateXml (*p.createStateXml (true, true), true, true); }, true },
+        { "a reset to defaults", [&] { p.resetToDefaults(); }, true },
+        { "a parameter (the host sees it itself)", [&] { braidmix_test::setParameter (p, "x_ctl_1", 0.5f); }, false },
+        { "a randomizer lock (never stored)", [&] { p.setRandomizerSlotLocks ({ true }); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = p.stateRevision();
+        c.change();
+        EXPECT_EQ (p.stateRevision() != before, c.advances) << c.what;
     }
 }

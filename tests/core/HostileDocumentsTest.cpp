@@ -89,7 +89,7 @@ TEST (HostileDocuments, XmlThatWouldHangTheReaderIsRefusedEverywhere)
         const bool finished = returnsInTime ([raw = p.get(), chunk, presetFile, mapFile, mapLoaded] {
             raw->setStateInformation (chunk->getData(), (int) chunk->getDataSize());
             raw->loadPresetFile (presetFile);
-            mapLoaded->store (raw->ccMapper.loadMapFile (mapFile));
+            mapLoaded->store (raw->ccMapper().loadMapFile (mapFile));
         });
         if (! finished)
         {
@@ -124,7 +124,7 @@ TEST (HostileDocuments, RepeatedAttributesMakeTheDocumentBad)
 
     const auto saved = p.createStateXml (false, false)->toString();
     EXPECT_TRUE (saved.contains (juce::String ("<PARAM id=\"bypass_4\" value=\"")
-                                 + juce::String (p.parameters.getRawParameterValue ("bypass_4")->load(), 1) + "\""))
+                                 + juce::String (p.parameterState().getRawParameterValue ("bypass_4")->load(), 1) + "\""))
         << "the saved value is the one that plays";
     EXPECT_EQ (saved, before);
 }
@@ -228,10 +228,10 @@ TEST (HostileDocuments, AMillionLevelsAreRefusedOnASmallStack)
     for (int slot = 0; slot < Braidmix::numSlots; ++slot)
         for (int step = 0; step < Braidmix::numStepsMax; ++step)
         {
-            source.xStepValues[(size_t) slot][(size_t) step].store (0.5f);
-            source.yStepValues[(size_t) slot][(size_t) step].store (0.25f);
+            source.setStepValue (Braidmix::Axis::x, (size_t) slot, (size_t) step, 0.5f);
+            source.setStepValue (Braidmix::Axis::y, (size_t) slot, (size_t) step, 0.25f);
         }
-    source.viewModes = { 1, 1, 1, 1, 1, 1 };
+    source.applyViewModes ({ 1, 1, 1, 1, 1, 1 });
     braidmix_test::setParameter (source, "x_ctl_4", 0.75f);
 
     // The state with one step row, or the view modes, a million arrays deep; the same state with
@@ -263,16 +263,16 @@ TEST (HostileDocuments, AMillionLevelsAreRefusedOnASmallStack)
 
     BraidmixAudioProcessor p, expected;
     p.prepareToPlay (44100.0, 64);
-    p.ccMapper.processMidi ([] { juce::MidiBuffer m; m.addEvent (juce::MidiMessage::controllerEvent (1, 7, 1), 0); return m; }(),
-                            p.parameters);
-    p.ccMapper.mapLastControllerTo ("y_ctl_1");
+    p.ccMapper().processMidi ([] { juce::MidiBuffer m; m.addEvent (juce::MidiMessage::controllerEvent (1, 7, 1), 0); return m; }(),
+                              p.parameterState());
+    p.ccMapper().mapLastControllerTo ("y_ctl_1");
     const auto before = p.createStateXml (true, true)->toString();
     bool mapLoaded = true;
 
     onSmallStack ([&] {
         p.setStateInformation (deepChunk.getData(), (int) deepChunk.getDataSize());
         p.loadPresetFile (deepPreset);
-        mapLoaded = p.ccMapper.loadMapFile (deepMap);
+        mapLoaded = p.ccMapper().loadMapFile (deepMap);
         EXPECT_EQ (p.createStateXml (true, true)->toString(), before);
 
         p.setStateInformation (deepRowState.getData(), (int) deepRowState.getSize());
@@ -281,9 +281,9 @@ TEST (HostileDocuments, AMillionLevelsAreRefusedOnASmallStack)
 
     EXPECT_FALSE (mapLoaded);
     EXPECT_FALSE (p.isSuspended());
-    EXPECT_EQ (p.xStepValues[2][0].load(), 0.0f) << "the deep row reads as zeros";
-    EXPECT_EQ (p.xStepValues[3][0].load(), 0.5f) << "the other rows are applied";
-    EXPECT_EQ (p.viewModes, (std::array<int, 6> {})) << "the deep view modes change nothing";
+    EXPECT_EQ (p.stepValues (Braidmix::Axis::x)[2][0].load(), 0.0f) << "the deep row reads as zeros";
+    EXPECT_EQ (p.stepValues (Braidmix::Axis::x)[3][0].load(), 0.5f) << "the other rows are applied";
+    EXPECT_EQ (p.viewModes(), (std::array<int, 6> {})) << "the deep view modes change nothing";
     EXPECT_EQ (p.createStateXml (true, true)->toString(), expected.createStateXml (true, true)->toString());
     folder.deleteRecursively();
 }
@@ -312,7 +312,7 @@ TEST_F (DeepFilesAtStartUp, TheInstanceStartsAndPlays)
 
         onSmallStack ([] {
             BraidmixAudioProcessor p;
-            EXPECT_EQ (p.presetName, juce::String ("INIT"));
+            EXPECT_EQ (p.presetName(), juce::String ("INIT"));
             EXPECT_EQ (p.midiPresetNames().joinIntoString (","),
                        "01 Clean.brxp,02 Dub Throw.brxp,03 Stutter.brxp,04 Big Space.brxp,05 Crushed.brxp,A.brxp,B.brxp,C.brxp");
             p.prepareToPlay (44100.0, 256);
@@ -331,12 +331,12 @@ TEST_F (DeepFilesAtStartUp, TheInstanceStartsAndPlays)
             };
 
             EXPECT_GT (play (7), 0.0f);
-            EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("x_ctl_0")->load(), 0.75f);
+            EXPECT_FLOAT_EQ (p.parameterState().getRawParameterValue ("x_ctl_0")->load(), 0.75f);
             EXPECT_GT (play (6), 0.0f);
-            EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("x_ctl_0")->load(), 0.75f) << "the deep program does nothing";
-            EXPECT_EQ (p.presetName, juce::String ("C"));
+            EXPECT_FLOAT_EQ (p.parameterState().getRawParameterValue ("x_ctl_0")->load(), 0.75f) << "the deep program does nothing";
+            EXPECT_EQ (p.presetName(), juce::String ("C"));
             play (5);
-            EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("x_ctl_0")->load(), 0.25f);
+            EXPECT_FLOAT_EQ (p.parameterState().getRawParameterValue ("x_ctl_0")->load(), 0.25f);
         });
     }
 }

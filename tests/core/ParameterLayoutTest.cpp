@@ -103,13 +103,13 @@ TEST (ParameterLayout, ValueTexts)
     };
     for (const auto& c : cases)
     {
-        auto* p = processor.parameters.getParameter (c.id);
+        auto* p = processor.parameterState().getParameter (c.id);
         ASSERT_NE (p, nullptr) << c.id;
         EXPECT_EQ (p->getText (p->convertTo0to1 (c.value), 1024), juce::String (c.text)) << c.id << " " << c.value;
     }
-    EXPECT_EQ (processor.parameters.getParameter ("x_seq_direction_0")->getName (100),
+    EXPECT_EQ (processor.parameterState().getParameter ("x_seq_direction_0")->getName (100),
                juce::String ("FX 1 X Seq Direction"));
-    EXPECT_EQ (processor.parameters.getParameter ("x_seq_divisions_0")->getName (100), juce::String ("FX 1 X Seq Rate"));
+    EXPECT_EQ (processor.parameterState().getParameter ("x_seq_divisions_0")->getName (100), juce::String ("FX 1 X Seq Rate"));
 }
 
 TEST (ParameterLayout, IdentityAndPrograms)
@@ -122,12 +122,12 @@ TEST (ParameterLayout, IdentityAndPrograms)
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_FALSE (processor.getProgramName (0).isEmpty());
-    EXPECT_EQ (processor.xControlIds[0], juce::String ("x_ctl_0"));
-    EXPECT_EQ (processor.ySequenceDirectionIds[5], juce::String ("y_seq_direction_5"));
+    EXPECT_EQ (processor.slotParameterIds (Braidmix::xControl)[0], juce::String ("x_ctl_0"));
+    EXPECT_EQ (processor.slotParameterIds (Braidmix::ySequenceDirection)[5], juce::String ("y_seq_direction_5"));
     EXPECT_EQ (processor.getXParameter (2)->getParameterID(), juce::String ("x_ctl_2"));
     EXPECT_EQ (processor.getTypeParameter (7), nullptr);
-    EXPECT_EQ (processor.presetName, juce::String ("INIT"));
-    EXPECT_EQ (processor.pendingProgramNumber.load(), -1);
+    EXPECT_EQ (processor.presetName(), juce::String ("INIT"));
+    EXPECT_EQ (processor.pendingProgramNumber(), -1);
 }
 
 TEST (ParameterLayout, OnlyStereoInAndOutIsAccepted)

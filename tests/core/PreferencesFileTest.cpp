@@ -17,11 +17,11 @@ TEST (PreferencesFile, EditorSizeIsKeptInTheQuorvaneFolderAndSavedOnDestruction)
 
     {
         BraidmixAudioProcessor p;
-        ASSERT_NE (p.propertiesFile, nullptr);
-        EXPECT_EQ (p.propertiesFile->getFile(), file);
-        EXPECT_EQ (p.propertiesFile->getIntValue (PreferencesFile::editorWidthKey, 980), 980);
-        p.propertiesFile->setValue (PreferencesFile::editorWidthKey, 1470);
-        p.propertiesFile->setValue (PreferencesFile::editorHeightKey, 900);
+        ASSERT_NE (p.preferences(), nullptr);
+        EXPECT_EQ (p.preferences()->getFile(), file);
+        EXPECT_EQ (p.preferences()->getIntValue (PreferencesFile::editorWidthKey, 980), 980);
+        p.preferences()->setValue (PreferencesFile::editorWidthKey, 1470);
+        p.preferences()->setValue (PreferencesFile::editorHeightKey, 900);
         EXPECT_EQ (file.loadFileAsString(), recorded) << "saving waits for the 3 s delay or the end of the instance";
     }
 
@@ -29,8 +29,8 @@ TEST (PreferencesFile, EditorSizeIsKeptInTheQuorvaneFolderAndSavedOnDestruction)
     const auto xml = juce::parseXML (file);
     ASSERT_NE (xml, nullptr);
     BraidmixAudioProcessor next;
-    EXPECT_EQ (next.propertiesFile->getIntValue (PreferencesFile::editorWidthKey, 980), 1470);
-    EXPECT_EQ (next.propertiesFile->getIntValue (PreferencesFile::editorHeightKey, 600), 900);
+    EXPECT_EQ (next.preferences()->getIntValue (PreferencesFile::editorWidthKey, 980), 1470);
+    EXPECT_EQ (next.preferences()->getIntValue (PreferencesFile::editorHeightKey, 600), 900);
     file.deleteFile();
     braidmix_test::recordFactoryLibraryAsSeeded();
 }

@@ -46,7 +46,7 @@ protected:
 
     static float valueOf (Braidmix::BraidmixAudioProcessor& p, const juce::String& id)
     {
-        return p.parameters.getRawParameterValue (id)->load();
+        return p.parameterState().getRawParameterValue (id)->load();
     }
 };
 

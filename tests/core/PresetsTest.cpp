@@ -28,7 +28,7 @@ protected:
         for (const auto& [name, x] : presets)
             writeMidiPreset (name, [x = x] (BraidmixAudioProcessor& p) {
                 setParameter (p, "x_ctl_0", x);
-                p.yStepValues[5][15].store (x);
+                p.setStepValue (Braidmix::Axis::y, 5, 15, x);
             });
     }
 
@@ -67,7 +67,7 @@ TEST_F (Presets, StartUpPrefersTheUserDefaultThenDubbed1ThenInit)
 {
     {
         BraidmixAudioProcessor p;
-        EXPECT_EQ (p.presetName, juce::String ("INIT"));
+        EXPECT_EQ (p.presetName(), juce::String ("INIT"));
         for (auto* param : p.getParameters())
             EXPECT_EQ (param->getValue(), param->getDefaultValue()) << param->getName (32);
         EXPECT_TRUE (PresetLibrary::midiPresetFolder().isDirectory()) << "the constructor makes both folders";
@@ -76,26 +76,26 @@ TEST_F (Presets, StartUpPrefersTheUserDefaultThenDubbed1ThenInit)
     writePreset ("Dubbed1", [] (BraidmixAudioProcessor& p) { setParameter (p, "Dry_Wet", 40.0f); });
     {
         BraidmixAudioProcessor p;
-        EXPECT_EQ (p.presetName, juce::String ("Dubbed1"));
+        EXPECT_EQ (p.presetName(), juce::String ("Dubbed1"));
         EXPECT_FLOAT_EQ (valueOf (p, "Dry_Wet"), 40.0f);
     }
 
     BraidmixAudioProcessor shaper;
     setParameter (shaper, "Dry_Wet", 70.0f);
-    shaper.xStepValues[0][0].store (0.5f);
+    shaper.setStepValue (Braidmix::Axis::x, 0, 0, 0.5f);
     ASSERT_TRUE (shaper.saveUserDefault());
-    EXPECT_EQ (shaper.presetName, juce::String ("User_Default"));
+    EXPECT_EQ (shaper.presetName(), juce::String ("User_Default"));
     {
         BraidmixAudioProcessor p;
-        EXPECT_EQ (p.presetName, juce::String ("User_Default"));
+        EXPECT_EQ (p.presetName(), juce::String ("User_Default"));
         EXPECT_FLOAT_EQ (valueOf (p, "Dry_Wet"), 70.0f);
-        EXPECT_EQ (p.xStepValues[0][0].load(), 0.5f);
+        EXPECT_EQ (p.stepValues (Braidmix::Axis::x)[0][0].load(), 0.5f);
     }
 
     // An unreadable user default still wins over Dubbed1: start-up then loads nothing.
     PresetLibrary::userDefaultFile().replaceWithText ("<Braidmix_Saved_Data");
     BraidmixAudioProcessor p;
-    EXPECT_EQ (p.presetName, juce::String ("INIT"));
+    EXPECT_EQ (p.presetName(), juce::String ("INIT"));
 }
 
 TEST_F (Presets, ListIsInNaturalOrderAndNextPreviousWrap)
@@ -129,9 +129,9 @@ TEST_F (Presets, ListIsInNaturalOrderAndNextPreviousWrap)
     juce::StringArray visited;
     for (int i = 0; i < 4; ++i)
     {
-        const auto next = PresetLibrary::nextIndex (PresetLibrary::indexOf (list, p.presetName), list.size());
+        const auto next = PresetLibrary::nextIndex (PresetLibrary::indexOf (list, p.presetName()), list.size());
         p.loadPresetFile (p.presetFileFor (list[next]));
-        visited.add (p.presetName);
+        visited.add (p.presetName());
     }
     EXPECT_EQ (visited.joinIntoString (","), juce::String ("a2,A10,B1,a2"));
 }
@@ -146,12 +146,12 @@ TEST_F (Presets, LoadingAPresetPreparesAgainAndReturnsViewsToThePad)
     ring (p);
     ASSERT_GT (tailLevel (p), 1e-4f) << "the reverb must ring for this test to mean anything";
 
-    p.viewModes = { 1, 2, 1, 2, 1, 2 };
+    p.applyViewModes ({ 1, 2, 1, 2, 1, 2 });
     p.loadPresetFile (file);
-    EXPECT_EQ (p.presetName, juce::String ("Hall"));
-    EXPECT_EQ (p.viewModes, (std::array<int, 6> {}));
-    EXPECT_TRUE (p.viewModesChanged.load());
-    EXPECT_EQ (p.currentSampleRate, 48000.0);
+    EXPECT_EQ (p.presetName(), juce::String ("Hall"));
+    EXPECT_EQ (p.viewModes(), (std::array<int, 6> {}));
+    EXPECT_TRUE (p.viewModesChanged());
+    EXPECT_EQ (Braidmix::ProcessorTestAccess::preparedSampleRate (p), 48000.0);
     EXPECT_EQ (tailLevel (p), 0.0f) << "the tail is cleared";
 }
 
@@ -159,7 +159,7 @@ TEST_F (Presets, BadPresetFilesChangeNothing)
 {
     BraidmixAudioProcessor p;
     setParameter (p, "x_ctl_2", 0.4f);
-    p.viewModes = { 1, 1, 1, 1, 1, 1 };
+    p.applyViewModes ({ 1, 1, 1, 1, 1, 1 });
     const auto before = p.createStateXml (true, true)->toString();
 
     const auto folder = PresetLibrary::presetFolder();
@@ -175,7 +175,7 @@ TEST_F (Presets, BadPresetFilesChangeNothing)
     // A well-formed file of another kind still goes through the load: only the views are reset.
     folder.getChildFile ("Map.brxp").replaceWithText ("<Braidmix_MIDI_MAP/>");
     p.loadPresetFile (folder.getChildFile ("Map.brxp"));
-    EXPECT_EQ (p.viewModes, (std::array<int, 6> {}));
+    EXPECT_EQ (p.viewModes(), (std::array<int, 6> {}));
     EXPECT_FLOAT_EQ (valueOf (p, "x_ctl_2"), 0.4f);
 }
 
@@ -186,23 +186,23 @@ TEST_F (Presets, ProgramChangeWithoutEditorSelectsTheNthMidiPreset)
     BraidmixAudioProcessor p;
     EXPECT_EQ (p.midiPresetNames().joinIntoString (","), juce::String ("M1.brxp,m2.brxp,m10.brxp"));
     p.prepareToPlay (44100.0, 512);
-    p.viewModes = { 2, 2, 2, 2, 2, 2 };
+    p.applyViewModes ({ 2, 2, 2, 2, 2, 2 });
 
     braidmix_test::sendMidi (p, programChanges ({ 0, 2 })); // the last one of the block counts
     EXPECT_FLOAT_EQ (valueOf (p, "x_ctl_0"), 0.3f);
-    EXPECT_EQ (p.presetName, juce::String ("m10"));
-    EXPECT_FLOAT_EQ (p.yStepValues[5][15].load(), 0.3f);
-    EXPECT_TRUE (p.sequenceDataChanged.load());
-    EXPECT_EQ (p.viewModes, (std::array<int, 6> { 2, 2, 2, 2, 2, 2 })) << "no view reset on this path";
+    EXPECT_EQ (p.presetName(), juce::String ("m10"));
+    EXPECT_FLOAT_EQ (p.stepValues (Braidmix::Axis::y)[5][15].load(), 0.3f);
+    EXPECT_TRUE (p.sequenceDataChanged());
+    EXPECT_EQ (p.viewModes(), (std::array<int, 6> { 2, 2, 2, 2, 2, 2 })) << "no view reset on this path";
     EXPECT_FALSE (p.isSuspended());
 
     braidmix_test::sendMidi (p, programChanges ({ 3 }));
     EXPECT_FLOAT_EQ (valueOf (p, "x_ctl_0"), 0.3f) << "program 3 of 3 files loads nothing";
-    EXPECT_EQ (p.presetName, juce::String ("m10"));
+    EXPECT_EQ (p.presetName(), juce::String ("m10"));
 
     // The name set from the audio thread gives way to the next name set elsewhere.
-    p.presetName = "Elsewhere";
-    EXPECT_EQ (p.presetName, juce::String ("Elsewhere"));
+    p.setPresetName ("Elsewhere");
+    EXPECT_EQ (p.presetName(), juce::String ("Elsewhere"));
 }
 
 TEST_F (Presets, ProgramChangeWithoutEditorMatchesLoadingTheFileAndAllocatesNothing)
@@ -211,9 +211,9 @@ TEST_F (Presets, ProgramChangeWithoutEditorMatchesLoadingTheFileAndAllocatesNoth
         int i = 0;
         for (auto* param : p.getParameters())
             param->setValueNotifyingHost ((float) ((i++ * 53) % 89) / 88.0f);
-        for (auto& row : p.xStepValues)
-            for (auto& v : row)
-                v.store (0.125f);
+        for (size_t slot = 0; slot < (size_t) Braidmix::numSlots; ++slot)
+            for (size_t step = 0; step < (size_t) Braidmix::numStepsMax; ++step)
+                p.setStepValue (Braidmix::Axis::x, slot, step, 0.125f);
     });
     // A hand-edited "nan" in the file takes the default on both paths.
     const auto midiFile = PresetLibrary::midiPresetFolder().getChildFile ("Full.brxp");
@@ -249,27 +249,27 @@ TEST_F (Presets, ProgramChangeWithEditorWaitsForTheEditorTimer)
     ring (p);
     std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    p.viewModes = { 1, 1, 1, 1, 1, 1 };
+    p.applyViewModes ({ 1, 1, 1, 1, 1, 1 });
 
     braidmix_test::sendMidi (p, programChanges ({ 1 }));
-    EXPECT_TRUE (p.pendingProgramChange.load());
-    EXPECT_EQ (p.pendingProgramNumber.load(), 1);
-    EXPECT_EQ (p.presetName, juce::String ("INIT"));
+    EXPECT_TRUE (p.pendingProgramChange());
+    EXPECT_EQ (p.pendingProgramNumber(), 1);
+    EXPECT_EQ (p.presetName(), juce::String ("INIT"));
 
     p.applyPendingProgramChange();
-    EXPECT_FALSE (p.pendingProgramChange.load());
-    EXPECT_EQ (p.presetName, juce::String ("m2"));
+    EXPECT_FALSE (p.pendingProgramChange());
+    EXPECT_EQ (p.presetName(), juce::String ("m2"));
     EXPECT_FLOAT_EQ (valueOf (p, "x_ctl_0"), 0.2f);
-    EXPECT_EQ (p.viewModes, (std::array<int, 6> {}));
+    EXPECT_EQ (p.viewModes(), (std::array<int, 6> {}));
     EXPECT_EQ (tailLevel (p), 0.0f) << "prepared again";
 
     p.applyPendingProgramChange(); // nothing pending: nothing happens
-    EXPECT_EQ (p.presetName, juce::String ("m2"));
+    EXPECT_EQ (p.presetName(), juce::String ("m2"));
 
     braidmix_test::sendMidi (p, programChanges ({ 7 }));
-    p.viewModes = { 1, 1, 1, 1, 1, 1 };
+    p.applyViewModes ({ 1, 1, 1, 1, 1, 1 });
     p.applyPendingProgramChange();
-    EXPECT_EQ (p.viewModes, (std::array<int, 6> { 1, 1, 1, 1, 1, 1 })) << "no file for 7: nothing changes";
+    EXPECT_EQ (p.viewModes(), (std::array<int, 6> { 1, 1, 1, 1, 1, 1 })) << "no file for 7: nothing changes";
     editor.reset();
 }
 
@@ -303,10 +303,10 @@ TEST_F (Presets, AnEditedMidiPresetIsWhatTheNextProgramChangePlaysWithOrWithoutE
 
         programChange (0);
         EXPECT_FLOAT_EQ (valueOf (p, "x_ctl_0"), 0.8f);
-        EXPECT_EQ (p.presetName, juce::String ("Live"));
+        EXPECT_EQ (p.presetName(), juce::String ("Live"));
         programChange (1);
         EXPECT_FLOAT_EQ (valueOf (p, "x_ctl_0"), 0.6f);
-        EXPECT_EQ (p.presetName, juce::String ("Next"));
+        EXPECT_EQ (p.presetName(), juce::String ("Next"));
 
         // A file that stops parsing no longer plays.
         ASSERT_TRUE (PresetLibrary::midiPresetFolder().getChildFile ("Live.brxp").replaceWithText ("<Braidmix_Saved_Data"));
@@ -325,7 +325,7 @@ TEST_F (Presets, ProgramChangeWithoutEditorLeavesTheTailsRinging)
     longReverb (p);
     ring (p);
     EXPECT_GT (tailLevel (p, programChanges ({ 0 })), 1e-4f);
-    EXPECT_EQ (p.presetName, juce::String ("Hall"));
+    EXPECT_EQ (p.presetName(), juce::String ("Hall"));
 }
 
 TEST_F (Presets, ResetRestoresDefaultsButKeepsNameMapAndViews)
@@ -336,14 +336,14 @@ TEST_F (Presets, ResetRestoresDefaultsButKeepsNameMapAndViews)
     });
     BraidmixAudioProcessor p;
     p.loadPresetFile (file);
-    p.xStepValues[3][3].store (0.7f);
-    p.yStepValues[5][0].store (0.7f);
-    p.viewModes = { 2, 1, 0, 0, 0, 0 };
+    p.setStepValue (Braidmix::Axis::x, 3, 3, 0.7f);
+    p.setStepValue (Braidmix::Axis::y, 5, 0, 0.7f);
+    p.applyViewModes ({ 2, 1, 0, 0, 0, 0 });
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 9, 9), 0);
-    p.ccMapper.processMidi (midi, p.parameters);
-    p.ccMapper.mapLastControllerTo ("x_ctl_1");
-    p.sequenceDataChanged = false;
+    p.ccMapper().processMidi (midi, p.parameterState());
+    p.ccMapper().mapLastControllerTo ("x_ctl_1");
+    p.takeSequenceDataChanged();
 
     int gestures = 0;
     struct GestureCounter final : juce::AudioProcessorListener
@@ -363,21 +363,21 @@ TEST_F (Presets, ResetRestoresDefaultsButKeepsNameMapAndViews)
     for (int s = 0; s < 6; ++s)
         for (const auto* prefix : { "x_seq_divisions_", "x_seq_steps_", "y_seq_divisions_", "y_seq_steps_" })
             EXPECT_EQ (valueOf (p, prefix + juce::String (s)), 16.0f);
-    EXPECT_EQ (p.xStepValues[3][3].load(), 0.0f);
-    EXPECT_EQ (p.yStepValues[5][0].load(), 0.0f);
-    EXPECT_TRUE (p.sequenceDataChanged.load());
-    EXPECT_EQ (p.presetName, juce::String ("Busy"));
-    EXPECT_EQ (p.viewModes, (std::array<int, 6> { 2, 1, 0, 0, 0, 0 }));
-    EXPECT_EQ (p.ccMapper.getMappedController ("x_ctl_1"), 9);
+    EXPECT_EQ (p.stepValues (Braidmix::Axis::x)[3][3].load(), 0.0f);
+    EXPECT_EQ (p.stepValues (Braidmix::Axis::y)[5][0].load(), 0.0f);
+    EXPECT_TRUE (p.sequenceDataChanged());
+    EXPECT_EQ (p.presetName(), juce::String ("Busy"));
+    EXPECT_EQ (p.viewModes(), (std::array<int, 6> { 2, 1, 0, 0, 0, 0 }));
+    EXPECT_EQ (p.ccMapper().getMappedController ("x_ctl_1"), 9);
     EXPECT_FALSE (p.isSuspended());
 }
 
 TEST_F (Presets, SavedFilesAreTheDocumentWithoutMapAndViews)
 {
     BraidmixAudioProcessor p;
-    p.viewModes = { 1, 1, 1, 1, 1, 1 };
+    p.applyViewModes ({ 1, 1, 1, 1, 1, 1 });
     ASSERT_TRUE (p.savePreset ("Bass #2 (dark) ü"));
-    EXPECT_EQ (p.presetName, juce::String ("Bass #2 (dark) ü"));
+    EXPECT_EQ (p.presetName(), juce::String ("Bass #2 (dark) ü"));
 
     const auto file = PresetLibrary::presetFolder().getChildFile (juce::String ("Bass #2 (dark) ü") + ".brxp");
     const auto text = file.loadFileAsString();
@@ -387,7 +387,7 @@ TEST_F (Presets, SavedFilesAreTheDocumentWithoutMapAndViews)
     EXPECT_EQ (xml->getTagName(), juce::String ("Braidmix_Saved_Data"));
     EXPECT_EQ (xml->getNumChildElements(), 3);
     EXPECT_FALSE (xml->hasAttribute ("View_Mode_"));
-    EXPECT_EQ (xml->getChildByName ("Metadata")->getStringAttribute ("Preset_Name"), p.presetName.get());
+    EXPECT_EQ (xml->getChildByName ("Metadata")->getStringAttribute ("Preset_Name"), p.presetName());
 
     // Saving again under the same name replaces the file.
     setParameter (p, "Dry_Wet", 10.0f);
@@ -401,7 +401,7 @@ TEST_F (Presets, UnsafeNamesAreRefusedAndWriteNothing)
 {
     const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
     BraidmixAudioProcessor p;
-    p.presetName = "Before";
+    p.setPresetName ("Before");
     const auto filesBefore = appData.findChildFiles (juce::File::findFilesAndDirectories, true).size();
 
     for (const char* name : { "", ".", "..", "../../Escaped", "a/b", "a\\b", "/abs", "tab\there", "new\nline",
@@ -409,7 +409,7 @@ TEST_F (Presets, UnsafeNamesAreRefusedAndWriteNothing)
                               "dots." })
     {
         EXPECT_FALSE (p.savePreset (name)) << name;
-        EXPECT_EQ (p.presetName, juce::String ("Before")) << name;
+        EXPECT_EQ (p.presetName(), juce::String ("Before")) << name;
     }
     EXPECT_FALSE (p.savePreset (juce::String::repeatedString ("x", 300)));
     EXPECT_EQ (appData.findChildFiles (juce::File::findFilesAndDirectories, true).size(), filesBefore);

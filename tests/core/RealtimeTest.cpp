@@ -34,7 +34,7 @@ TEST (Realtime, ProcessBlockAllocatesNothing)
         for (int type = 0; type < 24; ++type)
         {
             // Switching the type between blocks is the musician's everyday move.
-            p.parameters.getParameter ("fx_type_ctl_0")->setValueNotifyingHost (type / 23.0f);
+            p.parameterState().getParameter ("fx_type_ctl_0")->setValueNotifyingHost (type / 23.0f);
             juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
             for (int i = 0; i < n; ++i)
                 view.setSample (0, i, std::sin ((float) i * 0.01f)), view.setSample (1, i, 0.25f);
@@ -70,7 +70,7 @@ TEST_F (RealtimeWithMidiPresets, ProgramChangesFromAFreshScanAndTheRandomizerTri
     BraidmixAudioProcessor p;
     p.prepareToPlay (44100.0, 128);
     TriggerCount trigger;
-    p.ccMapper.addChangeListener (&trigger);
+    p.ccMapper().addChangeListener (&trigger);
 
     writeMidiPreset ("One", [] (BraidmixAudioProcessor& q) { setParameter (q, "x_ctl_0", 0.9f); });
     writeMidiPreset ("Two", [] (BraidmixAudioProcessor& q) { setParameter (q, "x_ctl_0", 0.1f); });
@@ -87,12 +87,12 @@ TEST_F (RealtimeWithMidiPresets, ProgramChangesFromAFreshScanAndTheRandomizerTri
         braidmix_test::ScopedAllocationCount allocations;
         p.processBlock (buffer, midi);
         ASSERT_EQ (allocations.count(), 0u) << "block " << block;
-        EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("x_ctl_0")->load(), block % 2 == 0 ? 0.9f : 0.1f);
+        EXPECT_FLOAT_EQ (p.parameterState().getRawParameterValue ("x_ctl_0")->load(), block % 2 == 0 ? 0.9f : 0.1f);
     }
-    EXPECT_EQ (p.presetName, juce::String ("Two"));
+    EXPECT_EQ (p.presetName(), juce::String ("Two"));
 
     EXPECT_EQ (trigger.count, 0) << "the change message waits for the message thread";
-    p.ccMapper.deliverRandomizerTrigger();
+    p.ccMapper().deliverRandomizerTrigger();
     EXPECT_EQ (trigger.count, 1);
-    p.ccMapper.removeChangeListener (&trigger);
+    p.ccMapper().removeChangeListener (&trigger);
 }

@@ -58,8 +58,8 @@ void setUpEchoingChain (BraidmixAudioProcessor& p)
     setParameter (p, "y_ctl_2", 0.7f);
     for (int step = 0; step < 16; ++step)
     {
-        p.xStepValues[0][(size_t) step].store ((float) (step % 4) * 0.1f + 0.2f);
-        p.yStepValues[1][(size_t) step].store ((float) (step % 3) * 0.3f + 0.1f);
+        p.setStepValue (Braidmix::Axis::x, 0, (size_t) step, (float) (step % 4) * 0.1f + 0.2f);
+        p.setStepValue (Braidmix::Axis::y, 1, (size_t) step, (float) (step % 3) * 0.3f + 0.1f);
     }
 }
 } // namespace

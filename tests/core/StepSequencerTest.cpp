@@ -150,8 +150,8 @@ TEST (StepSequencer, SlotControlsAreSampleAccurateAndClamped)
     setParameter (p, "y_seq_direction_2", 1.0f);
     for (int k = 0; k < 16; ++k)
     {
-        p.xStepValues[2][(size_t) k].store (k == 3 ? 1.7f : (float) k / 16.0f);
-        p.yStepValues[2][(size_t) k].store ((float) k / 32.0f);
+        p.setStepValue (Braidmix::Axis::x, 2, (size_t) k, k == 3 ? 1.7f : (float) k / 16.0f);
+        p.setStepValue (Braidmix::Axis::y, 2, (size_t) k, (float) k / 32.0f);
     }
     p.prepareToPlay (48000.0, 512);
     FakePlayHead head;
@@ -168,6 +168,6 @@ TEST (StepSequencer, SlotControlsAreSampleAccurateAndClamped)
     EXPECT_EQ (controls.getSample (0, 100), 1.0f);
     EXPECT_EQ (controls.getSample (1, 99), 13.0f / 32.0f);
     EXPECT_EQ (controls.getSample (1, 100), 12.0f / 32.0f);
-    EXPECT_EQ (p.xStepValues[2][3].load(), 1.7f);
+    EXPECT_EQ (p.stepValues (Braidmix::Axis::x)[2][3].load(), 1.7f);
     p.setPlayHead (nullptr);
 }

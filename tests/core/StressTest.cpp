@@ -31,8 +31,8 @@ void automateEverything (BraidmixAudioProcessor& p, juce::Random& rng)
     for (int slot = 0; slot < 6; ++slot)
         for (int step = 0; step < 16; ++step)
         {
-            p.xStepValues[(size_t) slot][(size_t) step].store (rng.nextFloat() * 1.5f - 0.25f);
-            p.yStepValues[(size_t) slot][(size_t) step].store (rng.nextFloat());
+            p.setStepValue (Braidmix::Axis::x, (size_t) slot, (size_t) step, rng.nextFloat() * 1.5f - 0.25f);
+            p.setStepValue (Braidmix::Axis::y, (size_t) slot, (size_t) step, rng.nextFloat());
         }
 }
 

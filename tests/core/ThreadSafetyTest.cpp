@@ -43,13 +43,13 @@ TEST_F (ThreadSafety, MessageThreadEditsWhileBlocksWithMidiRun)
         writeMidiPreset ("Midi" + juce::String (i), [i] (BraidmixAudioProcessor& p) {
             braidmix_test::setParameter (p, "fx_type_ctl_" + juce::String (i), (float) (7 * i + 3));
             braidmix_test::setParameter (p, "x_seq_active_" + juce::String (i), 1.0f);
-            p.xStepValues[(size_t) i][3].store (0.25f * (float) i);
+            p.setStepValue (Braidmix::Axis::x, (size_t) i, 3, 0.25f * (float) i);
         });
     const auto presetA = writePreset ("A", [] (BraidmixAudioProcessor& p) {
         for (int slot = 0; slot < 6; ++slot)
             braidmix_test::setParameter (p, "fx_type_ctl_" + juce::String (slot), (float) (slot * 4 + 2));
         braidmix_test::setParameter (p, "x_ctl_0", 0.375f);
-        p.yStepValues[5][15].store (0.5f);
+        p.setStepValue (Braidmix::Axis::y, 5, 15, 0.5f);
     });
     const auto presetB = writePreset ("B", [] (BraidmixAudioProcessor& p) {
         braidmix_test::setParameter (p, "fx_type_ctl_0", 23.0f);
@@ -70,20 +70,20 @@ TEST_F (ThreadSafety, MessageThreadEditsWhileBlocksWithMidiRun)
 
             p.loadPresetFile (i % 2 == 0 ? presetA : presetB);
 
-            p.ccMapper.loadMap (mapOf ({ { "x_ctl_1", 20 }, { "y_ctl_2", 21 }, { "fx_type_ctl_4", 22 } }));
-            p.ccMapper.mapLastControllerTo ("Dry_Wet");
-            p.ccMapper.clearMapping ("y_ctl_2");
+            p.ccMapper().loadMap (mapOf ({ { "x_ctl_1", 20 }, { "y_ctl_2", 21 }, { "fx_type_ctl_4", 22 } }));
+            p.ccMapper().mapLastControllerTo ("Dry_Wet");
+            p.ccMapper().clearMapping ("y_ctl_2");
             if (i % 5 == 4)
-                p.ccMapper.loadMap (mapOf ({}));
+                p.ccMapper().loadMap (mapOf ({}));
 
             for (int slot = 0; slot < 6; ++slot)
                 for (int step = 0; step < 16; ++step)
-                    p.xStepValues[(size_t) slot][(size_t) step].store (rng.nextFloat());
-            p.sequenceDataChanged.store (true);
+                    p.setStepValue (Braidmix::Axis::x, (size_t) slot, (size_t) step, rng.nextFloat());
+            p.markSequenceDataChanged();
 
             for (const auto* id : { "x_ctl_3", "y_ctl_0", "fx_type_ctl_1", "x_seq_steps_2", "Output_Amp" })
             {
-                auto* parameter = p.parameters.getParameter (id);
+                auto* parameter = p.parameterState().getParameter (id);
                 parameter->beginChangeGesture();
                 parameter->setValueNotifyingHost (rng.nextFloat());
                 parameter->endChangeGesture();
@@ -115,9 +115,9 @@ TEST_F (ThreadSafety, MessageThreadEditsWhileBlocksWithMidiRun)
     p.loadPresetFile (presetA);
     EXPECT_FLOAT_EQ (valueOf (p, "x_ctl_0"), 0.375f);
     EXPECT_FLOAT_EQ (valueOf (p, "fx_type_ctl_5"), 22.0f);
-    EXPECT_FLOAT_EQ (p.yStepValues[5][15].load(), 0.5f);
+    EXPECT_FLOAT_EQ (p.stepValues (Braidmix::Axis::y)[5][15].load(), 0.5f);
 
-    p.ccMapper.loadMap (mapOf ({ { "y_ctl_3", 30 } }));
+    p.ccMapper().loadMap (mapOf ({ { "y_ctl_3", 30 } }));
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 30, 127), 0);
     braidmix_test::sendMidi (p, midi);

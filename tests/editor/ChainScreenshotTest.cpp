@@ -47,12 +47,12 @@ TEST (ChainScreenshots, PresetsViewModesAndDragHover)
         setParameter (processor, "y_ctl_3", 0.7f);
         for (size_t i = 0; i < 16; ++i)
         {
-            processor.xStepValues[1][i].store (0.3f + 0.04f * (float) i);
-            processor.xStepValues[3][i].store (0.8f);
+            processor.setStepValue (Braidmix::Axis::x, 1, i, 0.3f + 0.04f * (float) i);
+            processor.setStepValue (Braidmix::Axis::x, 3, i, 0.8f);
         }
-        processor.sequenceDataChanged.store (true);
-        processor.xCurrentStep[1].store (2);
-        processor.xCurrentStep[3].store (0);
+        processor.markSequenceDataChanged();
+        Braidmix::ProcessorTestAccess::currentSteps (processor, Braidmix::Axis::x)[1].store (2);
+        Braidmix::ProcessorTestAccess::currentSteps (processor, Braidmix::Axis::x)[3].store (0);
         clickButton (*chain.metas[1]->tabButtons[1]);
         clickButton (*chain.metas[2]->tabButtons[2]);
 

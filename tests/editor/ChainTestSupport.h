@@ -83,7 +83,7 @@ struct ChainFixture : public ::testing::Test
     Braidmix::EffectBlockComponent& block (int slot) { return *view.blocks[(size_t) slot]; }
     Braidmix::EffectBlockMetaComponent& meta (int slot) { return *view.metas[(size_t) slot]; }
 
-    float value (const juce::String& id) { return processor.parameters.getRawParameterValue (id)->load(); }
+    float value (const juce::String& id) { return processor.parameterState().getRawParameterValue (id)->load(); }
     void set (const juce::String& id, float v) { setParameter (processor, id, v); }
 
     Braidmix::BraidmixAudioProcessor processor;

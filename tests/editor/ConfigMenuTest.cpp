@@ -99,15 +99,15 @@ TEST_F (ConfigMenuTest, ResetReturnsEverySettingToItsDefault)
 {
     auto& p = *processor;
     for (const auto* id : { "x_ctl_1", "y_ctl_4", "fx_type_ctl_2", "x_seq_active_5", "Dry_Wet", "Input_Amp" })
-        braidmix_test::setParameter (p, id, p.parameters.getParameter (id)->convertFrom0to1 (0.7f));
-    p.xStepValues[3][5] = 0.8f;
-    p.yStepValues[0][15] = 0.4f;
-    p.presetName = "Kept";
-    ASSERT_TRUE (p.ccMapper.loadMap (*juce::parseXML ("<Braidmix_MIDI_MAP><x_ctl_2 cc=\"74\"/></Braidmix_MIDI_MAP>")));
-    p.sequenceDataChanged = false;
+        braidmix_test::setParameter (p, id, p.parameterState().getParameter (id)->convertFrom0to1 (0.7f));
+    p.setStepValue (Axis::x, 3, 5, 0.8f);
+    p.setStepValue (Axis::y, 0, 15, 0.4f);
+    p.setPresetName ("Kept");
+    ASSERT_TRUE (p.ccMapper().loadMap (*juce::parseXML ("<Braidmix_MIDI_MAP><x_ctl_2 cc=\"74\"/></Braidmix_MIDI_MAP>")));
+    p.takeSequenceDataChanged();
 
     controller->menuItemChosen (0);
-    EXPECT_FLOAT_EQ (p.xStepValues[3][5].load(), 0.8f);
+    EXPECT_FLOAT_EQ (p.stepValues (Axis::x)[3][5].load(), 0.8f);
 
     controller->menuItemChosen (ConfigMenuController::resetItem);
     for (auto* param : p.getParameters())
@@ -116,12 +116,12 @@ TEST_F (ConfigMenuTest, ResetReturnsEverySettingToItsDefault)
     for (int slot = 0; slot < 6; ++slot)
         for (int step = 0; step < 16; ++step)
         {
-            EXPECT_EQ (p.xStepValues[(size_t) slot][(size_t) step].load(), 0.0f);
-            EXPECT_EQ (p.yStepValues[(size_t) slot][(size_t) step].load(), 0.0f);
+            EXPECT_EQ (p.stepValues (Axis::x)[(size_t) slot][(size_t) step].load(), 0.0f);
+            EXPECT_EQ (p.stepValues (Axis::y)[(size_t) slot][(size_t) step].load(), 0.0f);
         }
-    EXPECT_TRUE (p.sequenceDataChanged.load());
-    EXPECT_EQ (p.presetName.get(), "Kept");
-    EXPECT_EQ (p.ccMapper.getMappedController ("x_ctl_2"), 74);
+    EXPECT_TRUE (p.sequenceDataChanged());
+    EXPECT_EQ (p.presetName(), "Kept");
+    EXPECT_EQ (p.ccMapper().getMappedController ("x_ctl_2"), 74);
 }
 
 TEST_F (ConfigMenuTest, SaveAsDefaultWritesTheUserDefault)
@@ -132,14 +132,14 @@ TEST_F (ConfigMenuTest, SaveAsDefaultWritesTheUserDefault)
     const auto xml = PresetLibrary::readDocument (PresetLibrary::userDefaultFile());
     ASSERT_NE (xml, nullptr);
     BraidmixAudioProcessor next; // starts from the user default
-    EXPECT_FLOAT_EQ (next.parameters.getRawParameterValue ("y_ctl_0")->load(), 0.3f);
+    EXPECT_FLOAT_EQ (next.parameterState().getRawParameterValue ("y_ctl_0")->load(), 0.3f);
 }
 
 // A saved map loads back into another instance; the file is written under the name exactly as
 // chosen (no extension added); a file that is not a map changes nothing.
 TEST_F (ConfigMenuTest, MidiMapSavesAndLoadsBack)
 {
-    ASSERT_TRUE (processor->ccMapper.loadMap (
+    ASSERT_TRUE (processor->ccMapper().loadMap (
         *juce::parseXML ("<Braidmix_MIDI_MAP><x_ctl_2 cc=\"74\"/><y_ctl_5 cc=\"12\"/></Braidmix_MIDI_MAP>")));
 
     const auto file = documents ("live set map");
@@ -151,15 +151,15 @@ TEST_F (ConfigMenuTest, MidiMapSavesAndLoadsBack)
     BraidmixAudioProcessor other;
     ConfigMenuController otherMenu (other, button);
     ASSERT_TRUE (otherMenu.loadMidiMapFrom (file));
-    EXPECT_EQ (other.ccMapper.getMappedController ("x_ctl_2"), 74);
-    EXPECT_EQ (other.ccMapper.getMappedController ("y_ctl_5"), 12);
-    EXPECT_EQ (other.ccMapper.getNumMappings(), 2);
+    EXPECT_EQ (other.ccMapper().getMappedController ("x_ctl_2"), 74);
+    EXPECT_EQ (other.ccMapper().getMappedController ("y_ctl_5"), 12);
+    EXPECT_EQ (other.ccMapper().getNumMappings(), 2);
 
     const auto notAMap = documents ("not a map.mpcc");
     ASSERT_TRUE (notAMap.replaceWithText ("<Something/>"));
     EXPECT_FALSE (otherMenu.loadMidiMapFrom (notAMap));
     EXPECT_FALSE (otherMenu.loadMidiMapFrom (juce::File())) << "a cancelled dialog";
-    EXPECT_EQ (other.ccMapper.getNumMappings(), 2);
+    EXPECT_EQ (other.ccMapper().getNumMappings(), 2);
 
     file.deleteFile();
     notAMap.deleteFile();
@@ -184,12 +184,12 @@ TEST_F (ConfigMenuTest, ButtonOpensTheMenu)
     button.setBounds (0, 0, 20, 20);
     button.addToDesktop (0);
     button.setVisible (true);
-    processor->xStepValues[0][0] = 0.5f;
+    processor->setStepValue (Axis::x, 0, 0, 0.5f);
 
     button.triggerClick();
     pumpMessages();
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     pumpMessages();
-    EXPECT_FLOAT_EQ (processor->xStepValues[0][0].load(), 0.5f);
+    EXPECT_FLOAT_EQ (processor->stepValues (Axis::x)[0][0].load(), 0.5f);
     button.removeFromDesktop();
 }

@@ -132,8 +132,8 @@ TEST_F (ScreenshotTest, BlockMenuScalesWithTheEditor)
     auto& pad = *main().chainView.blocks[1];
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 10), 0);
-    processor.ccMapper.processMidi (midi, processor.parameters);
-    processor.ccMapper.mapLastControllerTo ("x_ctl_1");
+    processor.ccMapper().processMidi (midi, processor.parameterState());
+    processor.ccMapper().mapLastControllerTo ("x_ctl_1");
     // Looked at at once: without input focus (a bare X server) an open menu closes at its first
     // timer tick.
     pad.pointerDown (rightButton, { 60.0f, 60.0f });

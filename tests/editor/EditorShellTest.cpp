@@ -39,8 +39,8 @@ TEST_F (EditorTest, RendersTheLayoutAtDesignSizeAndTwiceIt)
     {
         SCOPED_TRACE (s);
         BraidmixAudioProcessor p;
-        p.propertiesFile->setValue (PreferencesFile::editorWidthKey, 980 * s);
-        p.propertiesFile->setValue (PreferencesFile::editorHeightKey, 600 * s);
+        p.preferences()->setValue (PreferencesFile::editorWidthKey, 980 * s);
+        p.preferences()->setValue (PreferencesFile::editorHeightKey, 600 * s);
         auto editor = openEditor (p);
         ASSERT_NE (editor, nullptr);
         auto& main = editor->getMainComponent();
@@ -107,8 +107,8 @@ TEST_F (EditorTest, OpensAtTheStoredSizeOrTheDesignSize)
     }
     {
         BraidmixAudioProcessor p;
-        p.propertiesFile->setValue (PreferencesFile::editorWidthKey, 1470);
-        p.propertiesFile->setValue (PreferencesFile::editorHeightKey, 900);
+        p.preferences()->setValue (PreferencesFile::editorWidthKey, 1470);
+        p.preferences()->setValue (PreferencesFile::editorHeightKey, 900);
         auto editor = openEditor (p);
         EXPECT_EQ (editor->getWidth(), 1470);
         EXPECT_EQ (editor->getHeight(), 900);
@@ -117,7 +117,7 @@ TEST_F (EditorTest, OpensAtTheStoredSizeOrTheDesignSize)
     }
     {
         BraidmixAudioProcessor p;
-        p.propertiesFile.reset();
+        Braidmix::ProcessorTestAccess::dropPreferences (p);
         auto editor = openEditor (p);
         EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 980, 600));
         editor->setSize (490, 300); // nothing to write to, and nothing breaks
@@ -193,16 +193,15 @@ TEST_F (EditorTest, TimerKeepsTheHeaderAndPendingProgramChangesInStep)
     auto editor = openEditor (p);
     auto& label = editor->getMainComponent().header.presetLabel;
 
-    p.presetName = "Somewhere";
-    p.viewModes.fill (2);
-    p.pendingProgramNumber = 0;
-    p.pendingProgramChange = true;
+    p.setPresetName ("Somewhere");
+    p.applyViewModes ({ 2, 2, 2, 2, 2, 2 });
+    Braidmix::ProcessorTestAccess::deferProgramChange (p, 0);
 
     pumpMessages (120);
 
-    EXPECT_FALSE (p.pendingProgramChange.load());
-    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("x_ctl_3")->load(), 0.75f);
-    for (auto mode : p.viewModes)
+    EXPECT_FALSE (p.pendingProgramChange());
+    EXPECT_FLOAT_EQ (p.parameterState().getRawParameterValue ("x_ctl_3")->load(), 0.75f);
+    for (auto mode : p.viewModes())
         EXPECT_EQ (mode, 0);
     EXPECT_EQ (label.getText(), "Prog0");
 
@@ -210,6 +209,6 @@ TEST_F (EditorTest, TimerKeepsTheHeaderAndPendingProgramChangesInStep)
     auto& main = editor->getMainComponent();
     EXPECT_TRUE (main.history.undo());
     main.timerCallback();
-    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("x_ctl_3")->load(), 0.0f);
+    EXPECT_FLOAT_EQ (p.parameterState().getRawParameterValue ("x_ctl_3")->load(), 0.0f);
     EXPECT_EQ (label.getText(), "Somewhere");
 }

@@ -51,9 +51,9 @@ protected:
     /** A preset file holding the processor's current state under the given name. */
     static void writePreset (Braidmix::BraidmixAudioProcessor& p, const juce::String& name)
     {
-        const auto previous = p.presetName.get();
+        const auto previous = p.presetName();
         ASSERT_TRUE (p.savePreset (name));
-        p.presetName = previous;
+        p.setPresetName (previous);
     }
 };
 

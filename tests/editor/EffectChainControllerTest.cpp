@@ -31,24 +31,24 @@ struct SlotMoveTest : ChainFixture
         auto& p = processor;
         auto v = [&] (const juce::StringArray& ids) { return value (ids[n]); };
         SlotState s {};
-        s.xMilli = juce::roundToInt (v (p.xControlIds) * 1000.0f);
-        s.yMilli = juce::roundToInt (v (p.yControlIds) * 1000.0f);
-        s.type = juce::roundToInt (v (p.effectTypeIds));
-        s.bypass = v (p.bypassIds) > 0.5f;
-        s.xOn = v (p.xSequenceActiveIds) > 0.5f;
-        s.yOn = v (p.ySequenceActiveIds) > 0.5f;
-        s.xDivisions = juce::roundToInt (v (p.xSequenceDivisionsIds));
-        s.xStepCount = juce::roundToInt (v (p.xSequenceStepsIds));
-        s.xDirection = juce::roundToInt (v (p.xSequenceDirectionIds));
-        s.yDivisions = juce::roundToInt (v (p.ySequenceDivisionsIds));
-        s.yStepCount = juce::roundToInt (v (p.ySequenceStepsIds));
-        s.yDirection = juce::roundToInt (v (p.ySequenceDirectionIds));
+        s.xMilli = juce::roundToInt (v (p.slotParameterIds (Braidmix::xControl)) * 1000.0f);
+        s.yMilli = juce::roundToInt (v (p.slotParameterIds (Braidmix::yControl)) * 1000.0f);
+        s.type = juce::roundToInt (v (p.slotParameterIds (Braidmix::effectType)));
+        s.bypass = v (p.slotParameterIds (Braidmix::bypass)) > 0.5f;
+        s.xOn = v (p.slotParameterIds (Braidmix::xSequenceActive)) > 0.5f;
+        s.yOn = v (p.slotParameterIds (Braidmix::ySequenceActive)) > 0.5f;
+        s.xDivisions = juce::roundToInt (v (p.slotParameterIds (Braidmix::xSequenceDivisions)));
+        s.xStepCount = juce::roundToInt (v (p.slotParameterIds (Braidmix::xSequenceSteps)));
+        s.xDirection = juce::roundToInt (v (p.slotParameterIds (Braidmix::xSequenceDirection)));
+        s.yDivisions = juce::roundToInt (v (p.slotParameterIds (Braidmix::ySequenceDivisions)));
+        s.yStepCount = juce::roundToInt (v (p.slotParameterIds (Braidmix::ySequenceSteps)));
+        s.yDirection = juce::roundToInt (v (p.slotParameterIds (Braidmix::ySequenceDirection)));
         for (size_t i = 0; i < 16; ++i)
         {
-            s.xRow[i] = p.xStepValues[(size_t) n][i].load();
-            s.yRow[i] = p.yStepValues[(size_t) n][i].load();
+            s.xRow[i] = p.stepValues (Braidmix::Axis::x)[(size_t) n][i].load();
+            s.yRow[i] = p.stepValues (Braidmix::Axis::y)[(size_t) n][i].load();
         }
-        s.viewMode = p.viewModes[(size_t) n];
+        s.viewMode = p.viewModes()[(size_t) n];
         EXPECT_EQ ((int) block (n).viewMode, s.viewMode) << "slot " << n;
         return s;
     }
@@ -67,27 +67,27 @@ struct SlotMoveTest : ChainFixture
         auto& p = processor;
         for (int n = 0; n < 6; ++n)
         {
-            set (p.xControlIds[n], 0.1f * (float) (n + 1));
-            set (p.yControlIds[n], 0.95f - 0.1f * (float) n);
-            set (p.effectTypeIds[n], (float) (3 * n + 2));
-            set (p.bypassIds[n], (float) (n % 2));
-            set (p.xSequenceActiveIds[n], n % 3 == 0 ? 1.0f : 0.0f);
-            set (p.ySequenceActiveIds[n], n % 2 == 0 ? 1.0f : 0.0f);
-            set (p.xSequenceDivisionsIds[n], (float) (n + 2));
-            set (p.xSequenceStepsIds[n], (float) (n + 3));
-            set (p.xSequenceDirectionIds[n], (float) (n % 3));
-            set (p.ySequenceDivisionsIds[n], (float) (n + 7));
-            set (p.ySequenceStepsIds[n], (float) (n + 9));
-            set (p.ySequenceDirectionIds[n], (float) ((n + 1) % 3));
+            set (p.slotParameterIds (Braidmix::xControl)[n], 0.1f * (float) (n + 1));
+            set (p.slotParameterIds (Braidmix::yControl)[n], 0.95f - 0.1f * (float) n);
+            set (p.slotParameterIds (Braidmix::effectType)[n], (float) (3 * n + 2));
+            set (p.slotParameterIds (Braidmix::bypass)[n], (float) (n % 2));
+            set (p.slotParameterIds (Braidmix::xSequenceActive)[n], n % 3 == 0 ? 1.0f : 0.0f);
+            set (p.slotParameterIds (Braidmix::ySequenceActive)[n], n % 2 == 0 ? 1.0f : 0.0f);
+            set (p.slotParameterIds (Braidmix::xSequenceDivisions)[n], (float) (n + 2));
+            set (p.slotParameterIds (Braidmix::xSequenceSteps)[n], (float) (n + 3));
+            set (p.slotParameterIds (Braidmix::xSequenceDirection)[n], (float) (n % 3));
+            set (p.slotParameterIds (Braidmix::ySequenceDivisions)[n], (float) (n + 7));
+            set (p.slotParameterIds (Braidmix::ySequenceSteps)[n], (float) (n + 9));
+            set (p.slotParameterIds (Braidmix::ySequenceDirection)[n], (float) ((n + 1) % 3));
             for (size_t i = 0; i < 16; ++i)
             {
-                p.xStepValues[(size_t) n][i].store (0.1f * (float) n + 0.01f * (float) i);
-                p.yStepValues[(size_t) n][i].store (0.9f - 0.1f * (float) n - 0.01f * (float) i);
+                p.setStepValue (Braidmix::Axis::x, (size_t) n, i, 0.1f * (float) n + 0.01f * (float) i);
+                p.setStepValue (Braidmix::Axis::y, (size_t) n, i, 0.9f - 0.1f * (float) n - 0.01f * (float) i);
             }
-            p.viewModes[(size_t) n] = n % 3;
+            p.applyViewMode ((size_t) n, n % 3);
         }
-        p.sequenceDataChanged.store (true);
-        p.viewModesChanged.store (true);
+        p.markSequenceDataChanged();
+        p.markViewModesChanged();
         controller.update();
     }
 
@@ -188,8 +188,8 @@ TEST_F (ChainFixture, RightClickMenuRelaysMidiLearnAndLeavesTheDot)
     EXPECT_EQ (pad.getNotice(), "X LEARNED CC 21");
     pad.handleMenuChoice (2);
     runPendingMessages();
-    EXPECT_EQ (processor.ccMapper.getMappedController ("x_ctl_3"), 21);
-    EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_3"), 21);
+    EXPECT_EQ (processor.ccMapper().getMappedController ("x_ctl_3"), 21);
+    EXPECT_EQ (processor.ccMapper().getMappedController ("y_ctl_3"), 21);
     items.clear();
     disabled.clear();
     pad.pointerDown (rightButton, { 50.0f, 50.0f });
@@ -199,8 +199,8 @@ TEST_F (ChainFixture, RightClickMenuRelaysMidiLearnAndLeavesTheDot)
 
     pad.handleMenuChoice (3);
     runPendingMessages();
-    EXPECT_EQ (processor.ccMapper.getMappedController ("x_ctl_3"), -1);
-    EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_3"), 21);
+    EXPECT_EQ (processor.ccMapper().getMappedController ("x_ctl_3"), -1);
+    EXPECT_EQ (processor.ccMapper().getMappedController ("y_ctl_3"), 21);
     EXPECT_EQ (pad.getNotice(), "X: CC MAPPING CLEARED");
     items.clear();
     pad.pointerDown (rightButton, { 50.0f, 50.0f });
@@ -208,13 +208,13 @@ TEST_F (ChainFixture, RightClickMenuRelaysMidiLearnAndLeavesTheDot)
     EXPECT_TRUE (items.contains ("11 Y: CC 21"));
     pad.handleMenuChoice (4);
     runPendingMessages();
-    EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_3"), -1);
+    EXPECT_EQ (processor.ccMapper().getMappedController ("y_ctl_3"), -1);
 
     // The notice goes after its time; a mapping made elsewhere (a map file, the host state) shows
     // the next time the menu opens.
     pad.expireNotice (juce::Time::getMillisecondCounter() + Braidmix::EffectBlockComponent::noticeDurationMs);
     EXPECT_TRUE (pad.getNotice().isEmpty());
-    processor.ccMapper.mapLastControllerTo ("y_ctl_3");
+    processor.ccMapper().mapLastControllerTo ("y_ctl_3");
     items.clear();
     pad.pointerDown (rightButton, { 50.0f, 50.0f });
     EXPECT_TRUE (items.contains ("11 Y: CC 21"));
@@ -239,14 +239,14 @@ TEST_F (ChainFixture, LearnWaitsForTheNextControllerMoved)
     runPendingMessages();
     controller.update();
     EXPECT_TRUE (controller.isLearning());
-    EXPECT_EQ (pad.learning, std::optional<Axis> (Axis::x));
-    EXPECT_EQ (processor.ccMapper.getMappedController ("x_ctl_1"), -1);
+    EXPECT_EQ (pad.learning, std::optional<Axis> (Braidmix::Axis::x));
+    EXPECT_EQ (processor.ccMapper().getMappedController ("x_ctl_1"), -1);
 
     moveController (21);
     controller.update();
     EXPECT_FALSE (controller.isLearning());
     EXPECT_FALSE (pad.learning.has_value());
-    EXPECT_EQ (processor.ccMapper.getMappedController ("x_ctl_1"), 21);
+    EXPECT_EQ (processor.ccMapper().getMappedController ("x_ctl_1"), 21);
     EXPECT_EQ (pad.getNotice(), "X LEARNED CC 21");
 
     // A click on the block stops the wait and does nothing else; so does learning elsewhere.
@@ -266,9 +266,9 @@ TEST_F (ChainFixture, LearnWaitsForTheNextControllerMoved)
     EXPECT_TRUE (controller.cancelLearning());
     moveController (30);
     controller.update();
-    EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_1"), -1);
-    EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_0"), -1);
-    EXPECT_EQ (processor.ccMapper.getMappedController ("x_ctl_1"), 21);
+    EXPECT_EQ (processor.ccMapper().getMappedController ("y_ctl_1"), -1);
+    EXPECT_EQ (processor.ccMapper().getMappedController ("y_ctl_0"), -1);
+    EXPECT_EQ (processor.ccMapper().getMappedController ("x_ctl_1"), 21);
 }
 
 // While an axis follows its sequence, the pad shows what sounds: the readout gives the playing
@@ -278,8 +278,8 @@ TEST_F (ChainFixture, ReadoutOfASequencedAxisShowsThePlayingStep)
     auto& pad = block (1);
     set ("y_seq_active_1", 1.0f);
     pad.ySteps[5] = 0.81f;
-    controller.setSteps (1, Axis::y, pad.ySteps);
-    processor.yCurrentStep[1] = 5;
+    controller.setSteps (1, Braidmix::Axis::y, pad.ySteps);
+    Braidmix::ProcessorTestAccess::currentSteps (processor, Braidmix::Axis::y)[1] = 5;
     controller.update();
 
     pad.pointerDown (leftButton, { 40.0f, 120.0f });
@@ -289,12 +289,12 @@ TEST_F (ChainFixture, ReadoutOfASequencedAxisShowsThePlayingStep)
     EXPECT_TRUE (lines[0].startsWith ("X ") && lines[0].endsWith (juce::String (value ("x_ctl_1"), 2))) << lines[0];
     EXPECT_EQ (lines[1], "Y 0.81 (SEQ)");
     EXPECT_NEAR (value ("y_ctl_1"), 1.0f - 100.0f / (float) pad.getPadBounds().getHeight(), 1e-3f);
-    EXPECT_EQ (pad.soundingValue (Axis::y), 0.81f);
+    EXPECT_EQ (pad.soundingValue (Braidmix::Axis::y), 0.81f);
     pad.pointerUp (leftButton, { 60.0f, 100.0f });
 
     set ("y_seq_active_1", 0.0f);
     controller.update();
-    EXPECT_NEAR (pad.soundingValue (Axis::y), value ("y_ctl_1"), 1e-3f);
+    EXPECT_NEAR (pad.soundingValue (Braidmix::Axis::y), value ("y_ctl_1"), 1e-3f);
 }
 
 TEST_F (ChainFixture, LearningBeforeAnyControllerMovedSaysSo)
@@ -392,7 +392,7 @@ TEST_F (SlotMoveTest, MovesEverySettingAndShiftsTheSlotsBetween)
 
         dropSlot (c.from, c.to);
         for (int k = 0; k < 6; ++k)
-            EXPECT_EQ (controller.isStepsDirty (Axis::x, k), k >= std::min (c.from, c.to) && k <= std::max (c.from, c.to))
+            EXPECT_EQ (controller.isStepsDirty (Braidmix::Axis::x, k), k >= std::min (c.from, c.to) && k <= std::max (c.from, c.to))
                 << "slot " << k;
         controller.update();
 
@@ -413,7 +413,7 @@ TEST_F (SlotMoveTest, DropOnItselfSendsNothing)
 
     dropSlot (2, 2);
     EXPECT_TRUE (log.events.empty());
-    EXPECT_FALSE (controller.isStepsDirty (Axis::x, 2));
+    EXPECT_FALSE (controller.isStepsDirty (Braidmix::Axis::x, 2));
     controller.update();
     EXPECT_TRUE (readAll() == before);
 }
@@ -422,7 +422,7 @@ TEST_F (ChainFixture, TabClicksSetTheViewModeInBlockAndProcessor)
 {
     clickButton (*meta (3).tabButtons[2]);
     EXPECT_EQ (block (3).viewMode, ViewMode::ySequence);
-    EXPECT_EQ (processor.viewModes[3], 2);
+    EXPECT_EQ (processor.viewModes()[3], 2);
 
     controller.update();
     EXPECT_EQ (meta (3).shownMode, 2);
@@ -433,16 +433,16 @@ TEST_F (ChainFixture, TabClicksSetTheViewModeInBlockAndProcessor)
 
     clickButton (*meta (3).tabButtons[0]);
     controller.update();
-    EXPECT_EQ (processor.viewModes[3], 0);
+    EXPECT_EQ (processor.viewModes()[3], 0);
     EXPECT_FALSE (block (3).yControls.randomButton.isVisible());
 
     // The host state or a preset can change the modes too; the blocks follow at the next update.
-    processor.viewModes[5] = 1;
-    processor.viewModesChanged.store (true);
+    processor.applyViewMode (5, 1);
+    processor.markViewModesChanged();
     controller.update();
     EXPECT_EQ (block (5).viewMode, ViewMode::xSequence);
     EXPECT_EQ (meta (5).shownMode, 1);
-    EXPECT_FALSE (processor.viewModesChanged.load());
+    EXPECT_FALSE (processor.viewModesChanged());
 }
 
 TEST_F (ChainFixture, EditedStepsReachTheProcessorAtTheNextUpdate)
@@ -453,30 +453,30 @@ TEST_F (ChainFixture, EditedStepsReachTheProcessorAtTheNextUpdate)
     const auto bar3 = block (1).getStepRect (3).toFloat();
     block (1).pointerDrag (leftButton, bar3.getCentre(), { bar3.getCentreX(), bar3.getY() });
     EXPECT_EQ (block (1).xSteps[3], 1.0f);
-    EXPECT_NE (processor.xStepValues[1][3].load(), 1.0f); // not before the update
+    EXPECT_NE (processor.stepValues (Braidmix::Axis::x)[1][3].load(), 1.0f); // not before the update
 
     controller.update();
-    EXPECT_EQ (processor.xStepValues[1][3].load(), 1.0f);
-    EXPECT_FALSE (controller.isStepsDirty (Axis::x, 1));
+    EXPECT_EQ (processor.stepValues (Braidmix::Axis::x)[1][3].load(), 1.0f);
+    EXPECT_FALSE (controller.isStepsDirty (Braidmix::Axis::x, 1));
 }
 
 TEST_F (ChainFixture, PresetLoadReplacesShownStepsAndDropsUnwrittenEdits)
 {
     for (size_t i = 0; i < 16; ++i)
     {
-        processor.xStepValues[2][i].store (0.25f);
-        processor.yStepValues[2][i].store (0.75f);
+        processor.setStepValue (Braidmix::Axis::x, 2, i, 0.25f);
+        processor.setStepValue (Braidmix::Axis::y, 2, i, 0.75f);
     }
     ASSERT_TRUE (processor.savePreset ("StepsForEditor"));
-    processor.viewModes[2] = 1;
-    processor.viewModesChanged.store (true);
+    processor.applyViewMode (2, 1);
+    processor.markViewModesChanged();
     controller.update();
 
     const auto bar5 = block (2).getStepRect (5).toFloat().getCentre();
     block (2).pointerDrag (leftButton, bar5, bar5);
     controller.randomiseYSteps (2);
-    ASSERT_TRUE (controller.isStepsDirty (Axis::x, 2));
-    ASSERT_TRUE (controller.isStepsDirty (Axis::y, 2));
+    ASSERT_TRUE (controller.isStepsDirty (Braidmix::Axis::x, 2));
+    ASSERT_TRUE (controller.isStepsDirty (Braidmix::Axis::y, 2));
 
     processor.loadPresetFile (processor.presetFileFor ("StepsForEditor"));
     controller.update();
@@ -485,11 +485,11 @@ TEST_F (ChainFixture, PresetLoadReplacesShownStepsAndDropsUnwrittenEdits)
     {
         EXPECT_EQ (block (2).xSteps[i], 0.25f);
         EXPECT_EQ (block (2).ySteps[i], 0.75f);
-        EXPECT_EQ (processor.xStepValues[2][i].load(), 0.25f);
-        EXPECT_EQ (processor.yStepValues[2][i].load(), 0.75f);
+        EXPECT_EQ (processor.stepValues (Braidmix::Axis::x)[2][i].load(), 0.25f);
+        EXPECT_EQ (processor.stepValues (Braidmix::Axis::y)[2][i].load(), 0.75f);
     }
-    EXPECT_FALSE (controller.isStepsDirty (Axis::x, 2));
-    EXPECT_FALSE (controller.isStepsDirty (Axis::y, 2));
+    EXPECT_FALSE (controller.isStepsDirty (Braidmix::Axis::x, 2));
+    EXPECT_FALSE (controller.isStepsDirty (Braidmix::Axis::y, 2));
     EXPECT_EQ (block (2).viewMode, ViewMode::pad);
 }
 
@@ -518,7 +518,7 @@ TEST_F (ChainFixture, RandomButtonFillsOnlyItsOwnRow)
 
     controller.update();
     for (size_t i = 0; i < 16; ++i)
-        EXPECT_EQ (processor.yStepValues[2][i].load(), block (2).ySteps[i]);
+        EXPECT_EQ (processor.stepValues (Braidmix::Axis::y)[2][i].load(), block (2).ySteps[i]);
 }
 
 TEST_F (ChainFixture, SequenceControlsShowAndCycleTheirParameters)
@@ -542,7 +542,7 @@ TEST_F (ChainFixture, SequenceControlsShowAndCycleTheirParameters)
     }
 
     // Host automation on the audio thread: the label changes only once the message thread runs.
-    auto* rate = processor.parameters.getParameter ("x_seq_divisions_2");
+    auto* rate = processor.parameterState().getParameter ("x_seq_divisions_2");
     std::thread automation ([rate] { rate->setValueNotifyingHost (rate->convertTo0to1 (4.0f)); });
     automation.join();
     EXPECT_NE (controls.valueLabels[0].getText(), "1/4");
@@ -561,7 +561,7 @@ TEST_F (ChainFixture, UpdateColoursNameAndBypassFromTheProcessor)
 
     set ("fx_type_ctl_0", 17.0f);
     set ("x_seq_active_0", 1.0f);
-    processor.xCurrentStep[0].store (6);
+    Braidmix::ProcessorTestAccess::currentSteps (processor, Braidmix::Axis::x)[0].store (6);
     controller.update();
     EXPECT_EQ (block (0).accentColour, catalogue->colourOf (17));
     EXPECT_EQ (meta (0).nameLabel.getText(), "RING");

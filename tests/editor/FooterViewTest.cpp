@@ -30,7 +30,7 @@ TEST_F (EditorTest, FooterKnobsFollowTheirParametersAndOnlyMixIsBipolar)
     for (const auto& k : knobs)
     {
         SCOPED_TRACE (k.id);
-        auto* param = p.parameters.getParameter (k.id);
+        auto* param = p.parameterState().getParameter (k.id);
         ASSERT_NE (param, nullptr);
         EXPECT_EQ (k.slider->getSliderStyle(), juce::Slider::RotaryVerticalDrag);
 
@@ -52,8 +52,8 @@ TEST_F (EditorTest, FooterCentresTheScopeAndReleasesIt)
 {
     BraidmixAudioProcessor p;
     {
-        FooterView footer (p.outputVisualiser);
-        EXPECT_EQ (p.outputVisualiser.getParentComponent(), &footer);
+        FooterView footer (p.scope());
+        EXPECT_EQ (p.scope().getParentComponent(), &footer);
 
         for (const int width : { 980, 640, 1333 })
         {
@@ -61,12 +61,12 @@ TEST_F (EditorTest, FooterCentresTheScopeAndReleasesIt)
             footer.setBounds (0, 0, width, 100);
             const auto frame = footer.getScopeFrame();
             EXPECT_LE (std::abs (frame.getCentreX() - width / 2), 1);
-            EXPECT_EQ (p.outputVisualiser.getBounds(), frame.reduced (2));
+            EXPECT_EQ (p.scope().getBounds(), frame.reduced (2));
             EXPECT_EQ (footer.mixKnob.caption.getRight() + 10 + (footer.getKnobsArea().getWidth() % 3), width);
             EXPECT_LE (footer.randomizerView.getRight(), frame.getX());
         }
     }
-    EXPECT_EQ (p.outputVisualiser.getParentComponent(), nullptr);
+    EXPECT_EQ (p.scope().getParentComponent(), nullptr);
 }
 
 // While hovered or turned a footer knob shows its parameter's own text in place of its caption;
@@ -89,7 +89,7 @@ TEST_F (EditorTest, KnobsShowTheirValueWhileSetAndReturnToTheirDefaultOnDoubleCl
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.id);
-        auto* param = p.parameters.getParameter (c.id);
+        auto* param = p.parameterState().getParameter (c.id);
         param->setValueNotifyingHost (param->convertTo0to1 (c.value));
         braidmix_test::pumpMessages();
 
@@ -109,7 +109,7 @@ TEST_F (EditorTest, KnobsShowTheirValueWhileSetAndReturnToTheirDefaultOnDoubleCl
     }
 
     auto& rate = main.chainView.blocks[0]->xControls.knobs[0];
-    auto* divisions = p.parameters.getParameter ("x_seq_divisions_0");
+    auto* divisions = p.parameterState().getParameter ("x_seq_divisions_0");
     divisions->setValueNotifyingHost (1.0f);
     braidmix_test::pumpMessages();
     rate.mouseDoubleClick (

@@ -56,7 +56,7 @@ TEST_F (EditorTest, AnIdleEditorRepaintsNothingAndAPlayingStepOnlyItsBlock)
     ticks (5);
     EXPECT_EQ (probe.paints, 0) << "redrawn while nothing changed: " << probe.area.toString();
 
-    p.xCurrentStep[2].store (5);
+    Braidmix::ProcessorTestAccess::currentSteps (p, Axis::x)[2].store (5);
     ticks (1);
     EXPECT_GT (probe.paints, 0);
     const auto block = main.getLocalArea (main.chainView.blocks[2].get(), main.chainView.blocks[2]->getLocalBounds());
@@ -95,7 +95,7 @@ TEST_F (EditorTest, OnScreenTheDisplaysFramesPaceTheRefreshWithoutATimerOfItsOwn
     // A playing step reaches the block within a couple of refresh periods, with nothing but the
     // message loop running.
     setParameter (p, "x_seq_active_1", 1.0f);
-    p.xCurrentStep[1].store (7);
+    Braidmix::ProcessorTestAccess::currentSteps (p, Axis::x)[1].store (7);
     pumpMessages (4 * MainComponent::timerPeriodMs);
     EXPECT_EQ (main.chainView.blocks[1]->xPlayStep, 7);
 
@@ -103,7 +103,7 @@ TEST_F (EditorTest, OnScreenTheDisplaysFramesPaceTheRefreshWithoutATimerOfItsOwn
     editor->removeFromDesktop();
     pumpMessages (MainComponent::frameWatchPeriodMs + 300);
     EXPECT_FALSE (main.isPacedByFrames());
-    p.xCurrentStep[1].store (3);
+    Braidmix::ProcessorTestAccess::currentSteps (p, Axis::x)[1].store (3);
     pumpMessages (4 * MainComponent::timerPeriodMs);
     EXPECT_EQ (main.chainView.blocks[1]->xPlayStep, 3);
 }

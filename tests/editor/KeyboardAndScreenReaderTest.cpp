@@ -36,8 +36,8 @@ struct KeyboardTest : EditorTest
     MainComponent& main() { return editor->getMainComponent(); }
     EffectBlockComponent& block (int slot) { return *main().chainView.blocks[(size_t) slot]; }
     EffectBlockMetaComponent& meta (int slot) { return *main().chainView.metas[(size_t) slot]; }
-    float value (const juce::String& id) { return processor.parameters.getRawParameterValue (id)->load(); }
-    juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor.parameters.getParameter (id); }
+    float value (const juce::String& id) { return processor.parameterState().getRawParameterValue (id)->load(); }
+    juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor.parameterState().getParameter (id); }
 
     /** A key as the window delivers it: to the focused control, then up to the editor. */
     bool press (const juce::KeyPress& key)
@@ -192,8 +192,8 @@ TEST_F (KeyboardTest, TabVisitsEveryControlOnceInReadingOrder)
 TEST_F (KeyboardTest, KeysEditThroughHostGesturesAndUndo)
 {
     showView (3, ViewMode::xSequence);
-    processor.stepValues (Axis::x)[3][1].store (0.2f);
-    processor.sequenceDataChanged = true;
+    processor.setStepValue (Axis::x, 3, 1, 0.2f);
+    processor.markSequenceDataChanged();
     main().timerCallback();
     setParameter (processor, "fx_type_ctl_0", 9.0f); // LPF
     setParameter (processor, "fx_type_ctl_1", 15.0f); // VERB
@@ -407,8 +407,8 @@ TEST_F (KeyboardTest, FocusRingAtOneAndOneAndAHalfTimesTheDesignSize)
 {
     processor.loadPresetFile (juce::File (BRAIDMIX_SOURCE_DIR).getChildFile ("presets").getChildFile ("Dubbed1.brxp"));
     for (size_t step = 0; step < 16; ++step) // a rising row, so the marked step stands out
-        processor.stepValues (Axis::x)[1][step].store (0.25f + 0.045f * (float) step);
-    processor.sequenceDataChanged = true;
+        processor.setStepValue (Axis::x, 1, step, 0.25f + 0.045f * (float) step);
+    processor.markSequenceDataChanged();
     main().timerCallback();
     showView (1, ViewMode::xSequence);
     // At 1x the ring goes round the LPF pad of slot 3, at 1.5x round the step row of slot 2 with

@@ -55,18 +55,18 @@ protected:
     /** Presets that differ in slot 0's X, so a load shows which one arrived. */
     void writePresets (const juce::StringArray& names)
     {
-        const auto name = processor->presetName.get();
+        const auto name = processor->presetName();
         for (int i = 0; i < names.size(); ++i)
         {
             braidmix_test::setParameter (*processor, "x_ctl_0", xFor (i));
             ASSERT_TRUE (processor->savePreset (names[i]));
         }
         braidmix_test::setParameter (*processor, "x_ctl_0", 0.0f);
-        processor->presetName = name;
+        processor->setPresetName (name);
     }
 
     static float xFor (int i) { return 0.1f * (float) (i + 1); }
-    float x0() const { return processor->parameters.getRawParameterValue ("x_ctl_0")->load(); }
+    float x0() const { return processor->parameterState().getRawParameterValue ("x_ctl_0")->load(); }
 
     void click (juce::Button& b)
     {
@@ -86,7 +86,7 @@ protected:
 TEST_F (PresetBarTest, MenuListsPresetsInNaturalOrderWithTheCurrentOneColoured)
 {
     writePresets ({ "C10", "b", "A", "C9" });
-    processor->presetName = "C9";
+    processor->setPresetName ("C9");
 
     const auto entries = entriesOf (controller->createPresetMenu());
     const juce::StringArray expected { "A", "b", "C9", "C10" };
@@ -109,16 +109,16 @@ TEST_F (PresetBarTest, MenuListsPresetsInNaturalOrderWithTheCurrentOneColoured)
     EXPECT_EQ (options.getMaximumNumColumns(), 1);
 
     // "C10" was written first with X = 0.1.
-    processor->viewModes.fill (1);
+    processor->applyViewModes ({ 1, 1, 1, 1, 1, 1 });
     controller->presetMenuItemChosen (4);
-    EXPECT_EQ (processor->presetName.get(), "C10");
+    EXPECT_EQ (processor->presetName(), "C10");
     EXPECT_FLOAT_EQ (x0(), xFor (0));
-    for (auto mode : processor->viewModes)
+    for (auto mode : processor->viewModes())
         EXPECT_EQ (mode, 0) << "a load returns every slot to the pad";
 
-    processor->presetName = "elsewhere";
+    processor->setPresetName ("elsewhere");
     controller->presetMenuItemChosen (0);
-    EXPECT_EQ (processor->presetName.get(), "elsewhere") << "a dismissed menu loads nothing";
+    EXPECT_EQ (processor->presetName(), "elsewhere") << "a dismissed menu loads nothing";
 }
 
 // Clicking the name opens the real (asynchronous) menu; dismissing it changes nothing.
@@ -132,7 +132,7 @@ TEST_F (PresetBarTest, ClickingTheNameOpensTheMenu)
     click (header->presetButton);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     pumpMessages();
-    EXPECT_EQ (processor->presetName.get(), "INIT");
+    EXPECT_EQ (processor->presetName(), "INIT");
     EXPECT_FLOAT_EQ (x0(), 0.0f);
     top.removeFromDesktop();
 }
@@ -154,9 +154,9 @@ TEST_F (PresetBarTest, PreviousAndNextWrapAround)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.current) + (c.next ? " next" : " prev"));
-        processor->presetName = c.current;
+        processor->setPresetName (c.current);
         click (c.next ? *header->nextButton : *header->prevButton);
-        EXPECT_EQ (processor->presetName.get(), c.loaded);
+        EXPECT_EQ (processor->presetName(), c.loaded);
         EXPECT_FLOAT_EQ (x0(), c.x);
     }
 }
@@ -171,7 +171,7 @@ TEST_F (PresetBarTest, EmptyFolderDoesNothing)
         braidmix_test::setParameter (*processor, "x_ctl_0", 0.5f);
         click (*header->nextButton);
         click (*header->prevButton);
-        EXPECT_EQ (processor->presetName.get(), "INIT");
+        EXPECT_EQ (processor->presetName(), "INIT");
         EXPECT_FLOAT_EQ (x0(), 0.5f);
         EXPECT_TRUE (entriesOf (controller->createPresetMenu()).empty());
     }
@@ -187,7 +187,7 @@ TEST_F (PresetBarTest, MenuMarksTheUsersOwnPresetsApartFromUnchangedFactoryOnes)
     const auto changed = folder.getChildFile ("Telephone.brxp");
     ASSERT_TRUE (changed.replaceWithText (changed.loadFileAsString().replace ("\"Telephone\"", "\"Telephone\" ")));
     writePresets ({ "Mine" });
-    processor->presetName = "Telephone";
+    processor->setPresetName ("Telephone");
 
     const auto entries = entriesOf (controller->createPresetMenu());
     const juce::StringArray names { "Dubbed1", "Mine", "Telephone", "Wide Ping Pong" };
@@ -211,7 +211,7 @@ TEST_F (PresetBarTest, SavingAddsThePresetAndAsksBeforeReplacing)
     braidmix_test::setParameter (*processor, "x_ctl_0", 0.25f);
 
     EXPECT_EQ (controller->saveCurrentAs ("  Beta Two ", false), PresetsController::SaveResult::saved);
-    EXPECT_EQ (processor->presetName.get(), "Beta Two");
+    EXPECT_EQ (processor->presetName(), "Beta Two");
     auto entries = entriesOf (controller->createPresetMenu());
     ASSERT_EQ (entries.size(), 2u);
     EXPECT_EQ (entries[1].text, "Beta Two");
@@ -234,7 +234,7 @@ TEST_F (PresetBarTest, SavingAddsThePresetAndAsksBeforeReplacing)
         EXPECT_EQ (controller->saveCurrentAs (bad, true), PresetsController::SaveResult::refused);
     }
     EXPECT_EQ (entriesOf (controller->createPresetMenu()).size(), 2u);
-    EXPECT_EQ (processor->presetName.get(), "Alpha");
+    EXPECT_EQ (processor->presetName(), "Alpha");
 }
 
 // The disk button's prompt, driven as a user would: the name (prefilled with the current one),
@@ -247,7 +247,7 @@ TEST_F (PresetBarTest, SaveDialogPromptsForANameAndConfirmsReplacing)
         EXPECT_NE (dialog, nullptr);
         if (dialog == nullptr)
             return;
-        EXPECT_EQ (dialog->getTextEditorContents (PresetsController::nameFieldId), processor->presetName.get());
+        EXPECT_EQ (dialog->getTextEditorContents (PresetsController::nameFieldId), processor->presetName());
         dialog->getTextEditor (PresetsController::nameFieldId)->setText (name);
         dialog->exitModalState (button);
         pumpMessages();
@@ -261,7 +261,7 @@ TEST_F (PresetBarTest, SaveDialogPromptsForANameAndConfirmsReplacing)
     braidmix_test::setParameter (*processor, "x_ctl_0", 0.5f);
     answerPrompt ("Fresh", 1);
     ASSERT_TRUE (fileFor ("Fresh").existsAsFile());
-    EXPECT_EQ (processor->presetName.get(), "Fresh");
+    EXPECT_EQ (processor->presetName(), "Fresh");
     EXPECT_EQ (controller->getOverwriteDialog(), nullptr);
 
     braidmix_test::setParameter (*processor, "x_ctl_0", 0.9f);
@@ -278,7 +278,7 @@ TEST_F (PresetBarTest, SaveDialogPromptsForANameAndConfirmsReplacing)
         ASSERT_NE (saved, nullptr);
         BraidmixAudioProcessor reader;
         reader.applyStateXml (*saved, false, false);
-        EXPECT_FLOAT_EQ (reader.parameters.getRawParameterValue ("x_ctl_0")->load(), confirm == 1 ? 0.9f : 0.5f);
+        EXPECT_FLOAT_EQ (reader.parameterState().getRawParameterValue ("x_ctl_0")->load(), confirm == 1 ? 0.9f : 0.5f);
     }
 }
 

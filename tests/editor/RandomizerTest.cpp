@@ -42,17 +42,17 @@ struct RandomizerTest : ChainFixture
     {
         auto& p = processor;
         Slot s;
-        for (auto* ids : { &p.xControlIds, &p.yControlIds })
+        for (auto* ids : { &p.slotParameterIds (Braidmix::xControl), &p.slotParameterIds (Braidmix::yControl) })
             s.xy.push_back (value ((*ids)[n]));
-        s.fx.push_back (value (p.effectTypeIds[n]));
+        s.fx.push_back (value (p.slotParameterIds (Braidmix::effectType)[n]));
         for (auto* ids :
-             { &p.xSequenceDivisionsIds, &p.xSequenceStepsIds, &p.xSequenceDirectionIds, &p.xSequenceActiveIds,
-               &p.ySequenceDivisionsIds, &p.ySequenceStepsIds, &p.ySequenceDirectionIds, &p.ySequenceActiveIds })
+             { &p.slotParameterIds (Braidmix::xSequenceDivisions), &p.slotParameterIds (Braidmix::xSequenceSteps), &p.slotParameterIds (Braidmix::xSequenceDirection), &p.slotParameterIds (Braidmix::xSequenceActive),
+               &p.slotParameterIds (Braidmix::ySequenceDivisions), &p.slotParameterIds (Braidmix::ySequenceSteps), &p.slotParameterIds (Braidmix::ySequenceDirection), &p.slotParameterIds (Braidmix::ySequenceActive) })
             s.sequence.push_back (value ((*ids)[n]));
         for (size_t i = 0; i < 16; ++i)
         {
-            s.sequence.push_back (p.xStepValues[(size_t) n][i].load());
-            s.sequence.push_back (p.yStepValues[(size_t) n][i].load());
+            s.sequence.push_back (p.stepValues (Braidmix::Axis::x)[(size_t) n][i].load());
+            s.sequence.push_back (p.stepValues (Braidmix::Axis::y)[(size_t) n][i].load());
         }
         return s;
     }
@@ -189,7 +189,7 @@ TEST_F (RandomizerTest, Controller85RandomizesOncePerRisingValueWhileOpen)
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 85, v), 0);
         processor.processBlock (audio, midi);
         // The trigger reaches the randomizer at the editor's next refresh.
-        processor.ccMapper.deliverRandomizerTrigger();
+        processor.ccMapper().deliverRandomizerTrigger();
         runPendingMessages();
     };
 
@@ -225,7 +225,7 @@ TEST_F (RandomizerTest, Controller85RandomizesOncePerRisingValueWhileOpen)
         processor.processBlock (audio, midi);
     }
     openRandomizer();
-    processor.ccMapper.deliverRandomizerTrigger();
+    processor.ccMapper().deliverRandomizerTrigger();
     runPendingMessages();
     EXPECT_EQ (log.count ("begin fx_type_ctl_1"), 2);
 }
@@ -273,7 +273,7 @@ TEST_F (RandomizerTest, SlotButtonNumbersAreLegibleAndLitMeansUnlocked)
         SCOPED_TRACE ("column " + juce::String ((int) column));
         for (int n = 0; n < 6; ++n)
         {
-            set (processor.effectTypeIds[n], (float) catalogue->grid[column][0]);
+            set (processor.slotParameterIds (Braidmix::effectType)[n], (float) catalogue->grid[column][0]);
             randomizerView->slotButtons[(size_t) n].setToggleState (n % 2 == 0, juce::dontSendNotification);
         }
         randomizer->updateSlotColours();

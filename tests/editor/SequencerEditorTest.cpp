@@ -98,8 +98,8 @@ TEST_F (ChainFixture, DragAndReleaseFollowTheEditingRules)
                 EXPECT_EQ (edited[(size_t) i], 0.5f) << "step " << i;
             EXPECT_EQ (other[(size_t) i], 0.5f);
         }
-        EXPECT_EQ (c.mode == 1 ? controller.isStepsDirty (Axis::x, 4) : controller.isStepsDirty (Axis::y, 4), c.marksDirty);
-        EXPECT_FALSE (c.mode == 1 ? controller.isStepsDirty (Axis::y, 4) : controller.isStepsDirty (Axis::x, 4));
+        EXPECT_EQ (c.mode == 1 ? controller.isStepsDirty (Braidmix::Axis::x, 4) : controller.isStepsDirty (Braidmix::Axis::y, 4), c.marksDirty);
+        EXPECT_FALSE (c.mode == 1 ? controller.isStepsDirty (Braidmix::Axis::y, 4) : controller.isStepsDirty (Braidmix::Axis::x, 4));
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F (ChainFixture, FastStrokeWritesEveryStepItCrosses)
                 EXPECT_EQ (b.ySteps[i], 0.0f) << "step " << i;
             }
         }
-        EXPECT_TRUE (controller.isStepsDirty (Axis::y, 2));
+        EXPECT_TRUE (controller.isStepsDirty (Braidmix::Axis::y, 2));
         controller.update();
     }
 }

@@ -25,7 +25,7 @@ struct UndoTest : EditorTest
 
     MainComponent& main() { return editor->getMainComponent(); }
     EffectBlockComponent& block (int slot) { return *main().chainView.blocks[(size_t) slot]; }
-    float value (const juce::String& id) { return processor.parameters.getRawParameterValue (id)->load(); }
+    float value (const juce::String& id) { return processor.parameterState().getRawParameterValue (id)->load(); }
 
     bool press (const juce::KeyPress& key) { return main().keyPressed (key); }
     bool undoKey() { return press (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)); }
@@ -103,18 +103,18 @@ TEST_F (UndoTest, StepDrawingIsOneStepFromPressToRelease)
     b.pointerDrag (leftButton, top3, top3);
     b.pointerUp (leftButton, top3);
     main().timerCallback();
-    ASSERT_EQ (processor.xStepValues[1][0].load(), 1.0f);
-    ASSERT_EQ (processor.xStepValues[1][3].load(), 1.0f);
+    ASSERT_EQ (processor.stepValues (Axis::x)[1][0].load(), 1.0f);
+    ASSERT_EQ (processor.stepValues (Axis::x)[1][3].load(), 1.0f);
 
     EXPECT_TRUE (undoKey());
     EXPECT_EQ (b.xSteps[0], 0.0f);
     EXPECT_EQ (b.xSteps[3], 0.0f);
     main().timerCallback(); // the restored steps reach the processor like any edit
-    EXPECT_EQ (processor.xStepValues[1][0].load(), 0.0f);
+    EXPECT_EQ (processor.stepValues (Axis::x)[1][0].load(), 0.0f);
 
     EXPECT_TRUE (redoKey());
     main().timerCallback();
-    EXPECT_EQ (processor.xStepValues[1][3].load(), 1.0f);
+    EXPECT_EQ (processor.stepValues (Axis::x)[1][3].load(), 1.0f);
 }
 
 TEST_F (UndoTest, SlotMoveUndoesAsOneStepWithViewModesAndSteps)
@@ -135,7 +135,7 @@ TEST_F (UndoTest, SlotMoveUndoesAsOneStepWithViewModesAndSteps)
     EXPECT_NEAR (value ("x_ctl_0"), 0.4f, 1e-6f);
     EXPECT_EQ (block (0).xSteps[5], 0.5f);
     EXPECT_EQ (block (0).viewMode, ViewMode::ySequence);
-    EXPECT_EQ (processor.viewModes[3], 0);
+    EXPECT_EQ (processor.viewModes()[3], 0);
     EXPECT_FALSE (main().history.canUndo());
 
     EXPECT_TRUE (redoKey());
@@ -166,9 +166,9 @@ TEST_F (UndoTest, DropsRandomizerRndAndKnobTurnsAreOneStepEach)
 
     // Everything is as it was, but for the knob's change outside a gesture.
     auto after = SoundState::of (processor);
-    const auto inIndex = (size_t) processor.parameters.getParameter ("Input_Amp")->getParameterIndex();
+    const auto inIndex = (size_t) processor.parameterState().getParameter ("Input_Amp")->getParameterIndex();
     EXPECT_NEAR (
-        processor.parameters.getParameter ("Input_Amp")->convertFrom0to1 (after.parameters[inIndex]), -12.0f, 0.01f);
+        processor.parameterState().getParameter ("Input_Amp")->convertFrom0to1 (after.parameters[inIndex]), -12.0f, 0.01f);
     after.parameters[inIndex] = before.parameters[inIndex];
     EXPECT_TRUE (after == before);
 }
@@ -182,7 +182,7 @@ TEST_F (UndoTest, PresetLoadsUndoToTheEditedStateAndName)
     setParameter (processor, "x_ctl_0", 0.2f);
     writePreset (processor, "A");
     setParameter (processor, "x_ctl_0", 0.8f);
-    processor.yStepValues[1][4] = 0.6f;
+    processor.setStepValue (Axis::y, 1, 4, 0.6f);
     writePreset (processor, "B");
     processor.loadPresetFile (processor.presetFileFor ("A"));
     m.timerCallback();
@@ -220,9 +220,9 @@ TEST_F (UndoTest, PresetLoadsUndoToTheEditedStateAndName)
         m.timerCallback();
         EXPECT_EQ (value ("x_ctl_0"), edited);
         EXPECT_EQ (block (1).ySteps[2], 0.3f);
-        EXPECT_EQ (processor.yStepValues[1][2].load(), 0.3f);
-        EXPECT_EQ (processor.yStepValues[1][4].load(), 0.0f);
-        EXPECT_EQ (processor.presetName.get(), "A");
+        EXPECT_EQ (processor.stepValues (Axis::y)[1][2].load(), 0.3f);
+        EXPECT_EQ (processor.stepValues (Axis::y)[1][4].load(), 0.0f);
+        EXPECT_EQ (processor.presetName(), "A");
         EXPECT_EQ (m.header.presetLabel.getText(), "A *");
 
         EXPECT_TRUE (redoKey());
@@ -279,13 +279,13 @@ TEST_F (UndoTest, BypassAndMidiLearnAreStepsInTheirPlace)
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 10), 0);
-    processor.ccMapper.processMidi (midi, processor.parameters);
+    processor.ccMapper().processMidi (midi, processor.parameterState());
     block (4).handleMenuChoice (2); // MAP LAST MOVED CC TO Y
     runPendingMessages();
-    ASSERT_EQ (processor.ccMapper.getMappedController ("y_ctl_4"), 74);
+    ASSERT_EQ (processor.ccMapper().getMappedController ("y_ctl_4"), 74);
 
     EXPECT_TRUE (undoKey());
-    EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_4"), -1);
+    EXPECT_EQ (processor.ccMapper().getMappedController ("y_ctl_4"), -1);
     EXPECT_EQ (value ("bypass_2"), 1.0f);
 
     EXPECT_TRUE (undoKey());
@@ -300,5 +300,5 @@ TEST_F (UndoTest, BypassAndMidiLearnAreStepsInTheirPlace)
     EXPECT_TRUE (redoKey());
     EXPECT_TRUE (redoKey());
     EXPECT_EQ (value ("bypass_2"), 1.0f);
-    EXPECT_EQ (processor.ccMapper.getMappedController ("y_ctl_4"), 74);
+    EXPECT_EQ (processor.ccMapper().getMappedController ("y_ctl_4"), 74);
 }

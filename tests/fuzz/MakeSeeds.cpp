@@ -37,8 +37,8 @@ void makeStateInteresting (Braidmix::BraidmixAudioProcessor& p)
     for (int slot = 0; slot < Braidmix::numSlots; ++slot)
         for (int step = 0; step < Braidmix::numStepsMax; ++step)
         {
-            p.xStepValues[(size_t) slot][(size_t) step].store ((float) ((step * 3 + slot) % 17) / 16.0f);
-            p.yStepValues[(size_t) slot][(size_t) step].store (step % 2 == 0 ? 1.0f : 0.125f);
+            p.setStepValue (Braidmix::Axis::x, (size_t) slot, (size_t) step, (float) ((step * 3 + slot) % 17) / 16.0f);
+            p.setStepValue (Braidmix::Axis::y, (size_t) slot, (size_t) step, step % 2 == 0 ? 1.0f : 0.125f);
         }
 
     juce::MidiBuffer midi;
@@ -46,11 +46,11 @@ void makeStateInteresting (Braidmix::BraidmixAudioProcessor& p)
     juce::AudioBuffer<float> buffer (2, blockSize);
     buffer.clear();
     p.processBlock (buffer, midi);
-    p.ccMapper.mapLastControllerTo (p.xControlIds[0]);
-    p.ccMapper.mapLastControllerTo (p.yControlIds[3]);
+    p.ccMapper().mapLastControllerTo (p.slotParameterIds (Braidmix::xControl)[0]);
+    p.ccMapper().mapLastControllerTo (p.slotParameterIds (Braidmix::yControl)[3]);
 
-    p.viewModes = { 0, 1, 2, 0, 1, 2 };
-    p.presetName.set ("Seed");
+    p.applyViewModes ({ 0, 1, 2, 0, 1, 2 });
+    p.setPresetName ("Seed");
 }
 
 /** Text nested `levels` deep: the opening piece that many times, then the closing piece. Readers
@@ -135,7 +135,7 @@ int main (int argc, char** argv)
         const auto folder = root.getChildFile ("midi_map");
         const auto mapFile = folder.getChildFile ("two-mappings.mpcc");
         folder.createDirectory();
-        if (! p.ccMapper.saveMapFile (mapFile))
+        if (! p.ccMapper().saveMapFile (mapFile))
             return 1;
         write (folder, "empty-map.mpcc", "<Braidmix_MIDI_MAP/>");
         write (folder, "odd-values.mpcc",

@@ -4,6 +4,27 @@
 
 #include <gtest/gtest.h>
 
+namespace Braidmix
+{
+/** What only the processor itself sets: the playing steps, which the audio thread publishes (editor
+    tests put a sequence at a step without running audio), a program change the audio thread defers
+    to the editor, the prepared sample rate, and the preferences file (a test takes it away). */
+struct ProcessorTestAccess
+{
+    static CurrentSteps& currentSteps (BraidmixAudioProcessor& p, Axis axis) noexcept
+    {
+        return ofAxis (axis, p.xCurrentStep, p.yCurrentStep);
+    }
+
+    /** The rate the processor prepares at again after a preset load. */
+    static double preparedSampleRate (const BraidmixAudioProcessor& p) noexcept { return p.currentSampleRate; }
+
+    static void deferProgramChange (BraidmixAudioProcessor& p, int program) noexcept { p.session.deferProgram (program); }
+
+    static void dropPreferences (BraidmixAudioProcessor& p) noexcept { p.propertiesFile.reset(); }
+};
+} // namespace Braidmix
+
 namespace braidmix_test
 {
 
@@ -27,7 +48,7 @@ public:
 /** Sets a parameter by ID in its own units, as an automation lane would. */
 inline void setParameter (Braidmix::BraidmixAudioProcessor& p, const juce::String& id, float value)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameterState().getParameter (id);
     ASSERT_NE (param, nullptr) << id;
     param->setValueNotifyingHost (param->convertTo0to1 (value));
 }

@@ -18,7 +18,7 @@ bool isStepped (const juce::NormalisableRange<float>& range)
 
 void applyOverride (BraidmixAudioProcessor& processor, const juce::String& id, const juce::String& text)
 {
-    auto* parameter = processor.parameters.getParameter (id);
+    auto* parameter = processor.parameterState().getParameter (id);
     if (parameter == nullptr)
         throw ToolError ("unknown parameter ID \"" + id + "\" (IDs run from x_ctl_0 to y_seq_direction_5, then Input_Amp, Output_Amp, Dry_Wet; --list-params lists them)");
 

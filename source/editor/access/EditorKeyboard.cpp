@@ -88,7 +88,7 @@ EditorKeyboard::EditorKeyboard (MainComponent& m, BraidmixAudioProcessor& p)
         control->addKeyListener (this);
     }
 
-    auto& parameters = processor.parameters;
+    auto& parameters = processor.parameterState();
     auto bindKnob = [&] (juce::Slider& knob, const juce::String& id) {
         if (auto* parameter = parameters.getParameter (id))
             knobParameters[&knob] = parameter;

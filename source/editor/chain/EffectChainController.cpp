@@ -12,7 +12,7 @@ namespace
 EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioProcessor& p)
     : view (v), processor (p)
 {
-    auto& parameters = processor.parameters;
+    auto& parameters = processor.parameterState();
 
     for (int n = 0; n < numSlots; ++n)
     {
@@ -20,8 +20,8 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
         auto& block = *view.blocks[slot];
         auto& meta = *view.metas[slot];
 
-        auto* xParameter = parameters.getParameter (processor.xControlIds[n]);
-        auto* yParameter = parameters.getParameter (processor.yControlIds[n]);
+        auto* xParameter = parameters.getParameter (processor.slotParameterIds (xControl)[n]);
+        auto* yParameter = parameters.getParameter (processor.slotParameterIds (yControl)[n]);
         jassert (xParameter != nullptr && yParameter != nullptr);
 
         xAttachments[slot] = std::make_unique<juce::ParameterAttachment> (*xParameter,
@@ -29,8 +29,8 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
         yAttachments[slot] = std::make_unique<juce::ParameterAttachment> (*yParameter,
                                                                           [&block] (float value) { block.setPadPosition (block.padX, juce::jlimit (0.0f, 1.0f, value)); });
 
-        typeValues[slot] = parameters.getRawParameterValue (processor.effectTypeIds[n]);
-        typeParameters[slot] = parameters.getParameter (processor.effectTypeIds[n]);
+        typeValues[slot] = parameters.getRawParameterValue (processor.slotParameterIds (effectType)[n]);
+        typeParameters[slot] = parameters.getParameter (processor.slotParameterIds (effectType)[n]);
 
         block.setListener (this, n);
 
@@ -38,7 +38,7 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
             showProcessorSteps (axis, block, slot);
 
         const juce::String toggleIds[] = {
-            processor.bypassIds[n], processor.xSequenceActiveIds[n], processor.ySequenceActiveIds[n]
+            processor.slotParameterIds (bypass)[n], processor.slotParameterIds (xSequenceActive)[n], processor.slotParameterIds (ySequenceActive)[n]
         };
         for (size_t k = 0; k < 3; ++k)
             toggleAttachments[slot][k] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
@@ -88,7 +88,7 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
             sequenceActiveValues[axis][slot] = parameters.getRawParameterValue (ids.sequenceActive[n]);
         }
 
-        block.viewMode = viewModeFromNumber (processor.viewModes[slot]);
+        block.viewMode = viewModeFromNumber (processor.viewModes()[slot]);
         // A map loaded from a file or the host state shows the next time the menu opens.
         block.beforeContextMenu = [this, n] { showMappedControllers (n); };
     }
@@ -155,7 +155,7 @@ void EffectChainController::padReset (int slot)
     // Both axes in one gesture, so the host and the undo history see one move.
     const auto index = (size_t) slot;
     auto defaultOf = [this] (const juce::String& id) {
-        const auto* parameter = processor.parameters.getParameter (id);
+        const auto* parameter = processor.parameterState().getParameter (id);
         return parameter->convertFrom0to1 (parameter->getDefaultValue());
     };
 
@@ -172,7 +172,7 @@ void EffectChainController::padReset (int slot)
 void EffectChainController::learnController (int slot, Axis learnedAxis, bool clear)
 {
     const auto& id = processor.parameterIds (learnedAxis).control[slot];
-    auto& mapper = processor.ccMapper;
+    auto& mapper = processor.ccMapper();
     auto& block = *view.blocks[(size_t) slot];
     const juce::String axis (axisLetter (learnedAxis));
 
@@ -200,7 +200,7 @@ void EffectChainController::learnController (int slot, Axis learnedAxis, bool cl
 void EffectChainController::startLearning (int slot, Axis axis)
 {
     cancelLearning();
-    learning = Learning { slot, axis, processor.ccMapper.getControllerMoves() };
+    learning = Learning { slot, axis, processor.ccMapper().getControllerMoves() };
     auto& block = *view.blocks[(size_t) slot];
     block.learning = axis;
     block.repaint();
@@ -221,7 +221,7 @@ void EffectChainController::finishLearning()
 {
     // The audio thread counts the controllers it sees; any move since the learn began, even of a
     // controller moved before, is the one to learn.
-    if (! learning.has_value() || processor.ccMapper.getControllerMoves() == learning->controllerMovesAtStart)
+    if (! learning.has_value() || processor.ccMapper().getControllerMoves() == learning->controllerMovesAtStart)
         return;
     const auto learned = *learning;
     cancelLearning();
@@ -238,9 +238,9 @@ juce::String EffectChainController::directionTooltip (int direction)
 
 void EffectChainController::showMappedControllers (int slot)
 {
-    auto& mapper = processor.ccMapper;
-    view.blocks[(size_t) slot]->mappedControllers = { mapper.getMappedController (processor.xControlIds[slot]),
-                                                      mapper.getMappedController (processor.yControlIds[slot]) };
+    auto& mapper = processor.ccMapper();
+    view.blocks[(size_t) slot]->mappedControllers = { mapper.getMappedController (processor.slotParameterIds (xControl)[slot]),
+                                                      mapper.getMappedController (processor.slotParameterIds (yControl)[slot]) };
 }
 
 void EffectChainController::setSteps (int slot, Axis axis, const std::array<float, numStepsMax>& values)
@@ -260,7 +260,7 @@ void EffectChainController::setViewMode (int slot, ViewMode mode)
     if (block.viewMode != mode)
         block.repaint();
     block.viewMode = mode;
-    processor.viewModes[(size_t) slot] = (int) mode;
+    processor.applyViewMode ((size_t) slot, (int) mode);
 }
 
 void EffectChainController::randomiseSteps (Axis axis, int slot)
@@ -282,10 +282,9 @@ void EffectChainController::showProcessorSteps (Axis axis, EffectBlockComponent&
 
 void EffectChainController::writeEditedSteps (Axis axis, const EffectBlockComponent& block, size_t slot)
 {
-    auto& row = processor.stepValues (axis)[slot];
     const auto& edited = block.steps (axis);
     for (size_t step = 0; step < edited.size(); ++step)
-        row[step].store (edited[step]);
+        processor.setStepValue (axis, slot, step, edited[step]);
 }
 
 //==============================================================================
@@ -305,7 +304,7 @@ std::array<juce::RangedAudioParameter*, 6> EffectChainController::sequenceParame
     {
         const auto ids = processor.parameterIds (axis);
         for (const auto* id : { &ids.sequenceDivisions, &ids.sequenceSteps, &ids.sequenceDirection })
-            *next++ = processor.parameters.getParameter ((*id)[slot]);
+            *next++ = processor.parameterState().getParameter ((*id)[slot]);
     }
     return result;
 }
@@ -405,7 +404,7 @@ void EffectChainController::moveSlot (int from, int to)
     applySnapshot (to, moved);
 
     for (size_t slot = 0; slot < (size_t) numSlots; ++slot)
-        processor.viewModes[slot] = (int) view.blocks[slot]->viewMode;
+        processor.applyViewMode (slot, (int) view.blocks[slot]->viewMode);
 }
 
 //==============================================================================
@@ -437,8 +436,8 @@ void EffectChainController::update()
 {
     finishLearning();
 
-    const auto sequenceDataChanged = processor.sequenceDataChanged.exchange (false);
-    const auto viewModesChanged = processor.viewModesChanged.exchange (false);
+    const auto sequenceDataChanged = processor.takeSequenceDataChanged();
+    const auto viewModesChanged = processor.takeViewModesChanged();
 
     for (int i = 0; i < numSlots; ++i)
     {
@@ -451,7 +450,7 @@ void EffectChainController::update()
         const auto metaAccentBefore = meta.accentColour;
 
         if (viewModesChanged)
-            block.viewMode = viewModeFromNumber (processor.viewModes[slot]);
+            block.viewMode = viewModeFromNumber (processor.viewModes()[slot]);
 
         if ((int) block.viewMode != meta.shownMode)
         {
@@ -509,7 +508,7 @@ void EffectChainController::update()
         {
             auto& controls = block.controls (*shown);
             block.length (*shown) = controls.valueLabels[1].getText().getIntValue();
-            if (auto* direction = processor.parameters.getParameter (processor.parameterIds (*shown).sequenceDirection[i]))
+            if (auto* direction = processor.parameterState().getParameter (processor.parameterIds (*shown).sequenceDirection[i]))
             {
                 // The text names the direction, so the tooltip changes with it.
                 if (const auto text = direction->getText (direction->getValue(), 512);

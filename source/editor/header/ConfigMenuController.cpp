@@ -72,8 +72,8 @@ void ConfigMenuController::menuItemChosen (int result)
             processor.presetFolder().revealToUser();
             break;
         case showPreferencesItem:
-            if (processor.propertiesFile != nullptr)
-                processor.propertiesFile->getFile().revealToUser();
+            if (processor.preferences() != nullptr)
+                processor.preferences()->getFile().revealToUser();
             break;
         default:
             break;
@@ -87,7 +87,7 @@ bool ConfigMenuController::loadMidiMapFrom (const juce::File& file)
 
     // The learned controllers of X and Y are part of what undo restores.
     bool loaded = false;
-    const std::function<void()> load = [&] { loaded = processor.ccMapper.loadMapFile (file); };
+    const std::function<void()> load = [&] { loaded = processor.ccMapper().loadMapFile (file); };
     if (runAsOneEdit != nullptr)
         runAsOneEdit (load);
     else
@@ -100,7 +100,7 @@ bool ConfigMenuController::saveMidiMapTo (const juce::File& file)
     if (file == juce::File())
         return false;
 
-    return processor.ccMapper.saveMapFile (file);
+    return processor.ccMapper().saveMapFile (file);
 }
 
 void ConfigMenuController::launchLoadDialog()

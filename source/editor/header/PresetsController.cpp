@@ -31,7 +31,7 @@ void PresetsController::refreshPresetList()
 
 int PresetsController::findCurrentPreset() const
 {
-    return PresetLibrary::indexOf (presetNames, processor.presetName.get());
+    return PresetLibrary::indexOf (presetNames, processor.presetName());
 }
 
 void PresetsController::loadEntry (int index)
@@ -191,7 +191,7 @@ void PresetsController::showSaveDialog()
 {
     overwriteDialog.reset();
     saveDialog = makeDialog ("SAVE PRESET", "Name of the preset:");
-    saveDialog->addTextEditor (nameFieldId, processor.presetName.get());
+    saveDialog->addTextEditor (nameFieldId, processor.presetName());
     saveDialog->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     saveDialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     styleDialogControls (*saveDialog);

@@ -4,12 +4,12 @@ namespace Braidmix
 {
 
 RandomizerController::RandomizerController (BraidmixAudioProcessor& p, EffectChainController& chain, RandomizerView& v)
-    : processor (p), chainController (chain), view (v), ccMapper (p.ccMapper)
+    : processor (p), chainController (chain), view (v), ccMapper (p.ccMapper())
 {
     random.setSeedRandomly();
     colouredTypes.fill (-100); // no type: every button is coloured at the first update
 
-    auto& parameters = processor.parameters;
+    auto& parameters = processor.parameterState();
     for (int slot = 0; slot < numSlots; ++slot)
     {
         auto add = [&] (int group, const juce::StringArray& ids) {
@@ -19,7 +19,7 @@ RandomizerController::RandomizerController (BraidmixAudioProcessor& p, EffectCha
 
         for (const auto axis : bothAxes)
             add (xyGroup, processor.parameterIds (axis).control);
-        add (fxGroup, processor.effectTypeIds);
+        add (fxGroup, processor.slotParameterIds (effectType));
         for (const auto axis : bothAxes)
         {
             const auto ids = processor.parameterIds (axis);
@@ -27,8 +27,8 @@ RandomizerController::RandomizerController (BraidmixAudioProcessor& p, EffectCha
                 add (sequenceGroup, *sequenceIds);
         }
 
-        effectTypeValues[(size_t) slot] = parameters.getRawParameterValue (processor.effectTypeIds[slot]);
-        bypassValues[(size_t) slot] = parameters.getRawParameterValue (processor.bypassIds[slot]);
+        effectTypeValues[(size_t) slot] = parameters.getRawParameterValue (processor.slotParameterIds (effectType)[slot]);
+        bypassValues[(size_t) slot] = parameters.getRawParameterValue (processor.slotParameterIds (bypass)[slot]);
         slotLocks.reset ((size_t) slot);
         view.slotButtons[(size_t) slot].addListener (this);
     }
@@ -120,15 +120,17 @@ void RandomizerController::loadSlotLocks()
 {
     for (size_t n = 0; n < (size_t) numSlots; ++n)
     {
-        slotLocks[n] = processor.randomizerSlotLocks[n];
+        slotLocks[n] = processor.randomizerSlotLocks()[n];
         view.slotButtons[n].setToggleState (! slotLocks[n], juce::dontSendNotification);
     }
 }
 
 void RandomizerController::storeSlotLocks()
 {
+    std::array<bool, numSlots> locks {};
     for (size_t n = 0; n < (size_t) numSlots; ++n)
-        processor.randomizerSlotLocks[n] = slotLocks[n];
+        locks[n] = slotLocks[n];
+    processor.setRandomizerSlotLocks (locks);
 }
 
 void RandomizerController::updateSlotColours()

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "effects/dsp/DcBlocker.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+
+namespace Braidmix
+{
+
+/** One gain stage of the frame around the chain: live parameter, linear 60 ms ramp, ramp buffer. */
+struct RampStage
+{
+    const std::atomic<float>* value = nullptr;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> smoother;
+    juce::AudioBuffer<float> ramp;
+
+    void fill (float target, int n, bool clampToUnit) noexcept;
+};
+
+/**
+    The frame around the chain: the input gain with the dry signal taken before it, and after the
+    chain the DC blocker, the output gain and the equal-power dry/wet mix. The three gains glide
+    over 60 ms to their parameters' values. Holds two channels, as the processor's layout does.
+*/
+class OutputStage
+{
+public:
+    /** The live values of "Input_Amp", "Output_Amp" and "Dry_Wet", and the host's modulation of
+        the mix (all outlive the stage). */
+    OutputStage (const std::atomic<float>* inputGainDb, const std::atomic<float>* outputGainDb,
+                 const std::atomic<float>* dryWetPercent, const std::atomic<float>* dryWetModulation);
+
+    /** Sizes the buffers for blocks of up to capacity samples and jumps every gain to its target. */
+    void prepare (double sampleRate, int capacity);
+    /** Stops the glides and forgets the DC blockers' signal without allocating. */
+    void reset() noexcept;
+    /** The three gains at their parameters' values now, instead of gliding there. */
+    void settle() noexcept;
+
+    /** Copies the first numChannels channels as the dry signal, then applies the input gain. */
+    void takeDryAndApplyInputGain (juce::AudioBuffer<float>& buffer, int numChannels, int n) noexcept;
+    /** The chain's output through the DC blocker and the output gain, mixed with the dry signal. */
+    void mixOutput (juce::AudioBuffer<float>& buffer, int numChannels, int n) noexcept;
+
+    /** How long the DC blocker rings on after the chain falls silent. */
+    static double tailSeconds (double sampleRate) noexcept { return dsp::DcBlocker::tailSeconds (sampleRate); }
+
+private:
+    RampStage inputStage, outputStage, mixStage;
+    const std::atomic<float>* mixModulation;
+    juce::AudioBuffer<float> dryBuffer;
+    std::array<dsp::DcBlocker, 2> dcBlockers;
+};
+
+} // namespace Braidmix
