@@ -1,8 +1,10 @@
 #pragma once
 
-// The part of the CLAP 1.x plug-in ABI that Braidmix uses, declared for this project from the
-// format's published description: structure layouts, identifier strings, constants. Every function
-// pointer uses the C calling convention; strings are UTF-8; all structures are plain C layouts.
+// The part of the CLAP 1.x plug-in ABI that Braidmix uses, declared for this project under the
+// identifiers of the format's published C headers, so each declaration can be read side by side
+// with them. Structure layouts, field order, identifier strings and constant values are the
+// interface: hosts compiled against the published headers read these bytes. Every function
+// pointer uses the C calling convention; strings are UTF-8.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,554 +15,556 @@
 #define BRAIDMIX_CLAP_EXPORT extern "C" __attribute__ ((visibility ("default")))
 #endif
 
-namespace clap
-{
-
 //==============================================================================
 // Versions, identifiers, sizes
 
-struct Version
+typedef struct clap_version
 {
-    uint32_t major, minor, revision;
+    uint32_t major;
+    uint32_t minor;
+    uint32_t revision;
+} clap_version_t;
+
+// The ABI revision this plug-in follows; hosts accept any 1.x plug-in.
+inline constexpr uint32_t CLAP_VERSION_MAJOR = 1;
+inline constexpr uint32_t CLAP_VERSION_MINOR = 1;
+inline constexpr uint32_t CLAP_VERSION_REVISION = 10;
+inline constexpr clap_version_t CLAP_VERSION { CLAP_VERSION_MAJOR, CLAP_VERSION_MINOR, CLAP_VERSION_REVISION };
+
+typedef uint32_t clap_id;
+inline constexpr clap_id CLAP_INVALID_ID = UINT32_MAX;
+
+// Fixed text fields (names) and path fields (parameter modules), terminator included.
+enum
+{
+    CLAP_NAME_SIZE = 256,
+    CLAP_PATH_SIZE = 1024,
 };
 
-/** The ABI revision this binding follows; hosts accept any 1.x plug-in. */
-inline constexpr Version abiVersion { 1, 1, 10 };
+inline constexpr char CLAP_PLUGIN_FACTORY_ID[] = "clap.plugin-factory";
 
-using Id = uint32_t;
-inline constexpr Id invalidId = UINT32_MAX;
+inline constexpr char CLAP_EXT_AUDIO_PORTS[] = "clap.audio-ports";
+inline constexpr char CLAP_EXT_NOTE_PORTS[] = "clap.note-ports";
+inline constexpr char CLAP_EXT_PARAMS[] = "clap.params";
+inline constexpr char CLAP_EXT_STATE[] = "clap.state";
+inline constexpr char CLAP_EXT_LATENCY[] = "clap.latency";
+inline constexpr char CLAP_EXT_TAIL[] = "clap.tail";
+inline constexpr char CLAP_EXT_GUI[] = "clap.gui";
+inline constexpr char CLAP_EXT_TIMER_SUPPORT[] = "clap.timer-support";
+inline constexpr char CLAP_EXT_POSIX_FD_SUPPORT[] = "clap.posix-fd-support";
+inline constexpr char CLAP_EXT_THREAD_CHECK[] = "clap.thread-check";
 
-/** Fixed text fields (names) and path fields (parameter modules) are this long, terminator included. */
-inline constexpr size_t nameSize = 256;
-inline constexpr size_t pathSize = 1024;
+inline constexpr char CLAP_PLUGIN_FEATURE_AUDIO_EFFECT[] = "audio-effect";
+inline constexpr char CLAP_PLUGIN_FEATURE_STEREO[] = "stereo";
 
-inline constexpr const char* pluginFactoryId = "clap.plugin-factory";
-
-namespace extension
-{
-    inline constexpr const char* audioPorts = "clap.audio-ports";
-    inline constexpr const char* notePorts = "clap.note-ports";
-    inline constexpr const char* params = "clap.params";
-    inline constexpr const char* state = "clap.state";
-    inline constexpr const char* latency = "clap.latency";
-    inline constexpr const char* tail = "clap.tail";
-    inline constexpr const char* gui = "clap.gui";
-    inline constexpr const char* timerSupport = "clap.timer-support";
-    inline constexpr const char* posixFdSupport = "clap.posix-fd-support";
-    inline constexpr const char* threadCheck = "clap.thread-check";
-} // namespace extension
-
-namespace feature
-{
-    inline constexpr const char* audioEffect = "audio-effect";
-    inline constexpr const char* stereo = "stereo";
-} // namespace feature
-
-inline constexpr const char* portTypeStereo = "stereo";
-
-//==============================================================================
-// Host and plug-in
-
-struct Host
-{
-    Version clapVersion;
-    void* hostData;
-    const char* name;
-    const char* vendor;
-    const char* url;
-    const char* version;
-    const void* (*getExtension) (const Host*, const char* extensionId);
-    void (*requestRestart) (const Host*);
-    void (*requestProcess) (const Host*);
-    void (*requestCallback) (const Host*);
-};
-
-struct PluginDescriptor
-{
-    Version clapVersion;
-    const char* id;
-    const char* name;
-    const char* vendor;
-    const char* url;
-    const char* manualUrl;
-    const char* supportUrl;
-    const char* version;
-    const char* description;
-    const char* const* features; // ends with a null pointer
-};
-
-struct Process;
-
-enum ProcessStatus : int32_t
-{
-    processError = 0,
-    processContinue = 1,
-    processContinueIfNotQuiet = 2,
-    processTail = 3,
-    processSleep = 4
-};
-
-struct Plugin
-{
-    const PluginDescriptor* desc;
-    void* pluginData;
-    bool (*init) (const Plugin*);
-    void (*destroy) (const Plugin*);
-    bool (*activate) (const Plugin*, double sampleRate, uint32_t minFrames, uint32_t maxFrames);
-    void (*deactivate) (const Plugin*);
-    bool (*startProcessing) (const Plugin*);
-    void (*stopProcessing) (const Plugin*);
-    void (*reset) (const Plugin*);
-    int32_t (*process) (const Plugin*, const Process*);
-    const void* (*getExtension) (const Plugin*, const char* id);
-    void (*onMainThread) (const Plugin*);
-};
-
-struct PluginFactory
-{
-    uint32_t (*getPluginCount) (const PluginFactory*);
-    const PluginDescriptor* (*getPluginDescriptor) (const PluginFactory*, uint32_t index);
-    const Plugin* (*createPlugin) (const PluginFactory*, const Host*, const char* pluginId);
-};
-
-/** What the exported symbol `clap_entry` holds. */
-struct PluginEntry
-{
-    Version clapVersion;
-    bool (*init) (const char* pluginPath);
-    void (*deinit)();
-    const void* (*getFactory) (const char* factoryId);
-};
+inline constexpr char CLAP_PORT_STEREO[] = "stereo";
 
 //==============================================================================
 // Events
 
-inline constexpr uint16_t coreEventSpace = 0;
+inline constexpr uint16_t CLAP_CORE_EVENT_SPACE_ID = 0;
 
-enum EventType : uint16_t
-{
-    eventNoteOn = 0,
-    eventNoteOff = 1,
-    eventNoteChoke = 2,
-    eventNoteEnd = 3,
-    eventNoteExpression = 4,
-    eventParamValue = 5,
-    eventParamMod = 6,
-    eventParamGestureBegin = 7,
-    eventParamGestureEnd = 8,
-    eventTransport = 9,
-    eventMidi = 10,
-    eventMidiSysex = 11,
-    eventMidi2 = 12
-};
+// Beat and second positions are fixed point with 31 fractional bits.
+typedef int64_t clap_beattime;
+typedef int64_t clap_sectime;
+inline constexpr int64_t CLAP_BEATTIME_FACTOR = int64_t { 1 } << 31;
+inline constexpr int64_t CLAP_SECTIME_FACTOR = int64_t { 1 } << 31;
 
-enum EventFlags : uint32_t
-{
-    eventIsLive = 1u << 0,
-    eventDontRecord = 1u << 1
-};
-
-struct EventHeader
+typedef struct clap_event_header
 {
     uint32_t size; // of the whole event, header included
     uint32_t time; // sample offset within the block
-    uint16_t spaceId;
+    uint16_t space_id;
     uint16_t type;
     uint32_t flags;
+} clap_event_header_t;
+
+enum clap_event_flags
+{
+    CLAP_EVENT_IS_LIVE = 1 << 0,
+    CLAP_EVENT_DONT_RECORD = 1 << 1,
 };
 
-/** A parameter's new value (plain units); the note fields are -1 for a parameter of the whole plug-in. */
-struct EventParamValue
+enum
 {
-    EventHeader header;
-    Id paramId;
+    CLAP_EVENT_NOTE_ON = 0,
+    CLAP_EVENT_NOTE_OFF = 1,
+    CLAP_EVENT_NOTE_CHOKE = 2,
+    CLAP_EVENT_NOTE_END = 3,
+    CLAP_EVENT_NOTE_EXPRESSION = 4,
+    CLAP_EVENT_PARAM_VALUE = 5,
+    CLAP_EVENT_PARAM_MOD = 6,
+    CLAP_EVENT_PARAM_GESTURE_BEGIN = 7,
+    CLAP_EVENT_PARAM_GESTURE_END = 8,
+    CLAP_EVENT_TRANSPORT = 9,
+    CLAP_EVENT_MIDI = 10,
+    CLAP_EVENT_MIDI_SYSEX = 11,
+    CLAP_EVENT_MIDI2 = 12,
+};
+
+// A parameter's new value (plain units); the note fields are -1 for a parameter of the whole plug-in.
+typedef struct clap_event_param_value
+{
+    clap_event_header_t header;
+    clap_id param_id;
     void* cookie;
-    int32_t noteId;
-    int16_t portIndex;
+    int32_t note_id;
+    int16_t port_index;
     int16_t channel;
     int16_t key;
     double value;
-};
+} clap_event_param_value_t;
 
-/** A modulation amount (plain units) added to the parameter's value until the host sends 0. */
-struct EventParamMod
+// A modulation amount (plain units) added to the parameter's value until the host sends 0.
+typedef struct clap_event_param_mod
 {
-    EventHeader header;
-    Id paramId;
+    clap_event_header_t header;
+    clap_id param_id;
     void* cookie;
-    int32_t noteId;
-    int16_t portIndex;
+    int32_t note_id;
+    int16_t port_index;
     int16_t channel;
     int16_t key;
     double amount;
+} clap_event_param_mod_t;
+
+typedef struct clap_event_param_gesture
+{
+    clap_event_header_t header;
+    clap_id param_id;
+} clap_event_param_gesture_t;
+
+enum clap_transport_flags
+{
+    CLAP_TRANSPORT_HAS_TEMPO = 1 << 0,
+    CLAP_TRANSPORT_HAS_BEATS_TIMELINE = 1 << 1,
+    CLAP_TRANSPORT_HAS_SECONDS_TIMELINE = 1 << 2,
+    CLAP_TRANSPORT_HAS_TIME_SIGNATURE = 1 << 3,
+    CLAP_TRANSPORT_IS_PLAYING = 1 << 4,
+    CLAP_TRANSPORT_IS_RECORDING = 1 << 5,
+    CLAP_TRANSPORT_IS_LOOP_ACTIVE = 1 << 6,
+    CLAP_TRANSPORT_IS_WITHIN_PRE_ROLL = 1 << 7,
 };
 
-struct EventParamGesture
+typedef struct clap_event_transport
 {
-    EventHeader header;
-    Id paramId;
-};
-
-enum TransportFlags : uint32_t
-{
-    transportHasTempo = 1u << 0,
-    transportHasBeatsTimeline = 1u << 1,
-    transportHasSecondsTimeline = 1u << 2,
-    transportHasTimeSignature = 1u << 3,
-    transportIsPlaying = 1u << 4,
-    transportIsRecording = 1u << 5,
-    transportIsLoopActive = 1u << 6,
-    transportIsWithinPreRoll = 1u << 7
-};
-
-/** Beat and second positions are fixed point with 31 fractional bits. */
-using BeatTime = int64_t;
-using SecTime = int64_t;
-inline constexpr double beatTimeFactor = (double) (int64_t { 1 } << 31);
-inline constexpr double secTimeFactor = (double) (int64_t { 1 } << 31);
-
-struct EventTransport
-{
-    EventHeader header;
-    uint32_t flags;
-    BeatTime songPosBeats;
-    SecTime songPosSeconds;
+    clap_event_header_t header;
+    uint32_t flags; // clap_transport_flags
+    clap_beattime song_pos_beats;
+    clap_sectime song_pos_seconds;
     double tempo; // beats per minute
-    double tempoInc; // change of tempo per sample
-    BeatTime loopStartBeats;
-    BeatTime loopEndBeats;
-    SecTime loopStartSeconds;
-    SecTime loopEndSeconds;
-    BeatTime barStart;
-    int32_t barNumber;
-    uint16_t timeSigNumerator;
-    uint16_t timeSigDenominator;
-};
+    double tempo_inc; // change of tempo per sample
+    clap_beattime loop_start_beats;
+    clap_beattime loop_end_beats;
+    clap_sectime loop_start_seconds;
+    clap_sectime loop_end_seconds;
+    clap_beattime bar_start;
+    int32_t bar_number;
+    uint16_t tsig_num;
+    uint16_t tsig_denom;
+} clap_event_transport_t;
 
-struct EventMidi
+typedef struct clap_event_midi
 {
-    EventHeader header;
-    uint16_t portIndex;
+    clap_event_header_t header;
+    uint16_t port_index;
     uint8_t data[3];
-};
+} clap_event_midi_t;
 
-struct InputEvents
+typedef struct clap_input_events
 {
     void* ctx;
-    uint32_t (*size) (const InputEvents*);
-    const EventHeader* (*get) (const InputEvents*, uint32_t index);
-};
+    uint32_t (*size) (const struct clap_input_events* list);
+    const clap_event_header_t* (*get) (const struct clap_input_events* list, uint32_t index);
+} clap_input_events_t;
 
-struct OutputEvents
+typedef struct clap_output_events
 {
     void* ctx;
-    bool (*tryPush) (const OutputEvents*, const EventHeader*);
-};
+    bool (*try_push) (const struct clap_output_events* list, const clap_event_header_t* event);
+} clap_output_events_t;
 
 //==============================================================================
 // Processing
 
-struct AudioBuffer
+typedef struct clap_audio_buffer
 {
     float** data32;
     double** data64;
-    uint32_t channelCount;
+    uint32_t channel_count;
     uint32_t latency;
-    uint64_t constantMask;
-};
+    uint64_t constant_mask;
+} clap_audio_buffer_t;
 
-struct Process
+enum
 {
-    int64_t steadyTime; // running sample counter, -1 if the host has none
-    uint32_t framesCount;
-    const EventTransport* transport; // may be null (free-running host)
-    const AudioBuffer* audioInputs;
-    AudioBuffer* audioOutputs;
-    uint32_t audioInputsCount;
-    uint32_t audioOutputsCount;
-    const InputEvents* inEvents;
-    const OutputEvents* outEvents;
+    CLAP_PROCESS_ERROR = 0,
+    CLAP_PROCESS_CONTINUE = 1,
+    CLAP_PROCESS_CONTINUE_IF_NOT_QUIET = 2,
+    CLAP_PROCESS_TAIL = 3,
+    CLAP_PROCESS_SLEEP = 4,
 };
+typedef int32_t clap_process_status;
+
+typedef struct clap_process
+{
+    int64_t steady_time; // running sample counter, -1 if the host has none
+    uint32_t frames_count;
+    const clap_event_transport_t* transport; // may be null (free-running host)
+    const clap_audio_buffer_t* audio_inputs;
+    clap_audio_buffer_t* audio_outputs;
+    uint32_t audio_inputs_count;
+    uint32_t audio_outputs_count;
+    const clap_input_events_t* in_events;
+    const clap_output_events_t* out_events;
+} clap_process_t;
+
+//==============================================================================
+// Host, plug-in, factory, entry
+
+typedef struct clap_host
+{
+    clap_version_t clap_version;
+    void* host_data;
+    const char* name;
+    const char* vendor;
+    const char* url;
+    const char* version;
+    const void* (*get_extension) (const struct clap_host* host, const char* extension_id);
+    void (*request_restart) (const struct clap_host* host);
+    void (*request_process) (const struct clap_host* host);
+    void (*request_callback) (const struct clap_host* host);
+} clap_host_t;
+
+typedef struct clap_plugin_descriptor
+{
+    clap_version_t clap_version;
+    const char* id;
+    const char* name;
+    const char* vendor;
+    const char* url;
+    const char* manual_url;
+    const char* support_url;
+    const char* version;
+    const char* description;
+    const char* const* features; // ends with a null pointer
+} clap_plugin_descriptor_t;
+
+typedef struct clap_plugin
+{
+    const clap_plugin_descriptor_t* desc;
+    void* plugin_data;
+    bool (*init) (const struct clap_plugin* plugin);
+    void (*destroy) (const struct clap_plugin* plugin);
+    bool (*activate) (const struct clap_plugin* plugin, double sample_rate, uint32_t min_frames_count,
+                      uint32_t max_frames_count);
+    void (*deactivate) (const struct clap_plugin* plugin);
+    bool (*start_processing) (const struct clap_plugin* plugin);
+    void (*stop_processing) (const struct clap_plugin* plugin);
+    void (*reset) (const struct clap_plugin* plugin);
+    clap_process_status (*process) (const struct clap_plugin* plugin, const clap_process_t* process);
+    const void* (*get_extension) (const struct clap_plugin* plugin, const char* id);
+    void (*on_main_thread) (const struct clap_plugin* plugin);
+} clap_plugin_t;
+
+typedef struct clap_plugin_factory
+{
+    uint32_t (*get_plugin_count) (const struct clap_plugin_factory* factory);
+    const clap_plugin_descriptor_t* (*get_plugin_descriptor) (const struct clap_plugin_factory* factory,
+                                                              uint32_t index);
+    const clap_plugin_t* (*create_plugin) (const struct clap_plugin_factory* factory, const clap_host_t* host,
+                                           const char* plugin_id);
+} clap_plugin_factory_t;
+
+// What the exported symbol `clap_entry` holds.
+typedef struct clap_plugin_entry
+{
+    clap_version_t clap_version;
+    bool (*init) (const char* plugin_path);
+    void (*deinit) (void);
+    const void* (*get_factory) (const char* factory_id);
+} clap_plugin_entry_t;
 
 //==============================================================================
 // Extensions: audio and note ports
 
-enum AudioPortFlags : uint32_t
+enum
 {
-    audioPortIsMain = 1u << 0
+    CLAP_AUDIO_PORT_IS_MAIN = 1 << 0,
 };
 
-struct AudioPortInfo
+typedef struct clap_audio_port_info
 {
-    Id id;
-    char name[nameSize];
+    clap_id id;
+    char name[CLAP_NAME_SIZE];
     uint32_t flags;
-    uint32_t channelCount;
-    const char* portType;
-    Id inPlacePair;
+    uint32_t channel_count;
+    const char* port_type;
+    clap_id in_place_pair;
+} clap_audio_port_info_t;
+
+typedef struct clap_plugin_audio_ports
+{
+    uint32_t (*count) (const clap_plugin_t* plugin, bool is_input);
+    bool (*get) (const clap_plugin_t* plugin, uint32_t index, bool is_input, clap_audio_port_info_t* info);
+} clap_plugin_audio_ports_t;
+
+enum clap_note_dialect
+{
+    CLAP_NOTE_DIALECT_CLAP = 1 << 0,
+    CLAP_NOTE_DIALECT_MIDI = 1 << 1,
+    CLAP_NOTE_DIALECT_MIDI_MPE = 1 << 2,
+    CLAP_NOTE_DIALECT_MIDI2 = 1 << 3,
 };
 
-struct PluginAudioPorts
+typedef struct clap_note_port_info
 {
-    uint32_t (*count) (const Plugin*, bool isInput);
-    bool (*get) (const Plugin*, uint32_t index, bool isInput, AudioPortInfo* info);
-};
+    clap_id id;
+    uint32_t supported_dialects; // clap_note_dialect bits
+    uint32_t preferred_dialect;
+    char name[CLAP_NAME_SIZE];
+} clap_note_port_info_t;
 
-enum NoteDialect : uint32_t
+typedef struct clap_plugin_note_ports
 {
-    noteDialectClap = 1u << 0,
-    noteDialectMidi = 1u << 1,
-    noteDialectMidiMpe = 1u << 2,
-    noteDialectMidi2 = 1u << 3
-};
-
-struct NotePortInfo
-{
-    Id id;
-    uint32_t supportedDialects;
-    uint32_t preferredDialect;
-    char name[nameSize];
-};
-
-struct PluginNotePorts
-{
-    uint32_t (*count) (const Plugin*, bool isInput);
-    bool (*get) (const Plugin*, uint32_t index, bool isInput, NotePortInfo* info);
-};
+    uint32_t (*count) (const clap_plugin_t* plugin, bool is_input);
+    bool (*get) (const clap_plugin_t* plugin, uint32_t index, bool is_input, clap_note_port_info_t* info);
+} clap_plugin_note_ports_t;
 
 //==============================================================================
 // Extension: parameters
 
-enum ParamInfoFlags : uint32_t
+enum
 {
-    paramIsStepped = 1u << 0,
-    paramIsPeriodic = 1u << 1,
-    paramIsHidden = 1u << 2,
-    paramIsReadonly = 1u << 3,
-    paramIsBypass = 1u << 4,
-    paramIsAutomatable = 1u << 5,
-    paramIsAutomatablePerNoteId = 1u << 6,
-    paramIsAutomatablePerKey = 1u << 7,
-    paramIsAutomatablePerChannel = 1u << 8,
-    paramIsAutomatablePerPort = 1u << 9,
-    paramIsModulatable = 1u << 10,
-    paramIsModulatablePerNoteId = 1u << 11,
-    paramIsModulatablePerKey = 1u << 12,
-    paramIsModulatablePerChannel = 1u << 13,
-    paramIsModulatablePerPort = 1u << 14,
-    paramRequiresProcess = 1u << 15
+    CLAP_PARAM_IS_STEPPED = 1 << 0,
+    CLAP_PARAM_IS_PERIODIC = 1 << 1,
+    CLAP_PARAM_IS_HIDDEN = 1 << 2,
+    CLAP_PARAM_IS_READONLY = 1 << 3,
+    CLAP_PARAM_IS_BYPASS = 1 << 4,
+    CLAP_PARAM_IS_AUTOMATABLE = 1 << 5,
+    CLAP_PARAM_IS_AUTOMATABLE_PER_NOTE_ID = 1 << 6,
+    CLAP_PARAM_IS_AUTOMATABLE_PER_KEY = 1 << 7,
+    CLAP_PARAM_IS_AUTOMATABLE_PER_CHANNEL = 1 << 8,
+    CLAP_PARAM_IS_AUTOMATABLE_PER_PORT = 1 << 9,
+    CLAP_PARAM_IS_MODULATABLE = 1 << 10,
+    CLAP_PARAM_IS_MODULATABLE_PER_NOTE_ID = 1 << 11,
+    CLAP_PARAM_IS_MODULATABLE_PER_KEY = 1 << 12,
+    CLAP_PARAM_IS_MODULATABLE_PER_CHANNEL = 1 << 13,
+    CLAP_PARAM_IS_MODULATABLE_PER_PORT = 1 << 14,
+    CLAP_PARAM_REQUIRES_PROCESS = 1 << 15,
 };
+typedef uint32_t clap_param_info_flags;
 
-struct ParamInfo
+typedef struct clap_param_info
 {
-    Id id;
-    uint32_t flags;
+    clap_id id;
+    clap_param_info_flags flags;
     void* cookie;
-    char name[nameSize];
-    char module[pathSize];
-    double minValue;
-    double maxValue;
-    double defaultValue;
-};
+    char name[CLAP_NAME_SIZE];
+    char module[CLAP_PATH_SIZE];
+    double min_value;
+    double max_value;
+    double default_value;
+} clap_param_info_t;
 
-struct PluginParams
+typedef struct clap_plugin_params
 {
-    uint32_t (*count) (const Plugin*);
-    bool (*getInfo) (const Plugin*, uint32_t index, ParamInfo* info);
-    bool (*getValue) (const Plugin*, Id paramId, double* value);
-    bool (*valueToText) (const Plugin*, Id paramId, double value, char* buffer, uint32_t capacity);
-    bool (*textToValue) (const Plugin*, Id paramId, const char* text, double* value);
-    void (*flush) (const Plugin*, const InputEvents* in, const OutputEvents* out);
-};
+    uint32_t (*count) (const clap_plugin_t* plugin);
+    bool (*get_info) (const clap_plugin_t* plugin, uint32_t param_index, clap_param_info_t* param_info);
+    bool (*get_value) (const clap_plugin_t* plugin, clap_id param_id, double* out_value);
+    bool (*value_to_text) (const clap_plugin_t* plugin, clap_id param_id, double value, char* out_buffer,
+                           uint32_t out_buffer_capacity);
+    bool (*text_to_value) (const clap_plugin_t* plugin, clap_id param_id, const char* param_value_text,
+                           double* out_value);
+    void (*flush) (const clap_plugin_t* plugin, const clap_input_events_t* in, const clap_output_events_t* out);
+} clap_plugin_params_t;
 
-enum ParamRescanFlags : uint32_t
+enum
 {
-    paramRescanValues = 1u << 0,
-    paramRescanText = 1u << 1,
-    paramRescanInfo = 1u << 2,
-    paramRescanAll = 1u << 3
+    CLAP_PARAM_RESCAN_VALUES = 1 << 0,
+    CLAP_PARAM_RESCAN_TEXT = 1 << 1,
+    CLAP_PARAM_RESCAN_INFO = 1 << 2,
+    CLAP_PARAM_RESCAN_ALL = 1 << 3,
 };
+typedef uint32_t clap_param_rescan_flags;
 
-struct HostParams
+enum
 {
-    void (*rescan) (const Host*, uint32_t flags);
-    void (*clear) (const Host*, Id paramId, uint32_t flags);
-    void (*requestFlush) (const Host*);
+    CLAP_PARAM_CLEAR_ALL = 1 << 0,
+    CLAP_PARAM_CLEAR_AUTOMATIONS = 1 << 1,
+    CLAP_PARAM_CLEAR_MODULATIONS = 1 << 2,
 };
+typedef uint32_t clap_param_clear_flags;
+
+typedef struct clap_host_params
+{
+    void (*rescan) (const clap_host_t* host, clap_param_rescan_flags flags);
+    void (*clear) (const clap_host_t* host, clap_id param_id, clap_param_clear_flags flags);
+    void (*request_flush) (const clap_host_t* host);
+} clap_host_params_t;
 
 //==============================================================================
 // Extensions: state, latency, tail
 
-struct InputStream
+typedef struct clap_istream
 {
     void* ctx;
-    int64_t (*read) (const InputStream*, void* buffer, uint64_t size); // bytes read, 0 at the end, -1 on error
-};
+    int64_t (*read) (const struct clap_istream* stream, void* buffer, uint64_t size); // bytes read, 0 at the end, -1 on error
+} clap_istream_t;
 
-struct OutputStream
+typedef struct clap_ostream
 {
     void* ctx;
-    int64_t (*write) (const OutputStream*, const void* buffer, uint64_t size); // bytes written, -1 on error
-};
+    int64_t (*write) (const struct clap_ostream* stream, const void* buffer, uint64_t size); // bytes written, -1 on error
+} clap_ostream_t;
 
-struct PluginState
+typedef struct clap_plugin_state
 {
-    bool (*save) (const Plugin*, const OutputStream*);
-    bool (*load) (const Plugin*, const InputStream*);
-};
+    bool (*save) (const clap_plugin_t* plugin, const clap_ostream_t* stream);
+    bool (*load) (const clap_plugin_t* plugin, const clap_istream_t* stream);
+} clap_plugin_state_t;
 
-struct HostState
+typedef struct clap_host_state
 {
-    void (*markDirty) (const Host*);
-};
+    void (*mark_dirty) (const clap_host_t* host);
+} clap_host_state_t;
 
-struct PluginLatency
+typedef struct clap_plugin_latency
 {
-    uint32_t (*get) (const Plugin*);
-};
+    uint32_t (*get) (const clap_plugin_t* plugin);
+} clap_plugin_latency_t;
 
-struct PluginTail
+typedef struct clap_plugin_tail
 {
-    uint32_t (*get) (const Plugin*);
-};
+    uint32_t (*get) (const clap_plugin_t* plugin);
+} clap_plugin_tail_t;
 
-struct HostTail
+typedef struct clap_host_tail
 {
-    void (*changed) (const Host*); // main thread: the plug-in's tail changed
-};
+    void (*changed) (const clap_host_t* host); // main thread: the plug-in's tail changed
+} clap_host_tail_t;
 
 //==============================================================================
 // Extensions: editor window and the host's main loop
 
-namespace windowApi
-{
-    inline constexpr const char* x11 = "x11";
-    inline constexpr const char* win32 = "win32";
-    inline constexpr const char* cocoa = "cocoa";
-    inline constexpr const char* wayland = "wayland";
-} // namespace windowApi
+inline constexpr char CLAP_WINDOW_API_WIN32[] = "win32";
+inline constexpr char CLAP_WINDOW_API_COCOA[] = "cocoa";
+inline constexpr char CLAP_WINDOW_API_UIKIT[] = "uikit";
+inline constexpr char CLAP_WINDOW_API_X11[] = "x11";
+inline constexpr char CLAP_WINDOW_API_WAYLAND[] = "wayland";
 
-struct Window
+typedef void* clap_hwnd;
+typedef void* clap_nsview;
+typedef void* clap_uiview;
+typedef unsigned long clap_xwnd;
+
+typedef struct clap_window
 {
-    const char* api;
+    const char* api; // one of CLAP_WINDOW_API_*
     union
     {
-        void* cocoa;
-        unsigned long x11;
-        void* win32;
+        clap_nsview cocoa;
+        clap_uiview uikit;
+        clap_xwnd x11;
+        clap_hwnd win32;
         void* ptr;
     };
-};
+} clap_window_t;
 
-struct GuiResizeHints
+typedef struct clap_gui_resize_hints
 {
-    bool canResizeHorizontally;
-    bool canResizeVertically;
-    bool preserveAspectRatio;
-    uint32_t aspectRatioWidth;
-    uint32_t aspectRatioHeight;
-};
+    bool can_resize_horizontally;
+    bool can_resize_vertically;
+    bool preserve_aspect_ratio;
+    uint32_t aspect_ratio_width;
+    uint32_t aspect_ratio_height;
+} clap_gui_resize_hints_t;
 
-struct PluginGui
+typedef struct clap_plugin_gui
 {
-    bool (*isApiSupported) (const Plugin*, const char* api, bool isFloating);
-    bool (*getPreferredApi) (const Plugin*, const char** api, bool* isFloating);
-    bool (*create) (const Plugin*, const char* api, bool isFloating);
-    void (*destroy) (const Plugin*);
-    bool (*setScale) (const Plugin*, double scale);
-    bool (*getSize) (const Plugin*, uint32_t* width, uint32_t* height);
-    bool (*canResize) (const Plugin*);
-    bool (*getResizeHints) (const Plugin*, GuiResizeHints* hints);
-    bool (*adjustSize) (const Plugin*, uint32_t* width, uint32_t* height);
-    bool (*setSize) (const Plugin*, uint32_t width, uint32_t height);
-    bool (*setParent) (const Plugin*, const Window* window);
-    bool (*setTransient) (const Plugin*, const Window* window);
-    void (*suggestTitle) (const Plugin*, const char* title);
-    bool (*show) (const Plugin*);
-    bool (*hide) (const Plugin*);
-};
+    bool (*is_api_supported) (const clap_plugin_t* plugin, const char* api, bool is_floating);
+    bool (*get_preferred_api) (const clap_plugin_t* plugin, const char** api, bool* is_floating);
+    bool (*create) (const clap_plugin_t* plugin, const char* api, bool is_floating);
+    void (*destroy) (const clap_plugin_t* plugin);
+    bool (*set_scale) (const clap_plugin_t* plugin, double scale);
+    bool (*get_size) (const clap_plugin_t* plugin, uint32_t* width, uint32_t* height);
+    bool (*can_resize) (const clap_plugin_t* plugin);
+    bool (*get_resize_hints) (const clap_plugin_t* plugin, clap_gui_resize_hints_t* hints);
+    bool (*adjust_size) (const clap_plugin_t* plugin, uint32_t* width, uint32_t* height);
+    bool (*set_size) (const clap_plugin_t* plugin, uint32_t width, uint32_t height);
+    bool (*set_parent) (const clap_plugin_t* plugin, const clap_window_t* window);
+    bool (*set_transient) (const clap_plugin_t* plugin, const clap_window_t* window);
+    void (*suggest_title) (const clap_plugin_t* plugin, const char* title);
+    bool (*show) (const clap_plugin_t* plugin);
+    bool (*hide) (const clap_plugin_t* plugin);
+} clap_plugin_gui_t;
 
-struct HostGui
+typedef struct clap_host_gui
 {
-    void (*resizeHintsChanged) (const Host*);
-    bool (*requestResize) (const Host*, uint32_t width, uint32_t height);
-    bool (*requestShow) (const Host*);
-    bool (*requestHide) (const Host*);
-    void (*closed) (const Host*, bool wasDestroyed);
-};
+    void (*resize_hints_changed) (const clap_host_t* host);
+    bool (*request_resize) (const clap_host_t* host, uint32_t width, uint32_t height);
+    bool (*request_show) (const clap_host_t* host);
+    bool (*request_hide) (const clap_host_t* host);
+    void (*closed) (const clap_host_t* host, bool was_destroyed);
+} clap_host_gui_t;
 
-struct PluginTimerSupport
+typedef struct clap_plugin_timer_support
 {
-    void (*onTimer) (const Plugin*, Id timerId);
-};
+    void (*on_timer) (const clap_plugin_t* plugin, clap_id timer_id);
+} clap_plugin_timer_support_t;
 
-struct HostTimerSupport
+typedef struct clap_host_timer_support
 {
-    bool (*registerTimer) (const Host*, uint32_t periodMs, Id* timerId);
-    bool (*unregisterTimer) (const Host*, Id timerId);
-};
+    bool (*register_timer) (const clap_host_t* host, uint32_t period_ms, clap_id* timer_id);
+    bool (*unregister_timer) (const clap_host_t* host, clap_id timer_id);
+} clap_host_timer_support_t;
 
-enum PosixFdFlags : uint32_t
+enum
 {
-    posixFdRead = 1u << 0,
-    posixFdWrite = 1u << 1,
-    posixFdError = 1u << 2
+    CLAP_POSIX_FD_READ = 1 << 0,
+    CLAP_POSIX_FD_WRITE = 1 << 1,
+    CLAP_POSIX_FD_ERROR = 1 << 2,
 };
+typedef uint32_t clap_posix_fd_flags_t;
 
-struct PluginPosixFdSupport
+typedef struct clap_plugin_posix_fd_support
 {
-    void (*onFd) (const Plugin*, int fd, uint32_t flags);
-};
+    void (*on_fd) (const clap_plugin_t* plugin, int fd, clap_posix_fd_flags_t flags);
+} clap_plugin_posix_fd_support_t;
 
-struct HostPosixFdSupport
+typedef struct clap_host_posix_fd_support
 {
-    bool (*registerFd) (const Host*, int fd, uint32_t flags);
-    bool (*modifyFd) (const Host*, int fd, uint32_t flags);
-    bool (*unregisterFd) (const Host*, int fd);
-};
+    bool (*register_fd) (const clap_host_t* host, int fd, clap_posix_fd_flags_t flags);
+    bool (*modify_fd) (const clap_host_t* host, int fd, clap_posix_fd_flags_t flags);
+    bool (*unregister_fd) (const clap_host_t* host, int fd);
+} clap_host_posix_fd_support_t;
 
-struct HostThreadCheck
+typedef struct clap_host_thread_check
 {
-    bool (*isMainThread) (const Host*);
-    bool (*isAudioThread) (const Host*);
-};
+    bool (*is_main_thread) (const clap_host_t* host);
+    bool (*is_audio_thread) (const clap_host_t* host);
+} clap_host_thread_check_t;
 
 //==============================================================================
-// The layouts hosts compiled against; a change here breaks every host.
-static_assert (sizeof (EventHeader) == 16);
-static_assert (offsetof (EventParamValue, value) == 48 && sizeof (EventParamValue) == 56);
-static_assert (sizeof (EventMidi) == 24);
-static_assert (offsetof (ParamInfo, minValue) == 16 + nameSize + pathSize);
-static_assert (offsetof (EventTransport, tempo) == 40);
-static_assert (sizeof (EventTransport) == 104);
+// Preset discovery (a factory beside the plug-in factory) and preset loading (a plug-in extension)
 
-} // namespace clap
-
-//==============================================================================
-// Preset discovery (a factory beside the plug-in factory) and preset loading (a plug-in
-// extension), declared under the names the format's published headers give them.
-
-using clap_version_t = clap::Version;
-using clap_plugin_t = clap::Plugin;
-using clap_host_t = clap::Host;
-using clap_timestamp = uint64_t; // seconds since 1970-01-01 UTC; 0 for unknown
-
+typedef uint64_t clap_timestamp; // seconds since 1970-01-01 UTC; 0 for unknown
 inline constexpr clap_timestamp CLAP_TIMESTAMP_UNKNOWN = 0;
 
 inline constexpr char CLAP_PRESET_DISCOVERY_FACTORY_ID[] = "clap.preset-discovery-factory/2";
-/** The same factory under the identifier of its last draft, which hosts of that time ask for. */
+// The same factory under the identifier of its last draft, which hosts of that time ask for.
 inline constexpr char CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT[] = "clap.preset-discovery-factory/draft-2";
 
 inline constexpr char CLAP_EXT_PRESET_LOAD[] = "clap.preset-load/2";
 inline constexpr char CLAP_EXT_PRESET_LOAD_COMPAT[] = "clap.preset-load.draft/2";
 
-enum clap_preset_discovery_location_kind : uint32_t
+enum clap_preset_discovery_location_kind
 {
     CLAP_PRESET_DISCOVERY_LOCATION_FILE = 0, // a file or a folder, by path
     CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN = 1, // inside the plug-in itself; the location is null
 };
 
-enum clap_preset_discovery_flags : uint32_t
+enum clap_preset_discovery_flags
 {
     CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT = 1 << 0,
     CLAP_PRESET_DISCOVERY_IS_USER_CONTENT = 1 << 1,
@@ -681,5 +685,13 @@ typedef struct clap_host_preset_load
     void (*loaded) (const clap_host_t* host, uint32_t location_kind, const char* location, const char* load_key);
 } clap_host_preset_load_t;
 
+//==============================================================================
+// The layouts hosts compiled against; a change here breaks every host.
+static_assert (sizeof (clap_event_header_t) == 16);
+static_assert (offsetof (clap_event_param_value_t, value) == 48 && sizeof (clap_event_param_value_t) == 56);
+static_assert (sizeof (clap_event_midi_t) == 24);
+static_assert (offsetof (clap_param_info_t, min_value) == 16 + CLAP_NAME_SIZE + CLAP_PATH_SIZE);
+static_assert (offsetof (clap_event_transport_t, tempo) == 40);
+static_assert (sizeof (clap_event_transport_t) == 104);
 static_assert (sizeof (clap_preset_discovery_location_t) == 32);
 static_assert (sizeof (clap_preset_discovery_metadata_receiver_t) == 11 * sizeof (void*));

@@ -16,11 +16,11 @@ namespace
     uint32_t toPhysical (int logical, double scale) { return (uint32_t) std::lround (logical * scale); }
 } // namespace
 
-ClapEditorHost::ClapEditorHost (BraidmixAudioProcessor& p, const clap::Host& h, const ClapHostMainLoop& loop)
+ClapEditorHost::ClapEditorHost (BraidmixAudioProcessor& p, const clap_host_t& h, const ClapHostMainLoop& loop)
     : processor (p), host (h), mainLoop (loop)
 {
-    if (host.getExtension != nullptr)
-        hostGui = static_cast<const clap::HostGui*> (host.getExtension (&host, clap::extension::gui));
+    if (host.get_extension != nullptr)
+        hostGui = static_cast<const clap_host_gui_t*> (host.get_extension (&host, CLAP_EXT_GUI));
 }
 
 ClapEditorHost::~ClapEditorHost() { destroy(); }
@@ -28,9 +28,9 @@ ClapEditorHost::~ClapEditorHost() { destroy(); }
 const char* ClapEditorHost::nativeApi() noexcept
 {
 #if JUCE_WINDOWS
-    return clap::windowApi::win32;
+    return CLAP_WINDOW_API_WIN32;
 #elif JUCE_LINUX || JUCE_BSD
-    return clap::windowApi::x11;
+    return CLAP_WINDOW_API_X11;
 #else
     return nullptr;
 #endif
@@ -88,13 +88,13 @@ bool ClapEditorHost::getSize (uint32_t& width, uint32_t& height) const
     return true;
 }
 
-bool ClapEditorHost::getResizeHints (clap::GuiResizeHints& hints) const
+bool ClapEditorHost::getResizeHints (clap_gui_resize_hints_t& hints) const
 {
-    hints.canResizeHorizontally = true;
-    hints.canResizeVertically = true;
-    hints.preserveAspectRatio = true;
-    hints.aspectRatioWidth = (uint32_t) designWidth;
-    hints.aspectRatioHeight = (uint32_t) designHeight;
+    hints.can_resize_horizontally = true;
+    hints.can_resize_vertically = true;
+    hints.preserve_aspect_ratio = true;
+    hints.aspect_ratio_width = (uint32_t) designWidth;
+    hints.aspect_ratio_height = (uint32_t) designHeight;
     return true;
 }
 
@@ -135,7 +135,7 @@ bool ClapEditorHost::setSize (uint32_t width, uint32_t height)
     return true;
 }
 
-bool ClapEditorHost::setParent (const clap::Window& window)
+bool ClapEditorHost::setParent (const clap_window_t& window)
 {
     if (editor == nullptr || window.api == nullptr || std::strcmp (window.api, nativeApi()) != 0)
         return false;
@@ -173,8 +173,8 @@ bool ClapEditorHost::hide()
 void ClapEditorHost::componentMovedOrResized (juce::Component&, bool, bool wasResized)
 {
     // The editor resized itself (its corner, a remembered size): the host's window follows.
-    if (wasResized && ! settingSize && editor != nullptr && hostGui != nullptr && hostGui->requestResize != nullptr)
-        hostGui->requestResize (&host, toPhysical (editor->getWidth(), scale), toPhysical (editor->getHeight(), scale));
+    if (wasResized && ! settingSize && editor != nullptr && hostGui != nullptr && hostGui->request_resize != nullptr)
+        hostGui->request_resize (&host, toPhysical (editor->getWidth(), scale), toPhysical (editor->getHeight(), scale));
 }
 
 } // namespace Braidmix::clapformat

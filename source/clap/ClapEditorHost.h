@@ -17,7 +17,7 @@ namespace Braidmix::clapformat
 class ClapEditorHost final : private juce::ComponentListener
 {
 public:
-    ClapEditorHost (BraidmixAudioProcessor& processor, const clap::Host& host, const ClapHostMainLoop& mainLoop);
+    ClapEditorHost (BraidmixAudioProcessor& processor, const clap_host_t& host, const ClapHostMainLoop& mainLoop);
     ~ClapEditorHost() override;
 
     static const char* nativeApi() noexcept;
@@ -27,10 +27,10 @@ public:
     void destroy();
     bool setScale (double scale);
     bool getSize (uint32_t& width, uint32_t& height) const;
-    bool getResizeHints (clap::GuiResizeHints& hints) const;
+    bool getResizeHints (clap_gui_resize_hints_t& hints) const;
     bool adjustSize (uint32_t& width, uint32_t& height) const;
     bool setSize (uint32_t width, uint32_t height);
-    bool setParent (const clap::Window& window);
+    bool setParent (const clap_window_t& window);
     bool show();
     bool hide();
 
@@ -42,9 +42,9 @@ private:
     juce::Rectangle<int> logicalBoundsFor (uint32_t width, uint32_t height) const;
 
     BraidmixAudioProcessor& processor;
-    const clap::Host& host;
+    const clap_host_t& host;
     const ClapHostMainLoop& mainLoop;
-    const clap::HostGui* hostGui = nullptr;
+    const clap_host_gui_t* hostGui = nullptr;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     double scale = 1.0;
     bool settingSize = false;

@@ -11,18 +11,18 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace Braidmix::clapformat
 {
 
-ClapHostMainLoop::ClapHostMainLoop (const clap::Host& h) : host (h)
+ClapHostMainLoop::ClapHostMainLoop (const clap_host_t& h) : host (h)
 {
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 
-    if (host.getExtension != nullptr)
-        timers = static_cast<const clap::HostTimerSupport*> (host.getExtension (&host, clap::extension::timerSupport));
+    if (host.get_extension != nullptr)
+        timers = static_cast<const clap_host_timer_support_t*> (host.get_extension (&host, CLAP_EXT_TIMER_SUPPORT));
 
 #if JUCE_LINUX || JUCE_BSD
-    if (host.getExtension != nullptr)
-        fds = static_cast<const clap::HostPosixFdSupport*> (host.getExtension (&host, clap::extension::posixFdSupport));
+    if (host.get_extension != nullptr)
+        fds = static_cast<const clap_host_posix_fd_support_t*> (host.get_extension (&host, CLAP_EXT_POSIX_FD_SUPPORT));
 
-    if (fds == nullptr || fds->registerFd == nullptr || fds->unregisterFd == nullptr)
+    if (fds == nullptr || fds->register_fd == nullptr || fds->unregister_fd == nullptr)
         fds = nullptr;
 #endif
 }
@@ -33,10 +33,10 @@ void ClapHostMainLoop::start()
         return;
     started = true;
 
-    if (timers != nullptr && timers->registerTimer != nullptr)
+    if (timers != nullptr && timers->register_timer != nullptr)
     {
-        clap::Id id = clap::invalidId;
-        if (timers->registerTimer (&host, timerPeriodMs, &id))
+        clap_id id = CLAP_INVALID_ID;
+        if (timers->register_timer (&host, timerPeriodMs, &id))
             timerId = id;
     }
 
@@ -59,13 +59,13 @@ ClapHostMainLoop::~ClapHostMainLoop()
     }
 #endif
 
-    if (timerId != clap::invalidId && timers->unregisterTimer != nullptr)
-        timers->unregisterTimer (&host, timerId);
+    if (timerId != CLAP_INVALID_ID && timers->unregister_timer != nullptr)
+        timers->unregister_timer (&host, timerId);
 }
 
-bool ClapHostMainLoop::onTimer (clap::Id id)
+bool ClapHostMainLoop::onTimer (clap_id id)
 {
-    if (id != timerId || timerId == clap::invalidId)
+    if (id != timerId || timerId == CLAP_INVALID_ID)
         return false;
     dispatchPending();
     return true;
@@ -75,7 +75,7 @@ bool ClapHostMainLoop::onTimer (clap::Id id)
 
 bool ClapHostMainLoop::isDriven() const noexcept
 {
-    return timerId != clap::invalidId || ! registeredFds.empty();
+    return timerId != CLAP_INVALID_ID || ! registeredFds.empty();
 }
 
 void ClapHostMainLoop::dispatchPending()
@@ -102,14 +102,14 @@ void ClapHostMainLoop::fdCallbacksChanged()
 void ClapHostMainLoop::registerFds()
 {
     for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
-        if (fds->registerFd (&host, fd, clap::posixFdRead | clap::posixFdError))
+        if (fds->register_fd (&host, fd, CLAP_POSIX_FD_READ | CLAP_POSIX_FD_ERROR))
             registeredFds.push_back (fd);
 }
 
 void ClapHostMainLoop::unregisterFds()
 {
     for (const auto fd : registeredFds)
-        fds->unregisterFd (&host, fd);
+        fds->unregister_fd (&host, fd);
     registeredFds.clear();
 }
 

@@ -29,7 +29,7 @@ class ClapHostMainLoop
 public:
     /** Main thread, from the plug-in's init: makes this thread JUCE's message thread and finds
         what the host offers. Nothing is registered yet. */
-    explicit ClapHostMainLoop (const clap::Host& host);
+    explicit ClapHostMainLoop (const clap_host_t& host);
     ~ClapHostMainLoop();
 
     /** Registers the timer and JUCE's file descriptors with the host. Called once the plug-in
@@ -41,7 +41,7 @@ public:
     bool isDriven() const noexcept;
 
     /** Runs the host's timer call; true if it was this loop's timer. */
-    bool onTimer (clap::Id timerId);
+    bool onTimer (clap_id timerId);
     void onFd (int fd, uint32_t flags);
 
     /** Dispatches every message that is ready, without waiting (Linux; elsewhere nothing to do). */
@@ -51,9 +51,9 @@ public:
     static constexpr uint32_t timerPeriodMs = 16;
 
 private:
-    const clap::Host& host;
-    const clap::HostTimerSupport* timers = nullptr;
-    clap::Id timerId = clap::invalidId;
+    const clap_host_t& host;
+    const clap_host_timer_support_t* timers = nullptr;
+    clap_id timerId = CLAP_INVALID_ID;
     bool started = false;
 
 #if JUCE_LINUX || JUCE_BSD
@@ -61,7 +61,7 @@ private:
     void registerFds();
     void unregisterFds();
 
-    const clap::HostPosixFdSupport* fds = nullptr;
+    const clap_host_posix_fd_support_t* fds = nullptr;
     std::vector<int> registeredFds;
 #endif
 };

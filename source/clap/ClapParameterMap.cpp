@@ -6,7 +6,7 @@
 namespace Braidmix::clapformat
 {
 
-clap::Id ClapParameterMap::stableId (const juce::String& parameterId) noexcept
+clap_id ClapParameterMap::stableId (const juce::String& parameterId) noexcept
 {
     uint32_t hash = 2166136261u;
     for (auto* c = parameterId.toRawUTF8(); *c != 0; ++c)
@@ -14,7 +14,7 @@ clap::Id ClapParameterMap::stableId (const juce::String& parameterId) noexcept
         hash ^= (uint8_t) *c;
         hash *= 16777619u;
     }
-    return hash == clap::invalidId ? 0u : hash;
+    return hash == CLAP_INVALID_ID ? 0u : hash;
 }
 
 ClapParameterMap::ClapParameterMap (BraidmixAudioProcessor& processor)
@@ -34,11 +34,11 @@ ClapParameterMap::ClapParameterMap (BraidmixAudioProcessor& processor)
         e.modulation = processor.modulation().forParameterIndex (i);
 
         const auto& range = parameter->getNormalisableRange();
-        e.flags = clap::paramIsAutomatable;
+        e.flags = CLAP_PARAM_IS_AUTOMATABLE;
         if (range.interval >= 1.0f)
-            e.flags |= clap::paramIsStepped;
+            e.flags |= CLAP_PARAM_IS_STEPPED;
         if (e.modulation != nullptr)
-            e.flags |= clap::paramIsModulatable;
+            e.flags |= CLAP_PARAM_IS_MODULATABLE;
 
         e.group = i < numSlots * numSlotParameters ? "FX " + juce::String (i / numSlotParameters + 1) : "Global";
         byId[(size_t) i] = { e.id, i };
@@ -50,9 +50,9 @@ ClapParameterMap::ClapParameterMap (BraidmixAudioProcessor& processor)
              == byId.end());
 }
 
-int ClapParameterMap::indexOf (clap::Id id) const noexcept
+int ClapParameterMap::indexOf (clap_id id) const noexcept
 {
-    const auto it = std::lower_bound (byId.begin(), byId.end(), std::pair<clap::Id, int> { id, -1 });
+    const auto it = std::lower_bound (byId.begin(), byId.end(), std::pair<clap_id, int> { id, -1 });
     return it != byId.end() && it->first == id ? it->second : -1;
 }
 
@@ -65,7 +65,7 @@ namespace
     }
 } // namespace
 
-void ClapParameterMap::describe (int index, clap::ParamInfo& info) const noexcept
+void ClapParameterMap::describe (int index, clap_param_info_t& info) const noexcept
 {
     const auto& e = entries[(size_t) index];
     const auto& range = e.parameter->getNormalisableRange();
@@ -73,11 +73,11 @@ void ClapParameterMap::describe (int index, clap::ParamInfo& info) const noexcep
     info.id = e.id;
     info.flags = e.flags;
     info.cookie = nullptr;
-    copyText (info.name, sizeof (info.name), e.parameter->getName (clap::nameSize - 1));
+    copyText (info.name, sizeof (info.name), e.parameter->getName (CLAP_NAME_SIZE - 1));
     copyText (info.module, sizeof (info.module), e.group);
-    info.minValue = range.start;
-    info.maxValue = range.end;
-    info.defaultValue = range.convertFrom0to1 (e.parameter->getDefaultValue());
+    info.min_value = range.start;
+    info.max_value = range.end;
+    info.default_value = range.convertFrom0to1 (e.parameter->getDefaultValue());
 }
 
 double ClapParameterMap::valueAt (int index) const noexcept

@@ -22,12 +22,12 @@ public:
     int size() const noexcept { return (int) entries.size(); }
 
     /** The index of the parameter with this CLAP id, or -1. */
-    int indexOf (clap::Id id) const noexcept;
+    int indexOf (clap_id id) const noexcept;
 
-    clap::Id idAt (int index) const noexcept { return entries[(size_t) index].id; }
+    clap_id idAt (int index) const noexcept { return entries[(size_t) index].id; }
     juce::RangedAudioParameter& parameterAt (int index) const noexcept { return *entries[(size_t) index].parameter; }
     /** The host-facing description: name, group ("FX 1" ... "FX 6", "Global"), range, flags. */
-    void describe (int index, clap::ParamInfo& info) const noexcept;
+    void describe (int index, clap_param_info_t& info) const noexcept;
 
     /** The parameter's current value in its own units. */
     double valueAt (int index) const noexcept;
@@ -35,12 +35,12 @@ public:
     std::atomic<float>* modulationAt (int index) const noexcept { return entries[(size_t) index].modulation; }
 
     /** The stable id of a parameter string ID: 32-bit FNV-1a, never the invalid id. */
-    static clap::Id stableId (const juce::String& parameterId) noexcept;
+    static clap_id stableId (const juce::String& parameterId) noexcept;
 
 private:
     struct Entry
     {
-        clap::Id id;
+        clap_id id;
         juce::RangedAudioParameter* parameter;
         const std::atomic<float>* value;
         std::atomic<float>* modulation;
@@ -50,7 +50,7 @@ private:
 
     std::array<Entry, numParameters> entries {};
     /** (id, index) sorted by id, for lookups by binary search. */
-    std::array<std::pair<clap::Id, int>, numParameters> byId {};
+    std::array<std::pair<clap_id, int>, numParameters> byId {};
 };
 
 } // namespace Braidmix::clapformat

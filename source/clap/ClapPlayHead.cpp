@@ -5,7 +5,7 @@
 namespace Braidmix::clapformat
 {
 
-void ClapPlayHead::update (const clap::EventTransport* transport, uint32_t atSample) noexcept
+void ClapPlayHead::update (const clap_event_transport_t* transport, uint32_t atSample) noexcept
 {
     hasTransport = transport != nullptr;
     if (! hasTransport)
@@ -15,24 +15,24 @@ void ClapPlayHead::update (const clap::EventTransport* transport, uint32_t atSam
     baseSample = atSample;
     base = {};
 
-    tempo = (t.flags & clap::transportHasTempo) != 0 && t.tempo > 0.0 ? t.tempo : 120.0;
-    if ((t.flags & clap::transportHasTempo) != 0)
+    tempo = (t.flags & CLAP_TRANSPORT_HAS_TEMPO) != 0 && t.tempo > 0.0 ? t.tempo : 120.0;
+    if ((t.flags & CLAP_TRANSPORT_HAS_TEMPO) != 0)
         base.setBpm (tempo);
 
     std::optional<double> seconds;
-    if ((t.flags & clap::transportHasSecondsTimeline) != 0)
-        seconds = (double) t.songPosSeconds / clap::secTimeFactor;
+    if ((t.flags & CLAP_TRANSPORT_HAS_SECONDS_TIMELINE) != 0)
+        seconds = (double) t.song_pos_seconds / CLAP_SECTIME_FACTOR;
 
-    if ((t.flags & clap::transportHasBeatsTimeline) != 0)
+    if ((t.flags & CLAP_TRANSPORT_HAS_BEATS_TIMELINE) != 0)
     {
-        const auto beats = (double) t.songPosBeats / clap::beatTimeFactor;
+        const auto beats = (double) t.song_pos_beats / CLAP_BEATTIME_FACTOR;
         base.setPpqPosition (beats);
-        base.setPpqPositionOfLastBarStart ((double) t.barStart / clap::beatTimeFactor);
-        base.setBarCount (t.barNumber);
+        base.setPpqPositionOfLastBarStart ((double) t.bar_start / CLAP_BEATTIME_FACTOR);
+        base.setBarCount (t.bar_number);
         if (! seconds)
             seconds = beats * 60.0 / tempo;
-        base.setLoopPoints (LoopPoints { (double) t.loopStartBeats / clap::beatTimeFactor,
-                                         (double) t.loopEndBeats / clap::beatTimeFactor });
+        base.setLoopPoints (LoopPoints { (double) t.loop_start_beats / CLAP_BEATTIME_FACTOR,
+                                         (double) t.loop_end_beats / CLAP_BEATTIME_FACTOR });
     }
 
     if (seconds)
@@ -41,12 +41,12 @@ void ClapPlayHead::update (const clap::EventTransport* transport, uint32_t atSam
         base.setTimeInSamples ((juce::int64) std::llround (*seconds * sampleRate));
     }
 
-    if ((t.flags & clap::transportHasTimeSignature) != 0)
-        base.setTimeSignature (TimeSignature { (int) t.timeSigNumerator, (int) t.timeSigDenominator });
+    if ((t.flags & CLAP_TRANSPORT_HAS_TIME_SIGNATURE) != 0)
+        base.setTimeSignature (TimeSignature { (int) t.tsig_num, (int) t.tsig_denom });
 
-    base.setIsPlaying ((t.flags & clap::transportIsPlaying) != 0);
-    base.setIsRecording ((t.flags & clap::transportIsRecording) != 0);
-    base.setIsLooping ((t.flags & clap::transportIsLoopActive) != 0);
+    base.setIsPlaying ((t.flags & CLAP_TRANSPORT_IS_PLAYING) != 0);
+    base.setIsRecording ((t.flags & CLAP_TRANSPORT_IS_RECORDING) != 0);
+    base.setIsLooping ((t.flags & CLAP_TRANSPORT_IS_LOOP_ACTIVE) != 0);
 }
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> ClapPlayHead::getPosition() const

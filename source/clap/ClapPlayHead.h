@@ -18,7 +18,7 @@ public:
     void setSampleRate (double rate) noexcept { sampleRate = rate; }
 
     /** A new transport at the given sample of the block; null means the host has none. */
-    void update (const clap::EventTransport* transport, uint32_t atSample) noexcept;
+    void update (const clap_event_transport_t* transport, uint32_t atSample) noexcept;
 
     /** The first sample of the piece about to be processed. */
     void setBlockOffset (uint32_t sample) noexcept { offset = sample; }

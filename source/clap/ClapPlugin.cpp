@@ -23,15 +23,15 @@ namespace
         bool previous;
     };
 
-    const char* const features[] = { clap::feature::audioEffect, clap::feature::stereo, nullptr };
+    const char* const features[] = { CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_FEATURE_STEREO, nullptr };
 
     bool isSplitPoint (uint16_t type)
     {
-        return type == clap::eventParamValue || type == clap::eventParamMod || type == clap::eventTransport;
+        return type == CLAP_EVENT_PARAM_VALUE || type == CLAP_EVENT_PARAM_MOD || type == CLAP_EVENT_TRANSPORT;
     }
 
     template <typename Event>
-    const Event* as (const clap::EventHeader& header)
+    const Event* as (const clap_event_header_t& header)
     {
         return header.size >= sizeof (Event) ? reinterpret_cast<const Event*> (&header) : nullptr;
     }
@@ -43,8 +43,8 @@ namespace
     }
 } // namespace
 
-const clap::PluginDescriptor ClapPlugin::descriptor {
-    clap::abiVersion,
+const clap_plugin_descriptor_t ClapPlugin::descriptor {
+    CLAP_VERSION,
     "example.quorvane.braidmix",
     "Braidmix",
     "Quorvane",
@@ -57,24 +57,24 @@ const clap::PluginDescriptor ClapPlugin::descriptor {
 };
 
 //==============================================================================
-ClapPlugin::ClapPlugin (const clap::Host& h) : host (h)
+ClapPlugin::ClapPlugin (const clap_host_t& h) : host (h)
 {
     plugin.desc = &descriptor;
-    plugin.pluginData = this;
-    plugin.init = [] (const clap::Plugin* p) { return self (p).init(); };
-    plugin.destroy = [] (const clap::Plugin* p) { delete &self (p); };
-    plugin.activate = [] (const clap::Plugin* p, double rate, uint32_t, uint32_t maxFrames) { return self (p).activate (rate, maxFrames); };
-    plugin.deactivate = [] (const clap::Plugin* p) { self (p).deactivate(); };
-    plugin.startProcessing = [] (const clap::Plugin*) { return true; };
-    plugin.stopProcessing = [] (const clap::Plugin*) {};
+    plugin.plugin_data = this;
+    plugin.init = [] (const clap_plugin_t* p) { return self (p).init(); };
+    plugin.destroy = [] (const clap_plugin_t* p) { delete &self (p); };
+    plugin.activate = [] (const clap_plugin_t* p, double rate, uint32_t, uint32_t maxFrames) { return self (p).activate (rate, maxFrames); };
+    plugin.deactivate = [] (const clap_plugin_t* p) { self (p).deactivate(); };
+    plugin.start_processing = [] (const clap_plugin_t*) { return true; };
+    plugin.stop_processing = [] (const clap_plugin_t*) {};
     // Audio thread. Modulation stays: the host ends it with an amount of 0.
-    plugin.reset = [] (const clap::Plugin* p) {
+    plugin.reset = [] (const clap_plugin_t* p) {
         if (self (p).processor != nullptr)
             self (p).processor->reset();
     };
-    plugin.process = [] (const clap::Plugin* p, const clap::Process* process) { return process != nullptr ? self (p).process (*process) : (int32_t) clap::processError; };
-    plugin.getExtension = &ClapPlugin::getExtension;
-    plugin.onMainThread = [] (const clap::Plugin*) {};
+    plugin.process = [] (const clap_plugin_t* p, const clap_process_t* process) { return process != nullptr ? self (p).process (*process) : (clap_process_status) CLAP_PROCESS_ERROR; };
+    plugin.get_extension = &ClapPlugin::getExtension;
+    plugin.on_main_thread = [] (const clap_plugin_t*) {};
 }
 
 ClapPlugin::~ClapPlugin()
@@ -95,11 +95,11 @@ bool ClapPlugin::init()
     juceLifetime = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     mainLoop = std::make_unique<ClapHostMainLoop> (host);
 
-    if (host.getExtension != nullptr)
+    if (host.get_extension != nullptr)
     {
-        hostParams = static_cast<const clap::HostParams*> (host.getExtension (&host, clap::extension::params));
-        hostState = static_cast<const clap::HostState*> (host.getExtension (&host, clap::extension::state));
-        hostTail = static_cast<const clap::HostTail*> (host.getExtension (&host, clap::extension::tail));
+        hostParams = static_cast<const clap_host_params_t*> (host.get_extension (&host, CLAP_EXT_PARAMS));
+        hostState = static_cast<const clap_host_state_t*> (host.get_extension (&host, CLAP_EXT_STATE));
+        hostTail = static_cast<const clap_host_tail_t*> (host.get_extension (&host, CLAP_EXT_TAIL));
     }
 
     processor = std::make_unique<BraidmixAudioProcessor>();
@@ -145,29 +145,29 @@ void ClapPlugin::deactivate()
 }
 
 //==============================================================================
-int32_t ClapPlugin::process (const clap::Process& p)
+clap_process_status ClapPlugin::process (const clap_process_t& p)
 {
     if (! active)
-        return clap::processError;
+        return CLAP_PROCESS_ERROR;
 
     const ScopedFlag inside (insideEventCallback);
     juce::ScopedNoDenormals noDenormals;
 
-    const auto numFrames = p.framesCount;
+    const auto numFrames = p.frames_count;
     if (numFrames > maxFramesCount)
-        return clap::processError;
+        return CLAP_PROCESS_ERROR;
 
     // Two channels to work in: the host's main output, with the spare buffer where it has fewer.
     float* channels[2] = { spareChannels.getWritePointer (0), spareChannels.getWritePointer (1) };
-    if (p.audioOutputsCount > 0 && p.audioOutputs != nullptr && p.audioOutputs[0].data32 != nullptr)
-        for (uint32_t c = 0; c < std::min<uint32_t> (2, p.audioOutputs[0].channelCount); ++c)
-            if (p.audioOutputs[0].data32[c] != nullptr)
-                channels[c] = p.audioOutputs[0].data32[c];
+    if (p.audio_outputs_count > 0 && p.audio_outputs != nullptr && p.audio_outputs[0].data32 != nullptr)
+        for (uint32_t c = 0; c < std::min<uint32_t> (2, p.audio_outputs[0].channel_count); ++c)
+            if (p.audio_outputs[0].data32[c] != nullptr)
+                channels[c] = p.audio_outputs[0].data32[c];
 
-    const auto* input = p.audioInputsCount > 0 && p.audioInputs != nullptr ? &p.audioInputs[0] : nullptr;
+    const auto* input = p.audio_inputs_count > 0 && p.audio_inputs != nullptr ? &p.audio_inputs[0] : nullptr;
     for (uint32_t c = 0; c < 2; ++c)
     {
-        const float* source = input != nullptr && input->data32 != nullptr && c < input->channelCount
+        const float* source = input != nullptr && input->data32 != nullptr && c < input->channel_count
                                   ? input->data32[c]
                                   : nullptr;
         if (source == nullptr)
@@ -178,14 +178,14 @@ int32_t ClapPlugin::process (const clap::Process& p)
 
     playHead.update (p.transport, 0);
 
-    const auto* in = p.inEvents;
+    const auto* in = p.in_events;
     const auto numEvents = in != nullptr && in->size != nullptr ? in->size (in) : 0u;
 
     uint32_t start = 0;
     for (uint32_t i = 0; i < numEvents; ++i)
     {
         const auto* event = in->get (in, i);
-        if (event == nullptr || event->spaceId != clap::coreEventSpace || ! isSplitPoint (event->type))
+        if (event == nullptr || event->space_id != CLAP_CORE_EVENT_SPACE_ID || ! isSplitPoint (event->type))
             continue;
 
         const auto time = std::min (event->time, numFrames);
@@ -199,11 +199,11 @@ int32_t ClapPlugin::process (const clap::Process& p)
     if (start < numFrames)
         processRange (channels, start, numFrames, in, numEvents, numFrames);
 
-    pushOutgoing (p.outEvents);
-    return clap::processContinue;
+    pushOutgoing (p.out_events);
+    return CLAP_PROCESS_CONTINUE;
 }
 
-void ClapPlugin::processRange (float* const* channels, uint32_t start, uint32_t end, const clap::InputEvents* in,
+void ClapPlugin::processRange (float* const* channels, uint32_t start, uint32_t end, const clap_input_events_t* in,
                                uint32_t numEvents, uint32_t numFrames)
 {
     // The piece's MIDI, at offsets within the piece; an event stamped past the block counts as its last.
@@ -212,12 +212,12 @@ void ClapPlugin::processRange (float* const* channels, uint32_t start, uint32_t 
     for (uint32_t i = 0; i < numEvents && numMidi < maxMidiEventsPerPiece; ++i)
     {
         const auto* event = in->get (in, i);
-        if (event == nullptr || event->spaceId != clap::coreEventSpace || event->type != clap::eventMidi)
+        if (event == nullptr || event->space_id != CLAP_CORE_EVENT_SPACE_ID || event->type != CLAP_EVENT_MIDI)
             continue;
         const auto time = std::min (event->time, numFrames > 0 ? numFrames - 1 : 0u);
         if (time < start || time >= end)
             continue;
-        if (const auto* m = as<clap::EventMidi> (*event))
+        if (const auto* m = as<clap_event_midi_t> (*event))
         {
             const auto length = juce::MidiMessage::getMessageLengthFromFirstByte (m->data[0]);
             if (length >= 1 && length <= 3 && (m->data[0] & 0x80) != 0 && m->data[0] < 0xF0)
@@ -241,26 +241,26 @@ void ClapPlugin::processRange (float* const* channels, uint32_t start, uint32_t 
         processor->processBlock (piece, midi);
 }
 
-bool ClapPlugin::applyEvent (const clap::EventHeader& event)
+bool ClapPlugin::applyEvent (const clap_event_header_t& event)
 {
     switch (event.type)
     {
-        case clap::eventParamValue:
-            if (const auto* e = as<clap::EventParamValue> (event))
-                if (const auto index = parameterMap->indexOf (e->paramId); index >= 0)
+        case CLAP_EVENT_PARAM_VALUE:
+            if (const auto* e = as<clap_event_param_value_t> (event))
+                if (const auto index = parameterMap->indexOf (e->param_id); index >= 0)
                     applyParameterValue (index, e->value);
             return true;
 
-        case clap::eventParamMod:
-            if (const auto* e = as<clap::EventParamMod> (event))
-                if (const auto index = parameterMap->indexOf (e->paramId); index >= 0)
+        case CLAP_EVENT_PARAM_MOD:
+            if (const auto* e = as<clap_event_param_mod_t> (event))
+                if (const auto index = parameterMap->indexOf (e->param_id); index >= 0)
                     if (auto* offset = parameterMap->modulationAt (index))
                         offset->store (std::isfinite (e->amount) ? (float) e->amount : 0.0f,
                                        std::memory_order_relaxed);
             return true;
 
-        case clap::eventTransport:
-            if (const auto* e = as<clap::EventTransport> (event))
+        case CLAP_EVENT_TRANSPORT:
+            if (const auto* e = as<clap_event_transport_t> (event))
                 playHead.update (e, event.time);
             return true;
 
@@ -284,48 +284,48 @@ void ClapPlugin::applyParameterValue (int index, double value)
     parameter.setValueNotifyingHost (normalised);
 }
 
-void ClapPlugin::pushOutgoing (const clap::OutputEvents* out)
+void ClapPlugin::pushOutgoing (const clap_output_events_t* out)
 {
-    if (out == nullptr || out->tryPush == nullptr)
+    if (out == nullptr || out->try_push == nullptr)
         return;
 
     outgoing.drain (
         [&] (int index, uint32_t flags) {
             const auto id = parameterMap->idAt (index);
-            const auto header = [] (uint32_t size, uint16_t type) { return clap::EventHeader { size, 0, clap::coreEventSpace, type, 0 }; };
+            const auto header = [] (uint32_t size, uint16_t type) { return clap_event_header_t { size, 0, CLAP_CORE_EVENT_SPACE_ID, type, 0 }; };
 
             if ((flags & ClapOutgoingEvents::gestureBegin) != 0)
             {
-                const clap::EventParamGesture e { header (sizeof (clap::EventParamGesture),
-                                                          clap::eventParamGestureBegin),
-                                                  id };
-                out->tryPush (out, &e.header);
+                const clap_event_param_gesture_t e { header (sizeof (clap_event_param_gesture_t),
+                                                             CLAP_EVENT_PARAM_GESTURE_BEGIN),
+                                                     id };
+                out->try_push (out, &e.header);
             }
             if ((flags & ClapOutgoingEvents::valueChanged) != 0)
             {
-                const clap::EventParamValue e { header (sizeof (clap::EventParamValue), clap::eventParamValue),
-                                                id,
-                                                nullptr,
-                                                -1,
-                                                -1,
-                                                -1,
-                                                -1,
-                                                parameterMap->valueAt (index) };
-                out->tryPush (out, &e.header);
+                const clap_event_param_value_t e { header (sizeof (clap_event_param_value_t), CLAP_EVENT_PARAM_VALUE),
+                                                   id,
+                                                   nullptr,
+                                                   -1,
+                                                   -1,
+                                                   -1,
+                                                   -1,
+                                                   parameterMap->valueAt (index) };
+                out->try_push (out, &e.header);
             }
             if ((flags & ClapOutgoingEvents::gestureEnd) != 0)
             {
-                const clap::EventParamGesture e { header (sizeof (clap::EventParamGesture), clap::eventParamGestureEnd),
-                                                  id };
-                out->tryPush (out, &e.header);
+                const clap_event_param_gesture_t e { header (sizeof (clap_event_param_gesture_t), CLAP_EVENT_PARAM_GESTURE_END),
+                                                     id };
+                out->try_push (out, &e.header);
             }
         });
 }
 
 void ClapPlugin::requestFlushIfIdle()
 {
-    if (! insideEventCallback && hostParams != nullptr && hostParams->requestFlush != nullptr)
-        hostParams->requestFlush (&host);
+    if (! insideEventCallback && hostParams != nullptr && hostParams->request_flush != nullptr)
+        hostParams->request_flush (&host);
 }
 
 void ClapPlugin::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float)
@@ -349,19 +349,19 @@ void ClapPlugin::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*,
 }
 
 //==============================================================================
-void ClapPlugin::flush (const clap::InputEvents* in, const clap::OutputEvents* out)
+void ClapPlugin::flush (const clap_input_events_t* in, const clap_output_events_t* out)
 {
     const ScopedFlag inside (insideEventCallback);
 
     const auto numEvents = in != nullptr && in->size != nullptr ? in->size (in) : 0u;
     for (uint32_t i = 0; i < numEvents; ++i)
-        if (const auto* event = in->get (in, i); event != nullptr && event->spaceId == clap::coreEventSpace)
+        if (const auto* event = in->get (in, i); event != nullptr && event->space_id == CLAP_CORE_EVENT_SPACE_ID)
             applyEvent (*event);
 
     pushOutgoing (out);
 }
 
-bool ClapPlugin::valueToText (clap::Id id, double value, char* buffer, uint32_t capacity) const
+bool ClapPlugin::valueToText (clap_id id, double value, char* buffer, uint32_t capacity) const
 {
     const auto index = parameterMap->indexOf (id);
     if (index < 0 || buffer == nullptr || capacity == 0 || ! std::isfinite (value))
@@ -375,7 +375,7 @@ bool ClapPlugin::valueToText (clap::Id id, double value, char* buffer, uint32_t 
     return true;
 }
 
-bool ClapPlugin::textToValue (clap::Id id, const char* text, double* value) const
+bool ClapPlugin::textToValue (clap_id id, const char* text, double* value) const
 {
     const auto index = parameterMap->indexOf (id);
     if (index < 0 || text == nullptr || value == nullptr)
@@ -386,7 +386,7 @@ bool ClapPlugin::textToValue (clap::Id id, const char* text, double* value) cons
     return true;
 }
 
-bool ClapPlugin::saveState (const clap::OutputStream& stream)
+bool ClapPlugin::saveState (const clap_ostream_t& stream)
 {
     juce::MemoryBlock data;
     processor->getStateInformation (data);
@@ -402,7 +402,7 @@ bool ClapPlugin::saveState (const clap::OutputStream& stream)
     return true;
 }
 
-bool ClapPlugin::loadState (const clap::InputStream& stream)
+bool ClapPlugin::loadState (const clap_istream_t& stream)
 {
     // A host state is a few kilobytes; anything past this bound is not ours.
     constexpr size_t maximumStateSize = 64 * 1024 * 1024;
@@ -432,7 +432,7 @@ bool ClapPlugin::loadState (const clap::InputStream& stream)
     }
 
     if (hostParams != nullptr && hostParams->rescan != nullptr)
-        hostParams->rescan (&host, clap::paramRescanValues);
+        hostParams->rescan (&host, CLAP_PARAM_RESCAN_VALUES);
     toldStateRevision = processor->stateRevision();
     return true;
 }
@@ -469,112 +469,112 @@ void ClapPlugin::watchNonParameterState()
     if (revision == toldStateRevision)
         return;
     toldStateRevision = revision;
-    if (hostState != nullptr && hostState->markDirty != nullptr)
-        hostState->markDirty (&host);
+    if (hostState != nullptr && hostState->mark_dirty != nullptr)
+        hostState->mark_dirty (&host);
 }
 
 //==============================================================================
-const clap::PluginAudioPorts ClapPlugin::audioPortsExtension {
-    [] (const clap::Plugin*, bool) -> uint32_t { return 1; },
-    [] (const clap::Plugin*, uint32_t index, bool isInput, clap::AudioPortInfo* info) {
+const clap_plugin_audio_ports_t ClapPlugin::audioPortsExtension {
+    [] (const clap_plugin_t*, bool) -> uint32_t { return 1; },
+    [] (const clap_plugin_t*, uint32_t index, bool isInput, clap_audio_port_info_t* info) {
         if (index != 0 || info == nullptr)
             return false;
         info->id = 0;
         copyText (info->name, sizeof (info->name), isInput ? "Input" : "Output");
-        info->flags = clap::audioPortIsMain;
-        info->channelCount = 2;
-        info->portType = clap::portTypeStereo;
-        info->inPlacePair = 0; // the input and output of the same id may share buffers
+        info->flags = CLAP_AUDIO_PORT_IS_MAIN;
+        info->channel_count = 2;
+        info->port_type = CLAP_PORT_STEREO;
+        info->in_place_pair = 0; // the input and output of the same id may share buffers
         return true;
     },
 };
 
-const clap::PluginNotePorts ClapPlugin::notePortsExtension {
-    [] (const clap::Plugin*, bool isInput) -> uint32_t { return isInput ? 1 : 0; },
-    [] (const clap::Plugin*, uint32_t index, bool isInput, clap::NotePortInfo* info) {
+const clap_plugin_note_ports_t ClapPlugin::notePortsExtension {
+    [] (const clap_plugin_t*, bool isInput) -> uint32_t { return isInput ? 1 : 0; },
+    [] (const clap_plugin_t*, uint32_t index, bool isInput, clap_note_port_info_t* info) {
         if (index != 0 || ! isInput || info == nullptr)
             return false;
         info->id = 0;
-        info->supportedDialects = clap::noteDialectMidi;
-        info->preferredDialect = clap::noteDialectMidi;
+        info->supported_dialects = CLAP_NOTE_DIALECT_MIDI;
+        info->preferred_dialect = CLAP_NOTE_DIALECT_MIDI;
         copyText (info->name, sizeof (info->name), "MIDI Input");
         return true;
     },
 };
 
-const clap::PluginParams ClapPlugin::paramsExtension {
-    [] (const clap::Plugin* p) -> uint32_t { return ready (p) ? (uint32_t) self (p).parameterMap->size() : 0u; },
-    [] (const clap::Plugin* p, uint32_t index, clap::ParamInfo* info) {
+const clap_plugin_params_t ClapPlugin::paramsExtension {
+    [] (const clap_plugin_t* p) -> uint32_t { return ready (p) ? (uint32_t) self (p).parameterMap->size() : 0u; },
+    [] (const clap_plugin_t* p, uint32_t index, clap_param_info_t* info) {
         if (! ready (p) || info == nullptr || index >= (uint32_t) self (p).parameterMap->size())
             return false;
         self (p).parameterMap->describe ((int) index, *info);
         return true;
     },
-    [] (const clap::Plugin* p, clap::Id id, double* value) {
+    [] (const clap_plugin_t* p, clap_id id, double* value) {
         const auto index = ready (p) ? self (p).parameterMap->indexOf (id) : -1;
         if (index < 0 || value == nullptr)
             return false;
         *value = self (p).parameterMap->valueAt (index);
         return true;
     },
-    [] (const clap::Plugin* p, clap::Id id, double value, char* buffer, uint32_t capacity) { return ready (p) && self (p).valueToText (id, value, buffer, capacity); },
-    [] (const clap::Plugin* p, clap::Id id, const char* text, double* value) { return ready (p) && self (p).textToValue (id, text, value); },
-    [] (const clap::Plugin* p, const clap::InputEvents* in, const clap::OutputEvents* out) {
+    [] (const clap_plugin_t* p, clap_id id, double value, char* buffer, uint32_t capacity) { return ready (p) && self (p).valueToText (id, value, buffer, capacity); },
+    [] (const clap_plugin_t* p, clap_id id, const char* text, double* value) { return ready (p) && self (p).textToValue (id, text, value); },
+    [] (const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t* out) {
         if (ready (p))
             self (p).flush (in, out);
     },
 };
 
-const clap::PluginState ClapPlugin::stateExtension {
-    [] (const clap::Plugin* p, const clap::OutputStream* stream) { return ready (p) && stream != nullptr && stream->write != nullptr && self (p).saveState (*stream); },
-    [] (const clap::Plugin* p, const clap::InputStream* stream) { return ready (p) && stream != nullptr && stream->read != nullptr && self (p).loadState (*stream); },
+const clap_plugin_state_t ClapPlugin::stateExtension {
+    [] (const clap_plugin_t* p, const clap_ostream_t* stream) { return ready (p) && stream != nullptr && stream->write != nullptr && self (p).saveState (*stream); },
+    [] (const clap_plugin_t* p, const clap_istream_t* stream) { return ready (p) && stream != nullptr && stream->read != nullptr && self (p).loadState (*stream); },
 };
 
-const clap::PluginLatency ClapPlugin::latencyExtension {
-    [] (const clap::Plugin* p) -> uint32_t { return ready (p) ? (uint32_t) std::max (0, self (p).processor->getLatencySamples()) : 0u; },
+const clap_plugin_latency_t ClapPlugin::latencyExtension {
+    [] (const clap_plugin_t* p) -> uint32_t { return ready (p) ? (uint32_t) std::max (0, self (p).processor->getLatencySamples()) : 0u; },
 };
 
-const clap::PluginTail ClapPlugin::tailExtension {
-    [] (const clap::Plugin* p) -> uint32_t { return ready (p) ? self (p).tailSamples() : 0u; },
+const clap_plugin_tail_t ClapPlugin::tailExtension {
+    [] (const clap_plugin_t* p) -> uint32_t { return ready (p) ? self (p).tailSamples() : 0u; },
 };
 
-const clap::PluginGui ClapPlugin::guiExtension {
-    [] (const clap::Plugin* p, const char* api, bool isFloating) { return ready (p) && self (p).editorHost->isApiSupported (api, isFloating); },
-    [] (const clap::Plugin*, const char** api, bool* isFloating) {
+const clap_plugin_gui_t ClapPlugin::guiExtension {
+    [] (const clap_plugin_t* p, const char* api, bool isFloating) { return ready (p) && self (p).editorHost->isApiSupported (api, isFloating); },
+    [] (const clap_plugin_t*, const char** api, bool* isFloating) {
         if (api == nullptr || isFloating == nullptr || ClapEditorHost::nativeApi() == nullptr)
             return false;
         *api = ClapEditorHost::nativeApi();
         *isFloating = false;
         return true;
     },
-    [] (const clap::Plugin* p, const char* api, bool isFloating) { return ready (p) && self (p).editorHost->create (api, isFloating); },
-    [] (const clap::Plugin* p) {
+    [] (const clap_plugin_t* p, const char* api, bool isFloating) { return ready (p) && self (p).editorHost->create (api, isFloating); },
+    [] (const clap_plugin_t* p) {
         if (ready (p))
             self (p).editorHost->destroy();
     },
-    [] (const clap::Plugin* p, double scale) { return ready (p) && self (p).editorHost->setScale (scale); },
-    [] (const clap::Plugin* p, uint32_t* width, uint32_t* height) { return ready (p) && width != nullptr && height != nullptr && self (p).editorHost->getSize (*width, *height); },
-    [] (const clap::Plugin*) { return true; },
-    [] (const clap::Plugin* p, clap::GuiResizeHints* hints) { return ready (p) && hints != nullptr && self (p).editorHost->getResizeHints (*hints); },
-    [] (const clap::Plugin* p, uint32_t* width, uint32_t* height) { return ready (p) && width != nullptr && height != nullptr && self (p).editorHost->adjustSize (*width, *height); },
-    [] (const clap::Plugin* p, uint32_t width, uint32_t height) { return ready (p) && self (p).editorHost->setSize (width, height); },
-    [] (const clap::Plugin* p, const clap::Window* window) { return ready (p) && window != nullptr && self (p).editorHost->setParent (*window); },
-    [] (const clap::Plugin*, const clap::Window*) { return false; }, // embedded only: no floating window
-    [] (const clap::Plugin*, const char*) {},
-    [] (const clap::Plugin* p) { return ready (p) && self (p).editorHost->show(); },
-    [] (const clap::Plugin* p) { return ready (p) && self (p).editorHost->hide(); },
+    [] (const clap_plugin_t* p, double scale) { return ready (p) && self (p).editorHost->setScale (scale); },
+    [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height) { return ready (p) && width != nullptr && height != nullptr && self (p).editorHost->getSize (*width, *height); },
+    [] (const clap_plugin_t*) { return true; },
+    [] (const clap_plugin_t* p, clap_gui_resize_hints_t* hints) { return ready (p) && hints != nullptr && self (p).editorHost->getResizeHints (*hints); },
+    [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height) { return ready (p) && width != nullptr && height != nullptr && self (p).editorHost->adjustSize (*width, *height); },
+    [] (const clap_plugin_t* p, uint32_t width, uint32_t height) { return ready (p) && self (p).editorHost->setSize (width, height); },
+    [] (const clap_plugin_t* p, const clap_window_t* window) { return ready (p) && window != nullptr && self (p).editorHost->setParent (*window); },
+    [] (const clap_plugin_t*, const clap_window_t*) { return false; }, // embedded only: no floating window
+    [] (const clap_plugin_t*, const char*) {},
+    [] (const clap_plugin_t* p) { return ready (p) && self (p).editorHost->show(); },
+    [] (const clap_plugin_t* p) { return ready (p) && self (p).editorHost->hide(); },
 };
 
-const clap::PluginTimerSupport ClapPlugin::timerExtension {
-    [] (const clap::Plugin* p, clap::Id id) {
+const clap_plugin_timer_support_t ClapPlugin::timerExtension {
+    [] (const clap_plugin_t* p, clap_id id) {
         auto& plugin = self (p);
         if (plugin.mainLoop != nullptr && plugin.mainLoop->onTimer (id) && ready (p))
             plugin.watchNonParameterState();
     },
 };
 
-const clap::PluginPosixFdSupport ClapPlugin::posixFdExtension {
-    [] (const clap::Plugin* p, int fd, uint32_t flags) {
+const clap_plugin_posix_fd_support_t ClapPlugin::posixFdExtension {
+    [] (const clap_plugin_t* p, int fd, uint32_t flags) {
         if (self (p).mainLoop != nullptr)
             self (p).mainLoop->onFd (fd, flags);
     },
@@ -587,14 +587,14 @@ bool ClapPlugin::loadPreset (const juce::XmlElement& document)
 
     processor->loadPresetDocument (document);
     if (hostParams != nullptr && hostParams->rescan != nullptr)
-        hostParams->rescan (&host, clap::paramRescanValues);
-    if (hostState != nullptr && hostState->markDirty != nullptr)
-        hostState->markDirty (&host);
+        hostParams->rescan (&host, CLAP_PARAM_RESCAN_VALUES);
+    if (hostState != nullptr && hostState->mark_dirty != nullptr)
+        hostState->mark_dirty (&host);
     toldStateRevision = processor->stateRevision();
     return true;
 }
 
-const void* ClapPlugin::getExtension (const clap::Plugin*, const char* id)
+const void* ClapPlugin::getExtension (const clap_plugin_t*, const char* id)
 {
     // The same answers from init() on (a host may ask while we register with it): every extension
     // copes with an instance whose processor does not exist yet.
@@ -603,26 +603,26 @@ const void* ClapPlugin::getExtension (const clap::Plugin*, const char* id)
 
     const auto is = [id] (const char* name) { return std::strcmp (id, name) == 0; };
 
-    if (is (clap::extension::audioPorts))
+    if (is (CLAP_EXT_AUDIO_PORTS))
         return &audioPortsExtension;
-    if (is (clap::extension::notePorts))
+    if (is (CLAP_EXT_NOTE_PORTS))
         return &notePortsExtension;
-    if (is (clap::extension::params))
+    if (is (CLAP_EXT_PARAMS))
         return &paramsExtension;
-    if (is (clap::extension::state))
+    if (is (CLAP_EXT_STATE))
         return &stateExtension;
-    if (is (clap::extension::latency))
+    if (is (CLAP_EXT_LATENCY))
         return &latencyExtension;
-    if (is (clap::extension::tail))
+    if (is (CLAP_EXT_TAIL))
         return &tailExtension;
-    if (is (clap::extension::gui))
+    if (is (CLAP_EXT_GUI))
         return &guiExtension;
-    if (is (clap::extension::timerSupport))
+    if (is (CLAP_EXT_TIMER_SUPPORT))
         return &timerExtension;
     if (is (CLAP_EXT_PRESET_LOAD) || is (CLAP_EXT_PRESET_LOAD_COMPAT))
         return &ClapPresetLoad::extension;
 #if JUCE_LINUX || JUCE_BSD
-    if (is (clap::extension::posixFdSupport))
+    if (is (CLAP_EXT_POSIX_FD_SUPPORT))
         return &posixFdExtension;
 #endif
     return nullptr;

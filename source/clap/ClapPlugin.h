@@ -25,48 +25,48 @@ class ClapEditorHost;
 class ClapPlugin final : private juce::AudioProcessorListener
 {
 public:
-    explicit ClapPlugin (const clap::Host& host);
+    explicit ClapPlugin (const clap_host_t& host);
     ~ClapPlugin() override;
 
-    const clap::Plugin* clapPlugin() const noexcept { return &plugin; }
+    const clap_plugin_t* clapPlugin() const noexcept { return &plugin; }
 
-    static const clap::PluginDescriptor descriptor;
+    static const clap_plugin_descriptor_t descriptor;
 
     // Preset loading (ClapPresetLoad.cpp), main thread.
-    static ClapPlugin& of (const clap::Plugin* p) { return self (p); }
-    const clap::Host& clapHost() const noexcept { return host; }
+    static ClapPlugin& of (const clap_plugin_t* p) { return self (p); }
+    const clap_host_t& clapHost() const noexcept { return host; }
     /** Loads a preset document as the plug-in's own preset menu does, and tells the host its
         values and project changed. False, changing nothing, before init() has made the processor. */
     bool loadPreset (const juce::XmlElement& document);
 
 private:
-    static ClapPlugin& self (const clap::Plugin* p) { return *static_cast<ClapPlugin*> (p->pluginData); }
+    static ClapPlugin& self (const clap_plugin_t* p) { return *static_cast<ClapPlugin*> (p->plugin_data); }
     /** True once init() has built everything the extensions answer from; before that (and while
         init() registers with the host) they answer as an empty plug-in would. */
-    static bool ready (const clap::Plugin* p) { return self (p).editorHost != nullptr; }
-    static const void* getExtension (const clap::Plugin*, const char* id);
+    static bool ready (const clap_plugin_t* p) { return self (p).editorHost != nullptr; }
+    static const void* getExtension (const clap_plugin_t*, const char* id);
 
     // Plug-in life cycle
     bool init();
     bool activate (double sampleRate, uint32_t maxFrames);
     void deactivate();
-    int32_t process (const clap::Process& process);
+    clap_process_status process (const clap_process_t& process);
 
     // Events
-    void processRange (float* const* channels, uint32_t start, uint32_t end, const clap::InputEvents* in,
+    void processRange (float* const* channels, uint32_t start, uint32_t end, const clap_input_events_t* in,
                        uint32_t numEvents, uint32_t numFrames);
     /** Applies one parameter, modulation or transport event; true if it was one of those. */
-    bool applyEvent (const clap::EventHeader& event);
+    bool applyEvent (const clap_event_header_t& event);
     void applyParameterValue (int index, double value);
-    void pushOutgoing (const clap::OutputEvents* out);
+    void pushOutgoing (const clap_output_events_t* out);
     void requestFlushIfIdle();
 
     // Parameters and state
-    void flush (const clap::InputEvents* in, const clap::OutputEvents* out);
-    bool valueToText (clap::Id id, double value, char* buffer, uint32_t capacity) const;
-    bool textToValue (clap::Id id, const char* text, double* value) const;
-    bool saveState (const clap::OutputStream& stream);
-    bool loadState (const clap::InputStream& stream);
+    void flush (const clap_input_events_t* in, const clap_output_events_t* out);
+    bool valueToText (clap_id id, double value, char* buffer, uint32_t capacity) const;
+    bool textToValue (clap_id id, const char* text, double* value) const;
+    bool saveState (const clap_ostream_t& stream);
+    bool loadState (const clap_istream_t& stream);
 
     /** Main thread, from the timer: tells the host its project changed when the state beyond the
         parameters did (steps, MIDI map, view modes, preset name, whole-state replacements), which
@@ -83,21 +83,21 @@ private:
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
-    static const clap::PluginAudioPorts audioPortsExtension;
-    static const clap::PluginNotePorts notePortsExtension;
-    static const clap::PluginParams paramsExtension;
-    static const clap::PluginState stateExtension;
-    static const clap::PluginLatency latencyExtension;
-    static const clap::PluginTail tailExtension;
-    static const clap::PluginGui guiExtension;
-    static const clap::PluginTimerSupport timerExtension;
-    static const clap::PluginPosixFdSupport posixFdExtension;
+    static const clap_plugin_audio_ports_t audioPortsExtension;
+    static const clap_plugin_note_ports_t notePortsExtension;
+    static const clap_plugin_params_t paramsExtension;
+    static const clap_plugin_state_t stateExtension;
+    static const clap_plugin_latency_t latencyExtension;
+    static const clap_plugin_tail_t tailExtension;
+    static const clap_plugin_gui_t guiExtension;
+    static const clap_plugin_timer_support_t timerExtension;
+    static const clap_plugin_posix_fd_support_t posixFdExtension;
 
-    const clap::Host& host;
-    clap::Plugin plugin {};
-    const clap::HostParams* hostParams = nullptr;
-    const clap::HostState* hostState = nullptr;
-    const clap::HostTail* hostTail = nullptr;
+    const clap_host_t& host;
+    clap_plugin_t plugin {};
+    const clap_host_params_t* hostParams = nullptr;
+    const clap_host_state_t* hostState = nullptr;
+    const clap_host_tail_t* hostTail = nullptr;
 
     // JUCE lives as long as the last instance: first member, destroyed last.
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceLifetime;

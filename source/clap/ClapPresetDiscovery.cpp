@@ -15,7 +15,7 @@ namespace Braidmix::clapformat
 namespace
 {
     const clap_preset_discovery_provider_descriptor_t providerDescriptor {
-        clap::abiVersion,
+        CLAP_VERSION,
         "example.quorvane.braidmix.presets",
         "Braidmix presets",
         "Quorvane",

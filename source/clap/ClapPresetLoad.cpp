@@ -12,13 +12,13 @@ namespace Braidmix::clapformat
 
 namespace
 {
-    const clap_host_preset_load_t* hostPresetLoad (const clap::Host& host)
+    const clap_host_preset_load_t* hostPresetLoad (const clap_host_t& host)
     {
-        if (host.getExtension == nullptr)
+        if (host.get_extension == nullptr)
             return nullptr;
-        if (const auto* ext = host.getExtension (&host, CLAP_EXT_PRESET_LOAD))
+        if (const auto* ext = host.get_extension (&host, CLAP_EXT_PRESET_LOAD))
             return static_cast<const clap_host_preset_load_t*> (ext);
-        return static_cast<const clap_host_preset_load_t*> (host.getExtension (&host, CLAP_EXT_PRESET_LOAD_COMPAT));
+        return static_cast<const clap_host_preset_load_t*> (host.get_extension (&host, CLAP_EXT_PRESET_LOAD_COMPAT));
     }
 
     std::unique_ptr<juce::XmlElement> documentAt (uint32_t kind, const char* location, const char* loadKey)

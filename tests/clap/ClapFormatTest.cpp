@@ -61,30 +61,30 @@ std::vector<unsigned char> bytesOf (const juce::XmlElement& document)
 }
 
 /** Every parameter's CLAP id, in host order. */
-std::vector<clap::Id> parameterIds (const TestHost& host)
+std::vector<clap_id> parameterIds (const TestHost& host)
 {
-    const auto* params = host.extension<clap::PluginParams> (clap::extension::params);
-    std::vector<clap::Id> ids;
+    const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    std::vector<clap_id> ids;
     for (uint32_t i = 0; i < params->count (host.plugin); ++i)
     {
-        clap::ParamInfo info {};
-        params->getInfo (host.plugin, i, &info);
+        clap_param_info_t info {};
+        params->get_info (host.plugin, i, &info);
         ids.push_back (info.id);
     }
     return ids;
 }
 
-double clapValue (const TestHost& host, clap::Id id)
+double clapValue (const TestHost& host, clap_id id)
 {
     double value = -1.0;
-    host.extension<clap::PluginParams> (clap::extension::params)->getValue (host.plugin, id, &value);
+    host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS)->get_value (host.plugin, id, &value);
     return value;
 }
 
-juce::String clapText (const TestHost& host, clap::Id id, double value)
+juce::String clapText (const TestHost& host, clap_id id, double value)
 {
     char text[256] {};
-    if (! host.extension<clap::PluginParams> (clap::extension::params)->valueToText (host.plugin, id, value, text, sizeof (text)))
+    if (! host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS)->value_to_text (host.plugin, id, value, text, sizeof (text)))
         return "<none>";
     return juce::String::fromUTF8 (text);
 }
@@ -132,12 +132,12 @@ TEST (ClapPlugin, EntryAndFactoryDescribeOnePlugin)
     TestHost host (BRAIDMIX_CLAP_PATH);
     ASSERT_TRUE (host.loaded()) << BRAIDMIX_CLAP_PATH;
 
-    EXPECT_EQ (host.entry->clapVersion.major, 1u);
-    ASSERT_EQ (host.factory->getPluginCount (host.factory), 1u);
-    EXPECT_EQ (host.factory->getPluginDescriptor (host.factory, 1), nullptr);
-    EXPECT_EQ (host.entry->getFactory ("clap.no-such-factory"), nullptr);
+    EXPECT_EQ (host.entry->clap_version.major, 1u);
+    ASSERT_EQ (host.factory->get_plugin_count (host.factory), 1u);
+    EXPECT_EQ (host.factory->get_plugin_descriptor (host.factory, 1), nullptr);
+    EXPECT_EQ (host.entry->get_factory ("clap.no-such-factory"), nullptr);
 
-    const auto& d = *host.factory->getPluginDescriptor (host.factory, 0);
+    const auto& d = *host.factory->get_plugin_descriptor (host.factory, 0);
     EXPECT_STREQ (d.id, "example.quorvane.braidmix");
     EXPECT_STREQ (d.name, "Braidmix");
     EXPECT_STREQ (d.vendor, "Quorvane");
@@ -148,37 +148,37 @@ TEST (ClapPlugin, EntryAndFactoryDescribeOnePlugin)
     EXPECT_EQ (features, (std::set<std::string> { "audio-effect", "stereo" }));
 
     EXPECT_EQ (host.plugin->desc, &d);
-    EXPECT_EQ (host.factory->createPlugin (host.factory, nullptr, d.id), nullptr);
+    EXPECT_EQ (host.factory->create_plugin (host.factory, nullptr, d.id), nullptr);
 
     // Ports: the main stereo pair, one MIDI input; no latency.
-    const auto* audio = host.extension<clap::PluginAudioPorts> (clap::extension::audioPorts);
+    const auto* audio = host.extension<clap_plugin_audio_ports_t> (CLAP_EXT_AUDIO_PORTS);
     ASSERT_NE (audio, nullptr);
     for (const bool isInput : { true, false })
     {
         ASSERT_EQ (audio->count (host.plugin, isInput), 1u);
-        clap::AudioPortInfo info {};
+        clap_audio_port_info_t info {};
         ASSERT_TRUE (audio->get (host.plugin, 0, isInput, &info));
-        EXPECT_EQ (info.channelCount, 2u);
-        EXPECT_STREQ (info.portType, "stereo");
-        EXPECT_NE (info.flags & clap::audioPortIsMain, 0u);
+        EXPECT_EQ (info.channel_count, 2u);
+        EXPECT_STREQ (info.port_type, "stereo");
+        EXPECT_NE (info.flags & CLAP_AUDIO_PORT_IS_MAIN, 0u);
         EXPECT_FALSE (audio->get (host.plugin, 1, isInput, &info));
     }
-    const auto* notes = host.extension<clap::PluginNotePorts> (clap::extension::notePorts);
+    const auto* notes = host.extension<clap_plugin_note_ports_t> (CLAP_EXT_NOTE_PORTS);
     ASSERT_NE (notes, nullptr);
     EXPECT_EQ (notes->count (host.plugin, true), 1u);
     EXPECT_EQ (notes->count (host.plugin, false), 0u);
-    clap::NotePortInfo note {};
+    clap_note_port_info_t note {};
     ASSERT_TRUE (notes->get (host.plugin, 0, true, &note));
-    EXPECT_NE (note.supportedDialects & clap::noteDialectMidi, 0u);
-    EXPECT_EQ (note.preferredDialect, (uint32_t) clap::noteDialectMidi);
+    EXPECT_NE (note.supported_dialects & CLAP_NOTE_DIALECT_MIDI, 0u);
+    EXPECT_EQ (note.preferred_dialect, (uint32_t) CLAP_NOTE_DIALECT_MIDI);
 
     ASSERT_TRUE (host.activate (sampleRate, blockSize));
-    EXPECT_EQ (host.extension<clap::PluginLatency> (clap::extension::latency)->get (host.plugin), 0u);
+    EXPECT_EQ (host.extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY)->get (host.plugin), 0u);
     // A THRU chain's tail is the output's DC blocker ringing down: a few thousand samples.
-    const auto tail = host.extension<clap::PluginTail> (clap::extension::tail)->get (host.plugin);
+    const auto tail = host.extension<clap_plugin_tail_t> (CLAP_EXT_TAIL)->get (host.plugin);
     EXPECT_GT (tail, 0u);
     EXPECT_LT (tail, (uint32_t) (0.2 * sampleRate));
-    EXPECT_EQ (host.plugin->getExtension (host.plugin, "clap.no-such-extension"), nullptr);
+    EXPECT_EQ (host.plugin->get_extension (host.plugin, "clap.no-such-extension"), nullptr);
 
     // Processing before activation is refused, not undefined.
     host.deactivate();
@@ -186,7 +186,7 @@ TEST (ClapPlugin, EntryAndFactoryDescribeOnePlugin)
     const float* inputs[] = { l.data(), r.data() };
     float* outputs[] = { l.data(), r.data() };
     EventList in, out;
-    EXPECT_EQ (host.process (inputs, outputs, blockSize, in, out, nullptr), (int32_t) clap::processError);
+    EXPECT_EQ (host.process (inputs, outputs, blockSize, in, out, nullptr), (clap_process_status) CLAP_PROCESS_ERROR);
 }
 
 TEST (ClapPlugin, ParametersMatchTheVst3)
@@ -196,16 +196,16 @@ TEST (ClapPlugin, ParametersMatchTheVst3)
     auto vst3 = loadVst3();
     ASSERT_NE (vst3, nullptr);
 
-    const auto* params = host.extension<clap::PluginParams> (clap::extension::params);
+    const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
     ASSERT_NE (params, nullptr);
     ASSERT_EQ (params->count (host.plugin), (uint32_t) Braidmix::numParameters);
     const auto& vst3Parameters = vst3->getParameters();
 
-    std::set<clap::Id> ids;
+    std::set<clap_id> ids;
     for (int i = 0; i < Braidmix::numParameters; ++i)
     {
-        clap::ParamInfo info {};
-        ASSERT_TRUE (params->getInfo (host.plugin, (uint32_t) i, &info));
+        clap_param_info_t info {};
+        ASSERT_TRUE (params->get_info (host.plugin, (uint32_t) i, &info));
         ids.insert (info.id);
         auto* theirs = vst3Parameters[i];
         const auto name = juce::String::fromUTF8 (info.name);
@@ -213,9 +213,9 @@ TEST (ClapPlugin, ParametersMatchTheVst3)
 
         EXPECT_EQ (name, theirs->getName (255));
         const auto range = rangeOf (i);
-        EXPECT_EQ (info.minValue, range.start);
-        EXPECT_EQ (info.maxValue, range.end);
-        EXPECT_EQ ((float) info.defaultValue, range.convertFrom0to1 (theirs->getDefaultValue()));
+        EXPECT_EQ (info.min_value, range.start);
+        EXPECT_EQ (info.max_value, range.end);
+        EXPECT_EQ ((float) info.default_value, range.convertFrom0to1 (theirs->getDefaultValue()));
 
         // The same words for the same value.
         for (const float normalised : { 0.0f, 0.1f, 0.25f, 0.5f, 0.77f, 1.0f })
@@ -224,21 +224,21 @@ TEST (ClapPlugin, ParametersMatchTheVst3)
 
         const bool isXY = i < 72 && (i % 12 == Braidmix::xControl || i % 12 == Braidmix::yControl);
         const bool modulatable = isXY || i == 72 + Braidmix::dryWet;
-        EXPECT_EQ ((info.flags & clap::paramIsModulatable) != 0, modulatable);
-        EXPECT_NE (info.flags & clap::paramIsAutomatable, 0u);
-        EXPECT_EQ ((info.flags & clap::paramIsStepped) != 0, range.interval >= 1.0f);
+        EXPECT_EQ ((info.flags & CLAP_PARAM_IS_MODULATABLE) != 0, modulatable);
+        EXPECT_NE (info.flags & CLAP_PARAM_IS_AUTOMATABLE, 0u);
+        EXPECT_EQ ((info.flags & CLAP_PARAM_IS_STEPPED) != 0, range.interval >= 1.0f);
     }
     EXPECT_EQ (ids.size(), (size_t) Braidmix::numParameters) << "ids must be unique";
 
     double value = 0;
-    EXPECT_FALSE (params->getValue (host.plugin, clap::invalidId, &value));
+    EXPECT_FALSE (params->get_value (host.plugin, CLAP_INVALID_ID, &value));
 }
 
 TEST (ClapPlugin, ParameterTextsRoundTrip)
 {
     TestHost host (BRAIDMIX_CLAP_PATH);
     ASSERT_TRUE (host.loaded());
-    const auto* params = host.extension<clap::PluginParams> (clap::extension::params);
+    const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
     const auto ids = parameterIds (host);
 
     for (int i = 0; i < Braidmix::numParameters; ++i)
@@ -249,7 +249,7 @@ TEST (ClapPlugin, ParameterTextsRoundTrip)
             const auto value = range.convertFrom0to1 (normalised);
             const auto text = clapText (host, ids[(size_t) i], value);
             double back = -12345.0;
-            ASSERT_TRUE (params->textToValue (host.plugin, ids[(size_t) i], text.toRawUTF8(), &back));
+            ASSERT_TRUE (params->text_to_value (host.plugin, ids[(size_t) i], text.toRawUTF8(), &back));
             EXPECT_EQ (clapText (host, ids[(size_t) i], back), text) << "parameter " << i << " text " << text;
             EXPECT_NEAR (back, value, range.interval * 0.5 + 1.0e-4 * (range.end - range.start))
                 << "parameter " << i << " text " << text;
@@ -269,11 +269,11 @@ TEST (ClapPlugin, ParameterTextsRoundTrip)
     for (const auto& [key, expected] : typed)
     {
         double back = -1.0;
-        ASSERT_TRUE (params->textToValue (host.plugin, ids[(size_t) key.first], key.second.c_str(), &back));
+        ASSERT_TRUE (params->text_to_value (host.plugin, ids[(size_t) key.first], key.second.c_str(), &back));
         EXPECT_NEAR (back, expected, 1.0e-3) << key.second;
     }
     double unused = 0;
-    EXPECT_FALSE (params->textToValue (host.plugin, clap::invalidId, "1", &unused));
+    EXPECT_FALSE (params->text_to_value (host.plugin, CLAP_INVALID_ID, "1", &unused));
 }
 
 TEST (ClapPlugin, StateMovesBetweenFormatsUnchanged)
@@ -400,7 +400,7 @@ TEST (ClapPlugin, RenderEqualsTheVst3BitForBit)
         const auto transport = clap_test::playingTransport (tempo, blockStart, sampleRate);
         const float* inputs[] = { inL.data(), inR.data() };
         float* outputs[] = { outL.data(), outR.data() };
-        ASSERT_EQ (host.process (inputs, outputs, blockSize, in, out, &transport), (int32_t) clap::processContinue);
+        ASSERT_EQ (host.process (inputs, outputs, blockSize, in, out, &transport), (clap_process_status) CLAP_PROCESS_CONTINUE);
 
         // The VST3: the same pieces, each with its parameters set first, as a VST3 host would.
         for (auto it = splits.begin(); std::next (it) != splits.end(); ++it)
@@ -440,7 +440,7 @@ TEST (ClapPlugin, PluginEditsReachTheHostAndHostEditsAreNotEchoed)
     TestHost host (BRAIDMIX_CLAP_PATH);
     ASSERT_TRUE (host.loaded());
     const auto ids = parameterIds (host);
-    const auto* params = host.extension<clap::PluginParams> (clap::extension::params);
+    const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
 
     auto document = documentOf (host.saveState());
     auto* map = document->getChildByName ("Braidmix_MIDI_MAP");
@@ -450,11 +450,11 @@ TEST (ClapPlugin, PluginEditsReachTheHostAndHostEditsAreNotEchoed)
     ASSERT_TRUE (host.loadState (bytesOf (*document)));
     ASSERT_TRUE (host.activate (sampleRate, blockSize));
 
-    const auto valueEventsIn = [] (const EventList& list, clap::Id id) {
+    const auto valueEventsIn = [] (const EventList& list, clap_id id) {
         std::vector<double> values;
         for (size_t i = 0; i < list.size(); ++i)
-            if (list[i].type == clap::eventParamValue)
-                if (const auto& e = reinterpret_cast<const clap::EventParamValue&> (list[i]); e.paramId == id)
+            if (list[i].type == CLAP_EVENT_PARAM_VALUE)
+                if (const auto& e = reinterpret_cast<const clap_event_param_value_t&> (list[i]); e.param_id == id)
                     values.push_back (e.value);
         return values;
     };
@@ -779,8 +779,8 @@ TEST (ClapPlugin, TailFollowsTheChainAndTheTempoAndTheHostHearsOfIt)
     TestHost host (BRAIDMIX_CLAP_PATH);
     ASSERT_TRUE (host.loaded());
     const auto ids = parameterIds (host);
-    const auto* params = host.extension<clap::PluginParams> (clap::extension::params);
-    const auto* tail = host.extension<clap::PluginTail> (clap::extension::tail);
+    const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    const auto* tail = host.extension<clap_plugin_tail_t> (CLAP_EXT_TAIL);
     ASSERT_TRUE (host.activate (sampleRate, blockSize));
     const auto tailNow = [&] { return tail->get (host.plugin); };
     const auto idle = [&] {

@@ -19,16 +19,16 @@ namespace
     Event withHeader (uint32_t time, uint16_t type)
     {
         Event e {};
-        e.header = { (uint32_t) sizeof (Event), time, clap::coreEventSpace, type, 0 };
+        e.header = { (uint32_t) sizeof (Event), time, CLAP_CORE_EVENT_SPACE_ID, type, 0 };
         return e;
     }
 
-    TestHost& hostOf (const clap::Host* h) { return *static_cast<TestHost*> (h->hostData); }
+    TestHost& hostOf (const clap_host_t* h) { return *static_cast<TestHost*> (h->host_data); }
 
-    const clap::HostParams hostParams {
-        [] (const clap::Host* h, uint32_t) { ++hostOf (h).rescans; },
-        [] (const clap::Host*, clap::Id, uint32_t) {},
-        [] (const clap::Host* h) { ++hostOf (h).flushRequests; },
+    const clap_host_params_t hostParams {
+        [] (const clap_host_t* h, uint32_t) { ++hostOf (h).rescans; },
+        [] (const clap_host_t*, clap_id, uint32_t) {},
+        [] (const clap_host_t* h) { ++hostOf (h).flushRequests; },
     };
 
     const clap_host_preset_load_t hostPresetLoad {
@@ -38,41 +38,41 @@ namespace
         [] (const clap_host_t* h, uint32_t, const char*, const char*) { ++hostOf (h).presetsLoaded; },
     };
 
-    const clap::HostState hostState {
-        [] (const clap::Host* h) { ++hostOf (h).dirtyMarks; },
+    const clap_host_state_t hostState {
+        [] (const clap_host_t* h) { ++hostOf (h).dirtyMarks; },
     };
 
-    const clap::HostGui hostGui {
-        [] (const clap::Host*) {},
-        [] (const clap::Host* h, uint32_t w, uint32_t height) {
+    const clap_host_gui_t hostGui {
+        [] (const clap_host_t*) {},
+        [] (const clap_host_t* h, uint32_t w, uint32_t height) {
             hostOf (h).resizeRequests.emplace_back (w, height);
             return true;
         },
-        [] (const clap::Host*) { return true; },
-        [] (const clap::Host*) { return true; },
-        [] (const clap::Host*, bool) {},
+        [] (const clap_host_t*) { return true; },
+        [] (const clap_host_t*) { return true; },
+        [] (const clap_host_t*, bool) {},
     };
 
-    const clap::HostTail hostTail {
-        [] (const clap::Host* h) { ++hostOf (h).tailChanges; },
+    const clap_host_tail_t hostTail {
+        [] (const clap_host_t* h) { ++hostOf (h).tailChanges; },
     };
 
     /** The plug-in's answer for an extension, asked from inside one of its calls to the host. */
-    bool pluginOffers (const clap::Host* h, const char* id)
+    bool pluginOffers (const clap_host_t* h, const char* id)
     {
         const auto* plugin = hostOf (h).plugin;
-        return plugin != nullptr && plugin->getExtension (plugin, id) != nullptr;
+        return plugin != nullptr && plugin->get_extension (plugin, id) != nullptr;
     }
 
-    const clap::HostTimerSupport hostTimers {
-        [] (const clap::Host* h, uint32_t, clap::Id* id) {
-            hostOf (h).timerExtensionWhileRegistering = pluginOffers (h, clap::extension::timerSupport);
+    const clap_host_timer_support_t hostTimers {
+        [] (const clap_host_t* h, uint32_t, clap_id* id) {
+            hostOf (h).timerExtensionWhileRegistering = pluginOffers (h, CLAP_EXT_TIMER_SUPPORT);
             auto& timers = hostOf (h).timers;
-            *id = (clap::Id) (100 + timers.size());
+            *id = (clap_id) (100 + timers.size());
             timers.push_back (*id);
             return true;
         },
-        [] (const clap::Host* h, clap::Id id) {
+        [] (const clap_host_t* h, clap_id id) {
             auto& timers = hostOf (h).timers;
             const auto it = std::find (timers.begin(), timers.end(), id);
             if (it == timers.end())
@@ -82,14 +82,14 @@ namespace
         },
     };
 
-    const clap::HostPosixFdSupport hostFds {
-        [] (const clap::Host* h, int fd, uint32_t) {
-            hostOf (h).fdExtensionWhileRegistering = pluginOffers (h, clap::extension::posixFdSupport);
+    const clap_host_posix_fd_support_t hostFds {
+        [] (const clap_host_t* h, int fd, uint32_t) {
+            hostOf (h).fdExtensionWhileRegistering = pluginOffers (h, CLAP_EXT_POSIX_FD_SUPPORT);
             hostOf (h).fds.push_back (fd);
             return true;
         },
-        [] (const clap::Host*, int, uint32_t) { return true; },
-        [] (const clap::Host* h, int fd) {
+        [] (const clap_host_t*, int, uint32_t) { return true; },
+        [] (const clap_host_t* h, int fd) {
             auto& fds = hostOf (h).fds;
             const auto it = std::find (fds.begin(), fds.end(), fd);
             if (it == fds.end())
@@ -109,13 +109,13 @@ namespace
 EventList::EventList()
 {
     in.ctx = this;
-    in.size = [] (const clap::InputEvents* list) -> uint32_t { return (uint32_t) static_cast<const EventList*> (list->ctx)->events.size(); };
-    in.get = [] (const clap::InputEvents* list, uint32_t i) -> const clap::EventHeader* {
+    in.size = [] (const clap_input_events_t* list) -> uint32_t { return (uint32_t) static_cast<const EventList*> (list->ctx)->events.size(); };
+    in.get = [] (const clap_input_events_t* list, uint32_t i) -> const clap_event_header_t* {
         const auto& events = static_cast<const EventList*> (list->ctx)->events;
-        return i < events.size() ? reinterpret_cast<const clap::EventHeader*> (events[i].data()) : nullptr;
+        return i < events.size() ? reinterpret_cast<const clap_event_header_t*> (events[i].data()) : nullptr;
     };
     out.ctx = this;
-    out.tryPush = [] (const clap::OutputEvents* list, const clap::EventHeader* e) {
+    out.try_push = [] (const clap_output_events_t* list, const clap_event_header_t* e) {
         auto* self = static_cast<EventList*> (list->ctx);
         const auto* bytes = reinterpret_cast<const unsigned char*> (e);
         std::vector<unsigned char> copy;
@@ -134,7 +134,7 @@ void EventList::reserve (size_t count)
 {
     // Enough for any core event: the transport, the largest, is well below this.
     constexpr size_t eventCapacity = 256;
-    static_assert (sizeof (clap::EventTransport) <= eventCapacity);
+    static_assert (sizeof (clap_event_transport_t) <= eventCapacity);
 
     events.reserve (count);
     spare.reserve (count);
@@ -145,55 +145,55 @@ void EventList::reserve (size_t count)
     }
 }
 
-void EventList::addParamValue (uint32_t time, clap::Id id, double value)
+void EventList::addParamValue (uint32_t time, clap_id id, double value)
 {
-    auto e = withHeader<clap::EventParamValue> (time, clap::eventParamValue);
-    e.paramId = id;
-    e.noteId = -1;
-    e.portIndex = e.channel = e.key = -1;
+    auto e = withHeader<clap_event_param_value_t> (time, CLAP_EVENT_PARAM_VALUE);
+    e.param_id = id;
+    e.note_id = -1;
+    e.port_index = e.channel = e.key = -1;
     e.value = value;
     add (e);
 }
 
-void EventList::addParamMod (uint32_t time, clap::Id id, double amount)
+void EventList::addParamMod (uint32_t time, clap_id id, double amount)
 {
-    auto e = withHeader<clap::EventParamMod> (time, clap::eventParamMod);
-    e.paramId = id;
-    e.noteId = -1;
-    e.portIndex = e.channel = e.key = -1;
+    auto e = withHeader<clap_event_param_mod_t> (time, CLAP_EVENT_PARAM_MOD);
+    e.param_id = id;
+    e.note_id = -1;
+    e.port_index = e.channel = e.key = -1;
     e.amount = amount;
     add (e);
 }
 
 void EventList::addMidi (uint32_t time, uint8_t status, uint8_t data1, uint8_t data2)
 {
-    auto e = withHeader<clap::EventMidi> (time, clap::eventMidi);
-    e.portIndex = 0;
+    auto e = withHeader<clap_event_midi_t> (time, CLAP_EVENT_MIDI);
+    e.port_index = 0;
     e.data[0] = status;
     e.data[1] = data1;
     e.data[2] = data2;
     add (e);
 }
 
-void EventList::addTransport (uint32_t time, const clap::EventTransport& transport)
+void EventList::addTransport (uint32_t time, const clap_event_transport_t& transport)
 {
     auto e = transport;
-    e.header = { (uint32_t) sizeof (clap::EventTransport), time, clap::coreEventSpace, clap::eventTransport, 0 };
+    e.header = { (uint32_t) sizeof (clap_event_transport_t), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0 };
     add (e);
 }
 
-clap::EventTransport playingTransport (double tempo, long long positionSamples, double sampleRate)
+clap_event_transport_t playingTransport (double tempo, long long positionSamples, double sampleRate)
 {
-    clap::EventTransport t {};
-    t.header = { (uint32_t) sizeof (clap::EventTransport), 0, clap::coreEventSpace, clap::eventTransport, 0 };
-    t.flags = clap::transportHasTempo | clap::transportHasBeatsTimeline | clap::transportHasSecondsTimeline
-              | clap::transportIsPlaying;
+    clap_event_transport_t t {};
+    t.header = { (uint32_t) sizeof (clap_event_transport_t), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0 };
+    t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE
+              | CLAP_TRANSPORT_IS_PLAYING;
     t.tempo = tempo;
     const auto seconds = (double) positionSamples / sampleRate;
-    t.songPosSeconds = (clap::SecTime) std::llround (seconds * clap::secTimeFactor);
-    t.songPosBeats = (clap::BeatTime) std::llround (seconds * tempo / 60.0 * clap::beatTimeFactor);
-    t.timeSigNumerator = 4;
-    t.timeSigDenominator = 4;
+    t.song_pos_seconds = (clap_sectime) std::llround (seconds * CLAP_SECTIME_FACTOR);
+    t.song_pos_beats = (clap_beattime) std::llround (seconds * tempo / 60.0 * CLAP_BEATTIME_FACTOR);
+    t.tsig_num = 4;
+    t.tsig_denom = 4;
     return t;
 }
 
@@ -203,49 +203,49 @@ TestHost::TestHost (const std::string& path, bool withMainLoopSupport) : mainLoo
 #if defined(_WIN32)
     library = (void*) LoadLibraryA (path.c_str());
     if (library != nullptr)
-        entry = reinterpret_cast<const clap::PluginEntry*> (GetProcAddress ((HMODULE) library, "clap_entry"));
+        entry = reinterpret_cast<const clap_plugin_entry_t*> (GetProcAddress ((HMODULE) library, "clap_entry"));
 #else
     library = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library != nullptr)
-        entry = static_cast<const clap::PluginEntry*> (dlsym (library, "clap_entry"));
+        entry = static_cast<const clap_plugin_entry_t*> (dlsym (library, "clap_entry"));
 #endif
-    if (entry == nullptr || entry->clapVersion.major != 1 || ! entry->init (path.c_str()))
+    if (entry == nullptr || entry->clap_version.major != 1 || ! entry->init (path.c_str()))
         return;
 
-    factory = static_cast<const clap::PluginFactory*> (entry->getFactory (clap::pluginFactoryId));
-    if (factory == nullptr || factory->getPluginCount (factory) < 1)
+    factory = static_cast<const clap_plugin_factory_t*> (entry->get_factory (CLAP_PLUGIN_FACTORY_ID));
+    if (factory == nullptr || factory->get_plugin_count (factory) < 1)
         return;
 
-    host.clapVersion = clap::abiVersion;
-    host.hostData = this;
+    host.clap_version = CLAP_VERSION;
+    host.host_data = this;
     host.name = "Braidmix test host";
     host.vendor = "Quorvane";
     host.url = "";
     host.version = "1.0";
-    host.getExtension = [] (const clap::Host* h, const char* id) -> const void* {
+    host.get_extension = [] (const clap_host_t* h, const char* id) -> const void* {
         const auto is = [id] (const char* name) { return std::strcmp (id, name) == 0; };
-        if (is (clap::extension::params))
+        if (is (CLAP_EXT_PARAMS))
             return &hostParams;
-        if (is (clap::extension::gui))
+        if (is (CLAP_EXT_GUI))
             return &hostGui;
-        if (is (clap::extension::state))
+        if (is (CLAP_EXT_STATE))
             return &hostState;
-        if (is (clap::extension::tail))
+        if (is (CLAP_EXT_TAIL))
             return &hostTail;
         if (is (CLAP_EXT_PRESET_LOAD))
             return &hostPresetLoad;
-        if (hostOf (h).mainLoopSupport && is (clap::extension::timerSupport))
+        if (hostOf (h).mainLoopSupport && is (CLAP_EXT_TIMER_SUPPORT))
             return &hostTimers;
-        if (hostOf (h).mainLoopSupport && is (clap::extension::posixFdSupport))
+        if (hostOf (h).mainLoopSupport && is (CLAP_EXT_POSIX_FD_SUPPORT))
             return &hostFds;
         return nullptr;
     };
-    host.requestRestart = [] (const clap::Host*) {};
-    host.requestProcess = [] (const clap::Host*) {};
-    host.requestCallback = [] (const clap::Host*) {};
+    host.request_restart = [] (const clap_host_t*) {};
+    host.request_process = [] (const clap_host_t*) {};
+    host.request_callback = [] (const clap_host_t*) {};
 
-    const auto* descriptor = factory->getPluginDescriptor (factory, 0);
-    plugin = factory->createPlugin (factory, &host, descriptor->id);
+    const auto* descriptor = factory->get_plugin_descriptor (factory, 0);
+    plugin = factory->create_plugin (factory, &host, descriptor->id);
     if (plugin != nullptr && ! plugin->init (plugin))
     {
         plugin->destroy (plugin);
@@ -276,7 +276,7 @@ void TestHost::destroyPlugin()
 
 bool TestHost::activate (double sampleRate, uint32_t maxFrames)
 {
-    active = plugin->activate (plugin, sampleRate, 1, maxFrames) && plugin->startProcessing (plugin);
+    active = plugin->activate (plugin, sampleRate, 1, maxFrames) && plugin->start_processing (plugin);
     return active;
 }
 
@@ -284,41 +284,41 @@ void TestHost::deactivate()
 {
     if (! active)
         return;
-    plugin->stopProcessing (plugin);
+    plugin->stop_processing (plugin);
     plugin->deactivate (plugin);
     active = false;
 }
 
-int32_t TestHost::process (const float* const* input, float* const* output, uint32_t frames, const EventList& in,
-                           EventList& out, const clap::EventTransport* transport)
+clap_process_status TestHost::process (const float* const* input, float* const* output, uint32_t frames, const EventList& in,
+                                       EventList& out, const clap_event_transport_t* transport)
 {
-    clap::AudioBuffer inputs { const_cast<float**> (input), nullptr, 2, 0, 0 };
-    clap::AudioBuffer outputs { const_cast<float**> (output), nullptr, 2, 0, 0 };
-    clap::Process p {};
-    p.steadyTime = -1;
-    p.framesCount = frames;
+    clap_audio_buffer_t inputs { const_cast<float**> (input), nullptr, 2, 0, 0 };
+    clap_audio_buffer_t outputs { const_cast<float**> (output), nullptr, 2, 0, 0 };
+    clap_process_t p {};
+    p.steady_time = -1;
+    p.frames_count = frames;
     p.transport = transport;
-    p.audioInputs = &inputs;
-    p.audioOutputs = &outputs;
-    p.audioInputsCount = 1;
-    p.audioOutputsCount = 1;
-    p.inEvents = in.input();
-    p.outEvents = out.output();
+    p.audio_inputs = &inputs;
+    p.audio_outputs = &outputs;
+    p.audio_inputs_count = 1;
+    p.audio_outputs_count = 1;
+    p.in_events = in.input();
+    p.out_events = out.output();
     return plugin->process (plugin, &p);
 }
 
 std::vector<unsigned char> TestHost::saveState() const
 {
     std::vector<unsigned char> bytes;
-    clap::OutputStream stream { &bytes, [] (const clap::OutputStream* s, const void* data, uint64_t size) -> int64_t {
-                                   auto* target = static_cast<std::vector<unsigned char>*> (s->ctx);
-                                   const auto* b = static_cast<const unsigned char*> (data);
-                                   // A host that takes at most 1000 bytes a call: the plug-in must loop.
-                                   const auto n = std::min<uint64_t> (size, 1000);
-                                   target->insert (target->end(), b, b + n);
-                                   return (int64_t) n;
-                               } };
-    const auto* state = extension<clap::PluginState> (clap::extension::state);
+    clap_ostream_t stream { &bytes, [] (const clap_ostream_t* s, const void* data, uint64_t size) -> int64_t {
+                               auto* target = static_cast<std::vector<unsigned char>*> (s->ctx);
+                               const auto* b = static_cast<const unsigned char*> (data);
+                               // A host that takes at most 1000 bytes a call: the plug-in must loop.
+                               const auto n = std::min<uint64_t> (size, 1000);
+                               target->insert (target->end(), b, b + n);
+                               return (int64_t) n;
+                           } };
+    const auto* state = extension<clap_plugin_state_t> (CLAP_EXT_STATE);
     if (state == nullptr || ! state->save (plugin, &stream))
         return {};
     return bytes;
@@ -327,14 +327,14 @@ std::vector<unsigned char> TestHost::saveState() const
 bool TestHost::loadState (const std::vector<unsigned char>& bytes) const
 {
     Buffer buffer { &bytes };
-    clap::InputStream stream { &buffer, [] (const clap::InputStream* s, void* data, uint64_t size) -> int64_t {
-                                  auto& b = *static_cast<Buffer*> (s->ctx);
-                                  const auto n = std::min<uint64_t> ({ size, 777, b.bytes->size() - b.position });
-                                  std::memcpy (data, b.bytes->data() + b.position, n);
-                                  b.position += n;
-                                  return (int64_t) n;
-                              } };
-    const auto* state = extension<clap::PluginState> (clap::extension::state);
+    clap_istream_t stream { &buffer, [] (const clap_istream_t* s, void* data, uint64_t size) -> int64_t {
+                               auto& b = *static_cast<Buffer*> (s->ctx);
+                               const auto n = std::min<uint64_t> ({ size, 777, b.bytes->size() - b.position });
+                               std::memcpy (data, b.bytes->data() + b.position, n);
+                               b.position += n;
+                               return (int64_t) n;
+                           } };
+    const auto* state = extension<clap_plugin_state_t> (CLAP_EXT_STATE);
     return state != nullptr && state->load (plugin, &stream);
 }
 
@@ -361,15 +361,15 @@ namespace
     DiscoveredPreset& current (const clap_preset_discovery_metadata_receiver_t* r) { return *crawlOf (r).current; }
 } // namespace
 
-PresetCrawl crawlPresets (const clap::PluginEntry& entry, const char* factoryId)
+PresetCrawl crawlPresets (const clap_plugin_entry_t& entry, const char* factoryId)
 {
     Crawl crawl;
-    const auto* factory = static_cast<const clap_preset_discovery_factory_t*> (entry.getFactory (factoryId));
+    const auto* factory = static_cast<const clap_preset_discovery_factory_t*> (entry.get_factory (factoryId));
     if (factory == nullptr)
         return {};
 
     clap_preset_discovery_indexer_t indexer {};
-    indexer.clap_version = clap::abiVersion;
+    indexer.clap_version = CLAP_VERSION;
     indexer.name = "Braidmix test indexer";
     indexer.indexer_data = &crawl;
     indexer.declare_filetype = [] (const clap_preset_discovery_indexer_t* i, const clap_preset_discovery_filetype_t* t) {
@@ -452,12 +452,12 @@ PresetCrawl crawlPresets (const clap::PluginEntry& entry, const char* factoryId)
 
 void TestHost::runMainLoopOnce()
 {
-    if (const auto* t = extension<clap::PluginTimerSupport> (clap::extension::timerSupport))
-        for (const auto id : std::vector<clap::Id> (timers))
-            t->onTimer (plugin, id);
-    if (const auto* f = extension<clap::PluginPosixFdSupport> (clap::extension::posixFdSupport))
+    if (const auto* t = extension<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT))
+        for (const auto id : std::vector<clap_id> (timers))
+            t->on_timer (plugin, id);
+    if (const auto* f = extension<clap_plugin_posix_fd_support_t> (CLAP_EXT_POSIX_FD_SUPPORT))
         for (const auto fd : std::vector<int> (fds))
-            f->onFd (plugin, fd, clap::posixFdRead);
+            f->on_fd (plugin, fd, CLAP_POSIX_FD_READ);
 }
 
 } // namespace clap_test

@@ -29,18 +29,18 @@ public:
         host's output queue is preallocated, and the plug-in's allocation tests count the host too. */
     void reserve (size_t count);
     size_t size() const { return events.size(); }
-    const clap::EventHeader& operator[] (size_t i) const
+    const clap_event_header_t& operator[] (size_t i) const
     {
-        return *reinterpret_cast<const clap::EventHeader*> (events[i].data());
+        return *reinterpret_cast<const clap_event_header_t*> (events[i].data());
     }
 
-    void addParamValue (uint32_t time, clap::Id id, double value);
-    void addParamMod (uint32_t time, clap::Id id, double amount);
+    void addParamValue (uint32_t time, clap_id id, double value);
+    void addParamMod (uint32_t time, clap_id id, double amount);
     void addMidi (uint32_t time, uint8_t status, uint8_t data1, uint8_t data2);
-    void addTransport (uint32_t time, const clap::EventTransport& transport);
+    void addTransport (uint32_t time, const clap_event_transport_t& transport);
 
-    const clap::InputEvents* input() const { return &in; }
-    const clap::OutputEvents* output() const { return &out; }
+    const clap_input_events_t* input() const { return &in; }
+    const clap_output_events_t* output() const { return &out; }
 
     /** What the plug-in pushed into this list as output. */
     std::vector<std::vector<unsigned char>> events;
@@ -56,12 +56,12 @@ private:
 
     // Byte buffers the pushed events reuse.
     std::vector<std::vector<unsigned char>> spare;
-    clap::InputEvents in;
-    clap::OutputEvents out;
+    clap_input_events_t in;
+    clap_output_events_t out;
 };
 
 /** A transport that plays at the given tempo from the given sample position. */
-clap::EventTransport playingTransport (double tempo, long long positionSamples, double sampleRate);
+clap_event_transport_t playingTransport (double tempo, long long positionSamples, double sampleRate);
 
 /** One preset as a host's indexer records it from the plug-in's metadata. */
 struct DiscoveredPreset
@@ -89,7 +89,7 @@ struct PresetCrawl
 
 /** Indexes every provider of the entry's preset-discovery factory of that identifier, as a
     host's crawler does: the locations each declares, every matching file in a folder. */
-PresetCrawl crawlPresets (const clap::PluginEntry& entry, const char* factoryId);
+PresetCrawl crawlPresets (const clap_plugin_entry_t& entry, const char* factoryId);
 
 class TestHost
 {
@@ -103,22 +103,22 @@ public:
     /** Destroys the plug-in now, keeping what it asked of the host for the test to read. */
     void destroyPlugin();
 
-    const clap::PluginEntry* entry = nullptr;
-    const clap::PluginFactory* factory = nullptr;
-    const clap::Plugin* plugin = nullptr;
+    const clap_plugin_entry_t* entry = nullptr;
+    const clap_plugin_factory_t* factory = nullptr;
+    const clap_plugin_t* plugin = nullptr;
 
     template <typename Extension>
     const Extension* extension (const char* id) const
     {
-        return static_cast<const Extension*> (plugin->getExtension (plugin, id));
+        return static_cast<const Extension*> (plugin->get_extension (plugin, id));
     }
 
     bool activate (double sampleRate, uint32_t maxFrames);
     void deactivate();
 
     /** One block: input channels in, output channels out (stereo); null transport for none. */
-    int32_t process (const float* const* input, float* const* output, uint32_t frames, const EventList& in,
-                     EventList& out, const clap::EventTransport* transport);
+    clap_process_status process (const float* const* input, float* const* output, uint32_t frames, const EventList& in,
+                                 EventList& out, const clap_event_transport_t* transport);
 
     std::vector<unsigned char> saveState() const;
     bool loadState (const std::vector<unsigned char>& bytes) const;
@@ -130,7 +130,7 @@ public:
     int rescans = 0;
     int dirtyMarks = 0;
     std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
-    std::vector<clap::Id> timers;
+    std::vector<clap_id> timers;
     std::vector<int> fds;
     int tailChanges = 0;
     /** Whether the plug-in answered for its timer and fd extensions when asked from inside its
@@ -145,7 +145,7 @@ public:
 
 private:
     void* library = nullptr;
-    clap::Host host {};
+    clap_host_t host {};
     bool mainLoopSupport;
     bool active = false;
 };

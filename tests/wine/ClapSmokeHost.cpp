@@ -36,10 +36,10 @@ void expect (bool condition, const std::string& what)
 /** Every parameter set explicitly (so no preset on the machine matters), then a session on top. */
 std::vector<float> render (clap_test::TestHost& host)
 {
-    const auto* params = host.extension<clap::PluginParams> (clap::extension::params);
-    std::vector<clap::ParamInfo> infos (params->count (host.plugin));
+    const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    std::vector<clap_param_info_t> infos (params->count (host.plugin));
     for (uint32_t i = 0; i < infos.size(); ++i)
-        params->getInfo (host.plugin, i, &infos[i]);
+        params->get_info (host.plugin, i, &infos[i]);
 
     std::vector<float> output;
     if (! host.activate (sampleRate, blockSize))
@@ -54,7 +54,7 @@ std::vector<float> render (clap_test::TestHost& host)
         if (block == 0)
         {
             for (const auto& info : infos)
-                in.addParamValue (0, info.id, info.defaultValue);
+                in.addParamValue (0, info.id, info.default_value);
             // Slot 1 a tempo-synced delay, slot 2 a low-pass with its X sequenced, slot 3 a reverb.
             const std::pair<int, double> session[] = { { 2, 13.0 }, { 0, 0.4 }, { 1, 0.6 }, { 14, 9.0 }, { 16, 1.0 }, { 17, 8.0 }, { 26, 15.0 }, { 24, 0.5 }, { 74, 70.0 } };
             for (const auto& [index, value] : session)
@@ -124,13 +124,13 @@ int main (int argc, char* argv[])
                     && std::string (d.version) == "1.3.0",
                 "it is Braidmix 1.3.0 by Quorvane (" + std::string (d.id) + ")");
 
-        const auto* params = host.extension<clap::PluginParams> (clap::extension::params);
-        clap::ParamInfo first {}, last {};
+        const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+        clap_param_info_t first {}, last {};
         const auto count = params != nullptr ? params->count (host.plugin) : 0;
         if (count > 0)
         {
-            params->getInfo (host.plugin, 0, &first);
-            params->getInfo (host.plugin, count - 1, &last);
+            params->get_info (host.plugin, 0, &first);
+            params->get_info (host.plugin, count - 1, &last);
         }
         expect (count == 75 && std::string (first.name) == "FX 1 X" && std::string (last.name) == "Dry/Wet",
                 "75 parameters, \"FX 1 X\" to \"Dry/Wet\"");
