@@ -233,7 +233,8 @@ private:
     StepValueRows xStepValues, yStepValues;
     CurrentSteps xCurrentStep {}, yCurrentStep {};
 
-    /** The stored state beyond the parameters' values, and its ways in and out. */
+    /** The stored state beyond the parameters' values, and its ways in and out. It only keeps
+        references to the editor flags below, which are built after it. */
     Session session { parameters,
                       { xStepValues, yStepValues, editorFlags.viewModes, editorFlags.sequenceDataChanged,
                         editorFlags.viewModesChanged } };
