@@ -20,12 +20,7 @@ file(GLOB BRAIDMIX_DSP_SOURCES CONFIGURE_DEPENDS
 
 file(GLOB BRAIDMIX_PLUGIN_SOURCES CONFIGURE_DEPENDS
     "${_src}/core/*.cpp"
-    "${_src}/effects/*.cpp"
-    "${_src}/editor/*.cpp"
-    "${_src}/editor/access/*.cpp"
-    "${_src}/editor/chain/*.cpp"
-    "${_src}/editor/header/*.cpp"
-    "${_src}/editor/footer/*.cpp"
-    "${_src}/editor/picker/*.cpp"
-    "${_src}/editor/randomizer/*.cpp"
-    "${_src}/editor/looks/*.cpp")
+    "${_src}/effects/*.cpp")
+# The editor's shell and every room below it.
+file(GLOB_RECURSE _editor_sources CONFIGURE_DEPENDS "${_src}/editor/*.cpp")
+list(APPEND BRAIDMIX_PLUGIN_SOURCES ${_editor_sources})

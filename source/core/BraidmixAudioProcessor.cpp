@@ -118,14 +118,6 @@ BraidmixAudioProcessor::BraidmixAudioProcessor()
         v.ySequence = { live (ySequenceActive), live (ySequenceDivisions), live (ySequenceSteps),
                         live (ySequenceDirection) };
 
-        for (auto axis : bothAxes)
-        {
-            const auto& sequence = axis == Axis::x ? v.xSequence : v.ySequence;
-            sequenceValues[axis].divisions[(size_t) slot] = sequence.divisions;
-            sequenceValues[axis].steps[(size_t) slot] = sequence.steps;
-            sequenceValues[axis].direction[(size_t) slot] = sequence.direction;
-        }
-
         editorFlags.viewModes[(size_t) slot] = 0;
         editorFlags.randomizerSlotLocks[(size_t) slot] = false;
     }
@@ -386,8 +378,7 @@ void BraidmixAudioProcessor::loadPresetDocument (const juce::XmlElement& documen
     suspendProcessing (true);
     session.applyDocument (document, false, false);
     prepareToPlay (currentSampleRate, currentBlockSize); // clears delay lines and reverb tails
-    editorFlags.viewModes.fill (0);
-    markViewModesChanged();
+    returnViewsToPad();
     suspendProcessing (false);
 }
 
@@ -422,13 +413,18 @@ void BraidmixAudioProcessor::applyPendingProgramChange()
     {
         session.applyProgram (*preset);
         prepareToPlay (currentSampleRate, currentBlockSize);
-        editorFlags.viewModes.fill (0);
-        markViewModesChanged();
+        returnViewsToPad();
     }
     suspendProcessing (false);
 }
 
 //==============================================================================
+void BraidmixAudioProcessor::returnViewsToPad() noexcept
+{
+    applyViewModes ({}); // each view that leaves its sequence counts as a change of the state
+    markViewModesChanged();
+}
+
 void BraidmixAudioProcessor::applyViewModes (const std::array<int, numSlots>& modes) noexcept
 {
     for (size_t slot = 0; slot < modes.size(); ++slot)
@@ -455,19 +451,9 @@ juce::RangedAudioParameter* BraidmixAudioProcessor::getXParameter (int slot) con
     return parameters.getParameter (slotParameterId (xControl, slot));
 }
 
-juce::RangedAudioParameter* BraidmixAudioProcessor::getYParameter (int slot) const
-{
-    return parameters.getParameter (slotParameterId (yControl, slot));
-}
-
 juce::RangedAudioParameter* BraidmixAudioProcessor::getTypeParameter (int slot) const
 {
     return parameters.getParameter (slotParameterId (effectType, slot));
-}
-
-const std::atomic<float>* BraidmixAudioProcessor::getTypeValue (int slot) const
-{
-    return parameters.getRawParameterValue (slotParameterId (effectType, slot));
 }
 
 } // namespace Braidmix

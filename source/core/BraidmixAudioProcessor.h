@@ -77,9 +77,7 @@ public:
     const juce::AudioProcessorValueTreeState& parameterState() const noexcept { return parameters; }
 
     juce::RangedAudioParameter* getXParameter (int slot) const;
-    juce::RangedAudioParameter* getYParameter (int slot) const;
     juce::RangedAudioParameter* getTypeParameter (int slot) const;
-    const std::atomic<float>* getTypeValue (int slot) const;
 
     /** The IDs of one kind of slot parameter, index = slot. */
     const juce::StringArray& slotParameterIds (SlotParameter kind) const noexcept;
@@ -207,6 +205,9 @@ private:
     /** The scope and the playing steps the editor shows, back to a new instance's. */
     void clearDisplays() noexcept;
 
+    /** After a preset or program replaced the sound: every slot shows its pad again. */
+    void returnViewsToPad() noexcept;
+
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
 
@@ -219,13 +220,6 @@ private:
         juce::StringArray& of (SlotParameter kind) noexcept;
         const juce::StringArray& of (SlotParameter kind) const noexcept;
     } ids;
-
-    /** The live divisions, steps and direction of one axis's sequence of every slot. */
-    struct SequenceValues
-    {
-        std::array<const std::atomic<float>*, numSlots> divisions {}, steps {}, direction {};
-    };
-    PerAxis<SequenceValues> sequenceValues;
 
     ParameterModulation hostModulation;
     OutputStage frame;

@@ -122,6 +122,8 @@ void CCMapper::setMapping (const juce::String& parameterId, int controller)
         return;
     const juce::ScopedLock sl (treeLock);
     auto child = mapTree.getChildWithName (parameterId);
+    if (child.isValid() && child.hasProperty (controllerKey) && static_cast<int> (child[controllerKey]) == controller)
+        return; // bound so already: the map, and so the stored state, stays as it was
     if (! child.isValid())
     {
         child = juce::ValueTree (parameterId);

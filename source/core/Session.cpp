@@ -151,6 +151,7 @@ void Session::resetToDefaults()
     }
     const std::array<std::array<float, numStepsMax>, numSlots> silent {};
     storeStepRows (silent, silent);
+    changed();
 }
 
 //==============================================================================
@@ -164,7 +165,6 @@ void Session::storeStepRows (const Rows& x, const Rows& y) noexcept
             shared.yStepValues[slot][step].store (y[slot][step]);
         }
     shared.sequenceDataChanged.store (true);
-    changed();
 }
 
 void Session::setStepValue (Axis axis, size_t slot, size_t step, float value) noexcept

@@ -109,6 +109,7 @@ EffectChainController::~EffectChainController()
     {
         auto& block = *view.blocks[slot];
         block.setListener (nullptr, (int) slot);
+        block.beforeContextMenu = nullptr;
         for (auto& tab : view.metas[slot]->tabButtons)
             tab->onClick = nullptr;
         for (const auto axis : bothAxes)

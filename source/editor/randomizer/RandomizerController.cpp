@@ -1,5 +1,7 @@
 #include "RandomizerController.h"
 
+#include "editor/chain/EffectChainController.h"
+
 namespace Braidmix
 {
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/BraidmixAudioProcessor.h"
-#include "editor/chain/EffectChainController.h"
 #include "editor/looks/ColourPalette.h"
 #include "effects/EffectCatalogue.h"
 #include "RandomizerView.h"
@@ -13,6 +12,8 @@
 
 namespace Braidmix
 {
+
+class EffectChainController;
 
 /**
     Draws new values for groups of slot parameters (X/Y, effect types, sequences) of the slots that
