@@ -21,7 +21,9 @@ case "$mode" in
         dir=build-asan
         flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
         targets=(all)
-        select=()
+        # Qtractor's scanner, Ardour and jalv are not built with the sanitizer runtime, so they
+        # cannot load an instrumented plug-in; the normal suite runs them.
+        select=(--exclude-regex '^(ClapQtractorScan|ArdourSession\.|JalvSession\.)')
         ;;
     thread)
         dir=build-tsan

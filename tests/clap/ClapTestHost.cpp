@@ -330,7 +330,8 @@ bool TestHost::loadState (const std::vector<unsigned char>& bytes) const
     clap_istream_t stream { &buffer, [] (const clap_istream_t* s, void* data, uint64_t size) -> int64_t {
                                auto& b = *static_cast<Buffer*> (s->ctx);
                                const auto n = std::min<uint64_t> ({ size, 777, b.bytes->size() - b.position });
-                               std::memcpy (data, b.bytes->data() + b.position, n);
+                               if (n > 0) // an empty state has no bytes to point at
+                                   std::memcpy (data, b.bytes->data() + b.position, n);
                                b.position += n;
                                return (int64_t) n;
                            } };
