@@ -56,13 +56,25 @@ run_wine() {
     return $status
 }
 
-# Windows folders as Unix paths, asked of Wine itself rather than guessed.
-win_env() { wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
-unix_path() { winepath -u "$1" 2>/dev/null | tr -d '\r'; }
-program_files=$(unix_path "$(win_env ProgramFiles)")
-common_files=$(unix_path "$(win_env CommonProgramFiles)")
-appdata=$(unix_path "$(win_env APPDATA)")
-programs_menu=$(unix_path "$(win_env ProgramData)")/Microsoft/Windows/Start\ Menu/Programs
+# Windows folders as Unix paths, asked of Wine itself rather than guessed. A fresh prefix's first
+# calls now and then fail while its server settles, so each question is asked up to three times.
+wine_folder() { # wine_folder <variable>
+    local attempt path
+    for attempt in 1 2 3; do
+        path=$(winepath -u "$(wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')" 2>/dev/null | tr -d '\r') || path=
+        if [ -n "$path" ] && [[ "$path" != *%* ]]; then
+            echo "$path"
+            return 0
+        fi
+        wineserver -w || true
+    done
+    return 1
+}
+program_files=$(wine_folder ProgramFiles) || fail "Wine gave no %ProgramFiles% folder"
+common_files=$(wine_folder CommonProgramFiles) || fail "Wine gave no %CommonProgramFiles% folder"
+appdata=$(wine_folder APPDATA) || fail "Wine gave no %APPDATA% folder"
+program_data=$(wine_folder ProgramData) || fail "Wine gave no %ProgramData% folder"
+programs_menu=$program_data/Microsoft/Windows/Start\ Menu/Programs
 [ -d "$program_files" ] && [ -d "$appdata" ] || fail "Wine gave no Program Files or APPDATA folder"
 
 app_dir=$program_files/Quorvane/Braidmix
@@ -70,7 +82,7 @@ bundle=$common_files/VST3/Braidmix.vst3
 dll=$bundle/Contents/x86_64-win/Braidmix.vst3
 clap=$common_files/CLAP/Braidmix.clap
 presets=$appdata/Quorvane/Presets/Braidmix
-vst3_presets=$(unix_path "$(win_env ProgramData)")/VST3\ Presets/Quorvane/Braidmix
+vst3_presets=$program_data/VST3\ Presets/Quorvane/Braidmix
 uninstall_key='Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Braidmix'
 
 # The uninstall entry as Wine stored it in the 64-bit machine hive ("" when there is none).
