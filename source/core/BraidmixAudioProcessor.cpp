@@ -2,7 +2,6 @@
 
 #include "EditorFactory.h"
 #include "FactoryPresetSeeder.h"
-#include "PreferencesFile.h"
 #include "effects/EffectDspWrapper.h"
 #include "PresetLibrary.h"
 

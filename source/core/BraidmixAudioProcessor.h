@@ -6,7 +6,6 @@
 #include "ParameterModulation.h"
 #include "ParameterTable.h"
 #include "Session.h"
-#include "StateSnapshot.h"
 #include "effects/EffectCatalogue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -92,8 +91,6 @@ public:
     /** Non-destructive offsets from a host that modulates parameters (the CLAP plug-in). */
     ParameterModulation& modulation() noexcept { return hostModulation; }
 
-    EffectChain& getChain() noexcept { return *chain; }
-
     //==============================================================================
     // Step sequences: shared with the audio thread, which reads the rows every block.
 
@@ -105,9 +102,8 @@ public:
     }
     const CurrentSteps& currentSteps (Axis axis) const noexcept { return ofAxis (axis, xCurrentStep, yCurrentStep); }
 
-    /** Step rows replaced elsewhere (a preset, the host, a reset): peek, raise, or take and clear. */
+    /** Step rows replaced elsewhere (a preset, the host, a reset): peek, or take and clear. */
     bool sequenceDataChanged() const noexcept { return editorFlags.sequenceDataChanged.load(); }
-    void markSequenceDataChanged() noexcept { editorFlags.sequenceDataChanged.store (true); }
     bool takeSequenceDataChanged() noexcept { return editorFlags.sequenceDataChanged.exchange (false); }
 
     //==============================================================================
@@ -118,9 +114,8 @@ public:
     /** The editor's own choice: the state changes, the editor is not told. */
     void applyViewMode (size_t slot, int mode) noexcept { session.applyViewMode (slot, mode); }
     void applyViewModes (const std::array<int, numSlots>& modes) noexcept;
-    /** View modes replaced elsewhere (the host, a preset load): peek, raise, or take and clear. */
+    /** View modes replaced elsewhere (the host, a preset load): peek, or take and clear. */
     bool viewModesChanged() const noexcept { return editorFlags.viewModesChanged.load(); }
-    void markViewModesChanged() noexcept { editorFlags.viewModesChanged.store (true); }
     bool takeViewModesChanged() noexcept { return editorFlags.viewModesChanged.exchange (false); }
 
     /** The randomizer's slot locks; not part of any stored state. */
@@ -180,13 +175,8 @@ public:
 
     /** A MIDI program change that arrived while the editor was open, waiting for its timer. */
     bool pendingProgramChange() const noexcept { return session.pendingProgramChange(); }
-    int pendingProgramNumber() const noexcept { return session.pendingProgramNumber(); }
     /** Editor timer: applies a program change that arrived while the editor was open. */
     void applyPendingProgramChange();
-    /** Message thread: the files of the MIDI preset folder as last scanned, in program order. */
-    const juce::StringArray& midiPresetNames() const noexcept { return session.midiPresetNames(); }
-    /** Message thread: reads the MIDI preset folder's changes now rather than at the next scan. */
-    void rescanMidiPresets() { session.rescanMidiPresets(); }
 
     /** The MIDI CC map: learning, binding and its files. */
     qrv::CCMapper& ccMapper() noexcept { return session.ccMapper(); }
@@ -207,6 +197,7 @@ private:
 
     /** After a preset or program replaced the sound: every slot shows its pad again. */
     void returnViewsToPad() noexcept;
+    void markViewModesChanged() noexcept { editorFlags.viewModesChanged.store (true); }
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;

@@ -157,7 +157,7 @@ TEST (AudioPath, BypassedSlotLeavesAudioAndSequencerAlone)
         head.timeInSamples += 6000;
         run (p, buffer = input);
 
-        auto& slot = p.getChain().getSlot (0);
+        auto& slot = Braidmix::ProcessorTestAccess::chain (p).getSlot (0);
         if (bypassed)
         {
             EXPECT_EQ (slot.getSequencer (0).getCurrentStep(), 0);

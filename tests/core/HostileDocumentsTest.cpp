@@ -313,7 +313,7 @@ TEST_F (DeepFilesAtStartUp, TheInstanceStartsAndPlays)
         onSmallStack ([] {
             BraidmixAudioProcessor p;
             EXPECT_EQ (p.presetName(), juce::String ("INIT"));
-            EXPECT_EQ (p.midiPresetNames().joinIntoString (","),
+            EXPECT_EQ (Braidmix::ProcessorTestAccess::midiPresetNames (p).joinIntoString (","),
                        "01 Clean.brxp,02 Dub Throw.brxp,03 Stutter.brxp,04 Big Space.brxp,05 Crushed.brxp,A.brxp,B.brxp,C.brxp");
             p.prepareToPlay (44100.0, 256);
 

@@ -127,7 +127,7 @@ TEST (ParameterLayout, IdentityAndPrograms)
     EXPECT_EQ (processor.getXParameter (2)->getParameterID(), juce::String ("x_ctl_2"));
     EXPECT_EQ (processor.getTypeParameter (7), nullptr);
     EXPECT_EQ (processor.presetName(), juce::String ("INIT"));
-    EXPECT_EQ (processor.pendingProgramNumber(), -1);
+    EXPECT_EQ (Braidmix::ProcessorTestAccess::pendingProgramNumber (processor), -1);
 }
 
 TEST (ParameterLayout, OnlyStereoInAndOutIsAccepted)

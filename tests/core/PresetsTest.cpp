@@ -184,7 +184,7 @@ TEST_F (Presets, ProgramChangeWithoutEditorSelectsTheNthMidiPreset)
     writeThreeMidiPresets(); // natural order: M1, m2, m10
 
     BraidmixAudioProcessor p;
-    EXPECT_EQ (p.midiPresetNames().joinIntoString (","), juce::String ("M1.brxp,m2.brxp,m10.brxp"));
+    EXPECT_EQ (Braidmix::ProcessorTestAccess::midiPresetNames (p).joinIntoString (","), juce::String ("M1.brxp,m2.brxp,m10.brxp"));
     p.prepareToPlay (44100.0, 512);
     p.applyViewModes ({ 2, 2, 2, 2, 2, 2 });
 
@@ -253,7 +253,7 @@ TEST_F (Presets, ProgramChangeWithEditorWaitsForTheEditorTimer)
 
     braidmix_test::sendMidi (p, programChanges ({ 1 }));
     EXPECT_TRUE (p.pendingProgramChange());
-    EXPECT_EQ (p.pendingProgramNumber(), 1);
+    EXPECT_EQ (Braidmix::ProcessorTestAccess::pendingProgramNumber (p), 1);
     EXPECT_EQ (p.presetName(), juce::String ("INIT"));
 
     p.applyPendingProgramChange();

@@ -74,7 +74,7 @@ TEST_F (RealtimeWithMidiPresets, ProgramChangesFromAFreshScanAndTheRandomizerTri
 
     writeMidiPreset ("One", [] (BraidmixAudioProcessor& q) { setParameter (q, "x_ctl_0", 0.9f); });
     writeMidiPreset ("Two", [] (BraidmixAudioProcessor& q) { setParameter (q, "x_ctl_0", 0.1f); });
-    p.rescanMidiPresets(); // what the bank's timer does: publishes the new set for the next block
+    Braidmix::ProcessorTestAccess::rescanMidiPresets (p); // what the bank's timer does: publishes the new set for the next block
 
     juce::AudioBuffer<float> buffer (2, 128);
     for (int block = 0; block < 8; ++block)

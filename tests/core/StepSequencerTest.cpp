@@ -163,7 +163,7 @@ TEST (StepSequencer, SlotControlsAreSampleAccurateAndClamped)
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
 
-    const auto& controls = p.getChain().getSlot (2).getControlBuffer();
+    const auto& controls = Braidmix::ProcessorTestAccess::chain (p).getSlot (2).getControlBuffer();
     EXPECT_EQ (controls.getSample (0, 99), 2.0f / 16.0f);
     EXPECT_EQ (controls.getSample (0, 100), 1.0f);
     EXPECT_EQ (controls.getSample (1, 99), 13.0f / 32.0f);

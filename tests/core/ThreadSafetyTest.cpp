@@ -79,7 +79,7 @@ TEST_F (ThreadSafety, MessageThreadEditsWhileBlocksWithMidiRun)
             for (int slot = 0; slot < 6; ++slot)
                 for (int step = 0; step < 16; ++step)
                     p.setStepValue (Braidmix::Axis::x, (size_t) slot, (size_t) step, rng.nextFloat());
-            p.markSequenceDataChanged();
+            Braidmix::ProcessorTestAccess::markSequenceDataChanged (p);
 
             for (const auto* id : { "x_ctl_3", "y_ctl_0", "fx_type_ctl_1", "x_seq_steps_2", "Output_Amp" })
             {
@@ -93,7 +93,7 @@ TEST_F (ThreadSafety, MessageThreadEditsWhileBlocksWithMidiRun)
             if (i % 3 == 2)
             {
                 writeMidiPreset ("Midi1", [i] (BraidmixAudioProcessor& q) { braidmix_test::setParameter (q, "x_ctl_5", (float) (i % 7) / 7.0f); });
-                p.rescanMidiPresets();
+                Braidmix::ProcessorTestAccess::rescanMidiPresets (p);
             }
 
             if (i % 4 == 1)

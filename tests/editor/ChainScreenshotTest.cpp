@@ -50,7 +50,7 @@ TEST (ChainScreenshots, PresetsViewModesAndDragHover)
             processor.setStepValue (Braidmix::Axis::x, 1, i, 0.3f + 0.04f * (float) i);
             processor.setStepValue (Braidmix::Axis::x, 3, i, 0.8f);
         }
-        processor.markSequenceDataChanged();
+        Braidmix::ProcessorTestAccess::markSequenceDataChanged (processor);
         Braidmix::ProcessorTestAccess::currentSteps (processor, Braidmix::Axis::x)[1].store (2);
         Braidmix::ProcessorTestAccess::currentSteps (processor, Braidmix::Axis::x)[3].store (0);
         clickButton (*chain.metas[1]->tabButtons[1]);

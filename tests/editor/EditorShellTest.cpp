@@ -189,7 +189,7 @@ TEST_F (EditorTest, TimerKeepsTheHeaderAndPendingProgramChangesInStep)
     }
 
     BraidmixAudioProcessor p;
-    ASSERT_EQ (p.midiPresetNames().size(), 1);
+    ASSERT_EQ (Braidmix::ProcessorTestAccess::midiPresetNames (p).size(), 1);
     auto editor = openEditor (p);
     auto& label = editor->getMainComponent().header.presetLabel;
 

@@ -86,8 +86,8 @@ struct SlotMoveTest : ChainFixture
             }
             p.applyViewMode ((size_t) n, n % 3);
         }
-        p.markSequenceDataChanged();
-        p.markViewModesChanged();
+        Braidmix::ProcessorTestAccess::markSequenceDataChanged (p);
+        Braidmix::ProcessorTestAccess::markViewModesChanged (p);
         controller.update();
     }
 
@@ -438,7 +438,7 @@ TEST_F (ChainFixture, TabClicksSetTheViewModeInBlockAndProcessor)
 
     // The host state or a preset can change the modes too; the blocks follow at the next update.
     processor.applyViewMode (5, 1);
-    processor.markViewModesChanged();
+    Braidmix::ProcessorTestAccess::markViewModesChanged (processor);
     controller.update();
     EXPECT_EQ (block (5).viewMode, ViewMode::xSequence);
     EXPECT_EQ (meta (5).shownMode, 1);
@@ -469,7 +469,7 @@ TEST_F (ChainFixture, PresetLoadReplacesShownStepsAndDropsUnwrittenEdits)
     }
     ASSERT_TRUE (processor.savePreset ("StepsForEditor"));
     processor.applyViewMode (2, 1);
-    processor.markViewModesChanged();
+    Braidmix::ProcessorTestAccess::markViewModesChanged (processor);
     controller.update();
 
     const auto bar5 = block (2).getStepRect (5).toFloat().getCentre();

@@ -193,7 +193,7 @@ TEST_F (KeyboardTest, KeysEditThroughHostGesturesAndUndo)
 {
     showView (3, ViewMode::xSequence);
     processor.setStepValue (Axis::x, 3, 1, 0.2f);
-    processor.markSequenceDataChanged();
+    Braidmix::ProcessorTestAccess::markSequenceDataChanged (processor);
     main().timerCallback();
     setParameter (processor, "fx_type_ctl_0", 9.0f); // LPF
     setParameter (processor, "fx_type_ctl_1", 15.0f); // VERB
@@ -408,7 +408,7 @@ TEST_F (KeyboardTest, FocusRingAtOneAndOneAndAHalfTimesTheDesignSize)
     processor.loadPresetFile (juce::File (BRAIDMIX_SOURCE_DIR).getChildFile ("presets").getChildFile ("Dubbed1.brxp"));
     for (size_t step = 0; step < 16; ++step) // a rising row, so the marked step stands out
         processor.setStepValue (Axis::x, 1, step, 0.25f + 0.045f * (float) step);
-    processor.markSequenceDataChanged();
+    Braidmix::ProcessorTestAccess::markSequenceDataChanged (processor);
     main().timerCallback();
     showView (1, ViewMode::xSequence);
     // At 1x the ring goes round the LPF pad of slot 3, at 1.5x round the step row of slot 2 with

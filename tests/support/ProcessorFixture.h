@@ -22,6 +22,27 @@ struct ProcessorTestAccess
     static void deferProgramChange (BraidmixAudioProcessor& p, int program) noexcept { p.session.deferProgram (program); }
 
     static void dropPreferences (BraidmixAudioProcessor& p) noexcept { p.propertiesFile.reset(); }
+
+    static EffectChain& chain (BraidmixAudioProcessor& p) noexcept { return *p.chain; }
+
+    /** What a preset, the host or a reset raises when it replaces the step rows or view modes. */
+    static void markSequenceDataChanged (BraidmixAudioProcessor& p) noexcept
+    {
+        p.editorFlags.sequenceDataChanged.store (true);
+    }
+    static void markViewModesChanged (BraidmixAudioProcessor& p) noexcept { p.markViewModesChanged(); }
+
+    static int pendingProgramNumber (const BraidmixAudioProcessor& p) noexcept
+    {
+        return p.session.pendingProgramNumber();
+    }
+    /** The MIDI preset folder's files as last scanned, in program order. */
+    static const juce::StringArray& midiPresetNames (const BraidmixAudioProcessor& p) noexcept
+    {
+        return p.session.midiPresetNames();
+    }
+    /** What the bank's timer does: reads the MIDI preset folder's changes now. */
+    static void rescanMidiPresets (BraidmixAudioProcessor& p) { p.session.rescanMidiPresets(); }
 };
 } // namespace Braidmix
 
