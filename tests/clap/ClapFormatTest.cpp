@@ -5,6 +5,7 @@
 #include "core/ParameterTable.h"
 #include "host/Vst3Bundle.h"
 #include "support/AllocationCounter.h"
+#include "support/ThruAtLevels.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -721,6 +722,87 @@ TEST (ClapPlugin, ResetPlaysAsAFreshInstanceAndAllocatesNothing)
         EXPECT_EQ (allocations.count(), 0u);
     }
     EXPECT_EQ (render (played, 44, 30, false), render (fresh, 44, 30, false));
+}
+
+// Values a host flushes before activation play from the first frame: the levels are the saved
+// ones at once, and a reset() later sounds exactly like that fresh start.
+TEST (ClapPlugin, ActivationStartsAtTheFlushedValuesAsResetDoes)
+{
+    braidmix_test::startNewInstancesAtDefaults();
+    const auto render = [] (TestHost& host, int blocks) {
+        std::vector<float> inL (blockSize), inR (blockSize), outL (blockSize), outR (blockSize), left, right;
+        EventList in, events;
+        for (int block = 0; block < blocks; ++block)
+        {
+            const auto start = (long long) block * blockSize;
+            for (uint32_t i = 0; i < blockSize; ++i)
+            {
+                inL[i] = testSignal (0, start + i);
+                inR[i] = testSignal (1, start + i);
+            }
+            const auto transport = clap_test::playingTransport (tempo, start, sampleRate);
+            const float* inputs[] = { inL.data(), inR.data() };
+            float* outputs[] = { outL.data(), outR.data() };
+            host.process (inputs, outputs, blockSize, in, events, &transport);
+            left.insert (left.end(), outL.begin(), outL.end());
+            right.insert (right.end(), outR.begin(), outR.end());
+        }
+        left.insert (left.end(), right.begin(), right.end());
+        return left;
+    };
+    const auto flush = [] (TestHost& host, const std::vector<std::pair<clap_id, double>>& values) {
+        EventList in, out;
+        for (const auto& [id, value] : values)
+            in.addParamValue (0, id, value);
+        host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS)->flush (host.plugin, in.input(), out.output());
+    };
+
+    {
+        // A THRU chain at the quiet levels: from the first frame, what those levels give.
+        TestHost host (BRAIDMIX_CLAP_PATH);
+        ASSERT_TRUE (host.loaded());
+        const auto ids = parameterIds (host);
+        const auto levels = braidmix_test::quietLevels;
+        const auto global = [&] (int kind) { return ids[(size_t) (Braidmix::numSlots * Braidmix::numSlotParameters + kind)]; };
+        flush (host, { { global (Braidmix::inputAmp), levels.inputDb },
+                       { global (Braidmix::outputAmp), levels.outputDb },
+                       { global (Braidmix::dryWet), levels.mixPercent } });
+        ASSERT_TRUE (host.activate (sampleRate, blockSize));
+        const int blocks = 8;
+        const auto out = render (host, blocks);
+        std::vector<float> expected;
+        for (int c = 0; c < 2; ++c)
+        {
+            std::vector<float> input;
+            for (long long i = 0; i < blocks * (long long) blockSize; ++i)
+                input.push_back (testSignal (c, i));
+            const auto channel = braidmix_test::thruAtLevels (input, levels, sampleRate);
+            expected.insert (expected.end(), channel.begin(), channel.end());
+        }
+        EXPECT_LT (braidmix_test::worstDifference (out, expected), 1.0e-6f);
+    }
+
+    // Every parameter at a random value: the fresh activation, then the same instance after a
+    // while of playing and a reset, bit for bit.
+    juce::Random random (20261213);
+    for (int round = 0; round < 3; ++round)
+    {
+        TestHost host (BRAIDMIX_CLAP_PATH);
+        ASSERT_TRUE (host.loaded());
+        const auto ids = parameterIds (host);
+        std::vector<std::pair<clap_id, double>> values;
+        for (size_t index = 0; index < ids.size(); ++index)
+        {
+            const auto range = rangeOf ((int) index);
+            values.emplace_back (ids[index], range.snapToLegalValue (range.convertFrom0to1 (random.nextFloat())));
+        }
+        flush (host, values);
+        ASSERT_TRUE (host.activate (sampleRate, blockSize));
+        const auto fresh = render (host, 12);
+        render (host, 5);
+        host.plugin->reset (host.plugin);
+        EXPECT_EQ (render (host, 12), fresh) << "round " << round;
+    }
 }
 
 TEST (ClapPlugin, StateLoadSaysWhetherItApplied)
