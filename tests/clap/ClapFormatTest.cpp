@@ -98,6 +98,30 @@ float testSignal (int channel, long long sample)
     return 0.4f * (float) std::sin (t * (0.013 + 0.004 * channel)) + 0.2f * (float) std::sin (t * 0.21) + 0.1f * noise;
 }
 
+/** Blocks of the test signal (or silence) from firstBlock on, with the transport playing there;
+    the output block after block, left then right. */
+std::vector<float> renderTestSignal (TestHost& host, int firstBlock, int blocks, bool silent)
+{
+    std::vector<float> inL (blockSize), inR (blockSize), outL (blockSize), outR (blockSize), out;
+    EventList in, events;
+    for (int block = firstBlock; block < firstBlock + blocks; ++block)
+    {
+        const auto start = (long long) block * blockSize;
+        for (uint32_t i = 0; i < blockSize; ++i)
+        {
+            inL[i] = silent ? 0.0f : testSignal (0, start + i);
+            inR[i] = silent ? 0.0f : testSignal (1, start + i);
+        }
+        const auto transport = clap_test::playingTransport (tempo, start, sampleRate);
+        const float* inputs[] = { inL.data(), inR.data() };
+        float* outputs[] = { outL.data(), outR.data() };
+        host.process (inputs, outputs, blockSize, in, events, &transport);
+        out.insert (out.end(), outL.begin(), outL.end());
+        out.insert (out.end(), outR.begin(), outR.end());
+    }
+    return out;
+}
+
 /** A transport position for the VST3, as the CLAP plug-in derives it from the host's transport. */
 struct FixedPlayHead final : juce::AudioPlayHead
 {
@@ -690,30 +714,8 @@ TEST (ClapPlugin, ResetPlaysAsAFreshInstanceAndAllocatesNothing)
         ASSERT_TRUE (host->activate (sampleRate, blockSize));
     }
 
-    std::vector<float> inL (blockSize), inR (blockSize), outL (blockSize), outR (blockSize);
-    const auto render = [&] (TestHost& host, int firstBlock, int blocks, bool silent) {
-        std::vector<float> out;
-        EventList in, events;
-        for (int block = firstBlock; block < firstBlock + blocks; ++block)
-        {
-            const auto start = (long long) block * blockSize;
-            for (uint32_t i = 0; i < blockSize; ++i)
-            {
-                inL[i] = silent ? 0.0f : testSignal (0, start + i);
-                inR[i] = silent ? 0.0f : testSignal (1, start + i);
-            }
-            const auto transport = clap_test::playingTransport (tempo, start, sampleRate);
-            const float* inputs[] = { inL.data(), inR.data() };
-            float* outputs[] = { outL.data(), outR.data() };
-            host.process (inputs, outputs, blockSize, in, events, &transport);
-            out.insert (out.end(), outL.begin(), outL.end());
-            out.insert (out.end(), outR.begin(), outR.end());
-        }
-        return out;
-    };
-
-    render (played, 0, 40, false);
-    const auto echoes = render (played, 40, 4, true);
+    renderTestSignal (played, 0, 40, false);
+    const auto echoes = renderTestSignal (played, 40, 4, true);
     ASSERT_GT (*std::max_element (echoes.begin(), echoes.end()), 1.0e-3f) << "the chain rings on";
 
     {
@@ -721,7 +723,7 @@ TEST (ClapPlugin, ResetPlaysAsAFreshInstanceAndAllocatesNothing)
         played.plugin->reset (played.plugin);
         EXPECT_EQ (allocations.count(), 0u);
     }
-    EXPECT_EQ (render (played, 44, 30, false), render (fresh, 44, 30, false));
+    EXPECT_EQ (renderTestSignal (played, 44, 30, false), renderTestSignal (fresh, 44, 30, false));
 }
 
 // Values a host flushes before activation play from the first frame: the levels are the saved
@@ -729,27 +731,6 @@ TEST (ClapPlugin, ResetPlaysAsAFreshInstanceAndAllocatesNothing)
 TEST (ClapPlugin, ActivationStartsAtTheFlushedValuesAsResetDoes)
 {
     braidmix_test::startNewInstancesAtDefaults();
-    const auto render = [] (TestHost& host, int blocks) {
-        std::vector<float> inL (blockSize), inR (blockSize), outL (blockSize), outR (blockSize), left, right;
-        EventList in, events;
-        for (int block = 0; block < blocks; ++block)
-        {
-            const auto start = (long long) block * blockSize;
-            for (uint32_t i = 0; i < blockSize; ++i)
-            {
-                inL[i] = testSignal (0, start + i);
-                inR[i] = testSignal (1, start + i);
-            }
-            const auto transport = clap_test::playingTransport (tempo, start, sampleRate);
-            const float* inputs[] = { inL.data(), inR.data() };
-            float* outputs[] = { outL.data(), outR.data() };
-            host.process (inputs, outputs, blockSize, in, events, &transport);
-            left.insert (left.end(), outL.begin(), outL.end());
-            right.insert (right.end(), outR.begin(), outR.end());
-        }
-        left.insert (left.end(), right.begin(), right.end());
-        return left;
-    };
     const auto flush = [] (TestHost& host, const std::vector<std::pair<clap_id, double>>& values) {
         EventList in, out;
         for (const auto& [id, value] : values)
@@ -769,16 +750,19 @@ TEST (ClapPlugin, ActivationStartsAtTheFlushedValuesAsResetDoes)
                        { global (Braidmix::dryWet), levels.mixPercent } });
         ASSERT_TRUE (host.activate (sampleRate, blockSize));
         const int blocks = 8;
-        const auto out = render (host, blocks);
-        std::vector<float> expected;
+        const auto out = renderTestSignal (host, 0, blocks, false);
+        std::vector<std::vector<float>> channels;
         for (int c = 0; c < 2; ++c)
         {
             std::vector<float> input;
             for (long long i = 0; i < blocks * (long long) blockSize; ++i)
                 input.push_back (testSignal (c, i));
-            const auto channel = braidmix_test::thruAtLevels (input, levels, sampleRate);
-            expected.insert (expected.end(), channel.begin(), channel.end());
+            channels.push_back (braidmix_test::thruAtLevels (input, levels, sampleRate));
         }
+        std::vector<float> expected; // as the render lays it out: block after block, left then right
+        for (int b = 0; b < blocks; ++b)
+            for (const auto& channel : channels)
+                expected.insert (expected.end(), channel.begin() + b * (int) blockSize, channel.begin() + (b + 1) * (int) blockSize);
         EXPECT_LT (braidmix_test::worstDifference (out, expected), 1.0e-6f);
     }
 
@@ -798,10 +782,10 @@ TEST (ClapPlugin, ActivationStartsAtTheFlushedValuesAsResetDoes)
         }
         flush (host, values);
         ASSERT_TRUE (host.activate (sampleRate, blockSize));
-        const auto fresh = render (host, 12);
-        render (host, 5);
+        const auto fresh = renderTestSignal (host, 0, 12, false);
+        renderTestSignal (host, 12, 5, false);
         host.plugin->reset (host.plugin);
-        EXPECT_EQ (render (host, 12), fresh) << "round " << round;
+        EXPECT_EQ (renderTestSignal (host, 0, 12, false), fresh) << "round " << round;
     }
 }
 
