@@ -161,6 +161,7 @@ void BraidmixAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
     tailSampleRate.store (sampleRate);
 
     chain->prepare (sampleRate, maximumBlockSize);
+    noteTrigger.reset();
 
     const auto capacity = maximumBlockSize + blockMargin;
     frame.prepare (sampleRate, capacity);
@@ -171,6 +172,7 @@ void BraidmixAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
 void BraidmixAudioProcessor::reset()
 {
     chain->reset();
+    noteTrigger.reset();
     frame.reset();
     clearDisplays();
 }
@@ -217,10 +219,12 @@ void BraidmixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     auto* playHead = getPlayHead();
     const auto total = buffer.getNumSamples();
+    // Once per block, so a block that is split plays one trigger throughout.
+    const auto trigger = session.sequencerTrigger();
 
     if (total <= preparedCapacity)
     {
-        processChunk (buffer, midi, playHead, true);
+        processChunk (buffer, midi, playHead, 0, total, trigger);
         return;
     }
 
@@ -234,17 +238,18 @@ void BraidmixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         if (playHead != nullptr && start > 0)
         {
             OffsetPlayHead shifted (*playHead, start);
-            processChunk (piece, midi, &shifted, false);
+            processChunk (piece, midi, &shifted, start, total, trigger);
         }
         else
         {
-            processChunk (piece, midi, playHead, start == 0);
+            processChunk (piece, midi, playHead, start, total, trigger);
         }
     }
 }
 
 void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
-                                           juce::AudioPlayHead* playHead, bool handleMidi)
+                                           juce::AudioPlayHead* playHead, int first, int blockLength,
+                                           SequencerTrigger::Mode trigger)
 {
     const auto n = buffer.getNumSamples();
     const auto numInputs = getTotalNumInputChannels();
@@ -267,7 +272,7 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
 
     frame.takeDryAndApplyInputGain (buffer, numChannels, n);
 
-    if (handleMidi)
+    if (first == 0)
     {
         int lastProgram = -1;
         for (const auto metadata : midi)
@@ -283,6 +288,7 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
     }
 
     effectsTempo.store (effectTempo (playHead), std::memory_order_relaxed);
+    noteTrigger.beginPiece (trigger, midi, first, n, blockLength, readHostTempo (playHead));
 
     // Publish where the sequencers stood at the end of the previous block.
     for (int slot = 0; slot < numSlots; ++slot)
@@ -299,8 +305,9 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
             slotObject.getSequencer (0).setStepValue (step, xStepValues[(size_t) slot][(size_t) step].load());
             slotObject.getSequencer (1).setStepValue (step, yStepValues[(size_t) slot][(size_t) step].load());
         }
-        chain->processSlot (slot, buffer, playHead);
+        chain->processSlot (slot, buffer, playHead, noteTrigger);
     }
+    noteTrigger.endPiece();
 
     frame.mixOutput (buffer, numChannels, n);
 

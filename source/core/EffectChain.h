@@ -48,9 +48,10 @@ public:
     }
 
     /** Runs slot `slot` on the buffer with the effect its Type parameter selects. */
-    void processSlot (int slot, juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* playHead)
+    void processSlot (int slot, juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* playHead,
+                      const SequencerTrigger& trigger)
     {
-        slots[(size_t) slot]->process (buffer, getTypeIndex (slot), playHead);
+        slots[(size_t) slot]->process (buffer, getTypeIndex (slot), playHead, trigger);
     }
 
 private:

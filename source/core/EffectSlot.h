@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SequencerParameterSet.h"
+#include "SequencerTrigger.h"
 #include "StepSequencer.h"
 #include "effects/EffectProcessor.h"
 
@@ -29,8 +30,10 @@ public:
         resizing anything: safe on the audio thread while processing is stopped. */
     void reset() noexcept;
 
-    /** Runs the block through the effect of the given type, unless the slot is bypassed. */
-    void process (juce::AudioBuffer<float>& buffer, int typeIndex, juce::AudioPlayHead* playHead);
+    /** Runs the block through the effect of the given type, unless the slot is bypassed; the
+        trigger says which samples of a running sequence follow the host, a note or the pad. */
+    void process (juce::AudioBuffer<float>& buffer, int typeIndex, juce::AudioPlayHead* playHead,
+                  const SequencerTrigger& trigger);
 
     /** One sequence's 16 step values as the processor shares them. */
     using StepRow = std::array<std::atomic<float>, numStepsMax>;
@@ -56,7 +59,7 @@ private:
 
     void fillControls (int channel, const std::atomic<float>* constantValue, const std::atomic<float>* modulation,
                        const SequencerParameterSet& parameters, StepSequencer& sequencer, int n,
-                       juce::AudioPlayHead* playHead);
+                       juce::AudioPlayHead* playHead, const SequencerTrigger& trigger);
 
     const std::atomic<float>* xValue;
     const std::atomic<float>* yValue;
