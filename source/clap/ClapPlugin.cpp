@@ -4,6 +4,7 @@
 #include "ClapPresetLoad.h"
 #include "ClapRemoteControls.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace Braidmix::clapformat

@@ -2,7 +2,9 @@
 
 #include "ClapParameterMap.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace Braidmix::clapformat
 {

@@ -101,7 +101,7 @@ SequencerTrigger::Segment::Source SequencerTrigger::sourceFor (const State& s) c
     return Segment::Source::host;
 }
 
-void SequencerTrigger::applyEvent (State& s, NoteEvent kind, int channel, int key) const noexcept
+bool SequencerTrigger::applyEvent (State& s, NoteEvent kind, int channel, int key) const noexcept
 {
     switch (kind)
     {
@@ -115,7 +115,7 @@ void SequencerTrigger::applyEvent (State& s, NoteEvent kind, int channel, int ke
                 s.clock = 0;
             }
             setHeld (s, channel, key, true);
-            break;
+            return restarts;
         }
         case NoteEvent::off:
             setHeld (s, channel, key, false);
@@ -127,6 +127,7 @@ void SequencerTrigger::applyEvent (State& s, NoteEvent kind, int channel, int ke
         case NoteEvent::none:
             break;
     }
+    return false;
 }
 
 } // namespace Braidmix

@@ -107,11 +107,13 @@ private:
 
     Segment::Source sourceFor (const State& s) const noexcept;
 
-    /** Runs the piece from the given state, reporting each segment; returns the state at its end. */
+    /** Runs the piece from the given state, reporting each segment; returns the state at its end.
+        A note splits the piece only where it restarts the clock or changes the source: a note in
+        Host mode, or a second note of a held chord in Gate mode, leaves one segment running on. */
     template <typename Visit>
     State walk (State s, Visit& visit) const
     {
-        int segmentStart = 0;
+        int segmentStart = 0; // s.clock is the clock at this sample
         auto emit = [&] (int end) {
             if (end <= segmentStart)
                 return;
@@ -134,15 +136,21 @@ private:
                 if (at < first || at >= first + pieceLength)
                     continue;
 
-                emit (at - first);
-                applyEvent (s, kind, channel, key);
+                auto next = s;
+                const auto restarted = applyEvent (next, kind, channel, key);
+                if (restarted || sourceFor (next) != sourceFor (s))
+                    emit (at - first);
+                if (! restarted)
+                    next.clock = s.clock;
+                s = next;
             }
 
         emit (pieceLength);
         return s;
     }
 
-    void applyEvent (State& s, NoteEvent kind, int channel, int key) const noexcept;
+    /** Applies a note event to the held notes; true when it restarts the clock. */
+    bool applyEvent (State& s, NoteEvent kind, int channel, int key) const noexcept;
 
     State state;
     Mode mode = Mode::host;
