@@ -103,7 +103,8 @@ TEST_F (ConfigMenuTest, SequencerTriggerChoiceIsTickedAndSet)
 {
     const auto ticked = [this] {
         juce::StringArray names;
-        for (juce::PopupMenu::MenuItemIterator it (controller->createMenu(), true); it.next();)
+        const auto menu = controller->createMenu();
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
             if (it.getItem().isTicked)
                 names.add (it.getItem().text);
         return names.joinIntoString (",");
