@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -142,6 +143,16 @@ juce::AudioBuffer<float> readWav (const juce::File& file, double* sampleRate = n
     if (sampleRate != nullptr)
         *sampleRate = reader->sampleRate;
     return audio;
+}
+
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+    return true;
 }
 
 /** A transport at a fixed tempo, moved on by the caller. */
@@ -344,6 +355,9 @@ TEST (RenderTool, MidiFileNotesPlayAsTheVst3PlaysThem)
     const auto withoutNotes = run ({ "--tempo", "100", "--set-trigger", "note" });
     const auto rendered = run ({ "--midi", (temp / "two-bars.mid").getFullPathName(), "--set-trigger", "note" });
     ASSERT_EQ (rendered.getNumSamples(), n);
+    // The file's own tempo, or the same one given: ticks land on the same samples.
+    const auto atGivenTempo = run ({ "--midi", (temp / "two-bars.mid").getFullPathName(), "--tempo", "100", "--set-trigger", "NOTE" });
+    EXPECT_TRUE (sameSamples (atGivenTempo, rendered));
 
     const int block = 256;
     auto plugin = braidmix_test::loadVst3Bundle (sr, block);
