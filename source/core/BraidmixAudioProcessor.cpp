@@ -190,7 +190,10 @@ void BraidmixAudioProcessor::clearDisplays() noexcept
 double BraidmixAudioProcessor::getTailLengthSeconds() const
 {
     const auto rate = tailSampleRate.load();
-    return chain->tailSeconds (xStepValues, yStepValues, effectsTempo.load(), rate) + OutputStage::tailSeconds (rate);
+    // Between notes the Gate trigger plays the pads of sequenced axes as well as their steps.
+    const auto padsPlayToo = session.sequencerTrigger() == SequencerTrigger::Mode::gate;
+    return chain->tailSeconds (xStepValues, yStepValues, effectsTempo.load(), rate, padsPlayToo)
+           + OutputStage::tailSeconds (rate);
 }
 
 void BraidmixAudioProcessor::settleGainStages() noexcept

@@ -77,9 +77,9 @@ void EffectSlot::reset() noexcept
     controlBuffer.clear();
 }
 
-int EffectSlot::axisValues (std::array<double, numStepsMax>& values, const std::atomic<float>* constantValue,
+int EffectSlot::axisValues (AxisValues& values, const std::atomic<float>* constantValue,
                             const std::atomic<float>* modulation, const SequencerParameterSet& parameters,
-                            const StepRow& steps) noexcept
+                            const StepRow& steps, bool padPlaysToo) noexcept
 {
     if (! isSequenced (parameters))
     {
@@ -88,22 +88,24 @@ int EffectSlot::axisValues (std::array<double, numStepsMax>& values, const std::
     }
 
     // Every direction plays only the first `steps` steps; equal values need asking once.
-    const auto count = stepCount (parameters);
+    auto count = stepCount (parameters);
     for (int k = 0; k < count; ++k)
         values[(size_t) k] = juce::jlimit (0.0f, 1.0f, steps[(size_t) k].load());
+    if (padPlaysToo)
+        values[(size_t) count++] = padValue (constantValue, modulation);
     std::sort (values.begin(), values.begin() + count);
     return (int) (std::unique (values.begin(), values.begin() + count) - values.begin());
 }
 
 double EffectSlot::tailSeconds (int typeIndex, const StepRow& xSteps, const StepRow& ySteps, double bpm,
-                                double sampleRate) const noexcept
+                                double sampleRate, bool padsPlayToo) const noexcept
 {
     if (bypassValue->load() > 0.5f)
         return 0.0;
 
-    std::array<double, numStepsMax> xs {}, ys {};
-    const auto numX = axisValues (xs, xValue, xModulation, xSequence, xSteps);
-    const auto numY = axisValues (ys, yValue, yModulation, ySequence, ySteps);
+    AxisValues xs {}, ys {};
+    const auto numX = axisValues (xs, xValue, xModulation, xSequence, xSteps, padsPlayToo);
+    const auto numY = axisValues (ys, yValue, yModulation, ySequence, ySteps, padsPlayToo);
     const auto tail = effectTable[(size_t) juce::jlimit (0, numEffectTypes - 1, typeIndex)].tailSeconds;
 
     double longest = 0.0;

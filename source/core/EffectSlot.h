@@ -42,20 +42,24 @@ public:
         How long the slot sounds on once its input stops, at its current settings (any thread):
         nothing when bypassed, otherwise the longest tail of the effect of that type over every X
         and Y it can play, the steps of a running sequence or the pad's value with the host's
-        modulation.
+        modulation; both when the pads play between notes (the Gate trigger).
     */
     double tailSeconds (int typeIndex, const StepRow& xSteps, const StepRow& ySteps, double bpm,
-                        double sampleRate) const noexcept;
+                        double sampleRate, bool padsPlayToo) const noexcept;
 
     StepSequencer& getSequencer (int index) noexcept { return sequencers[(size_t) index]; }
     EffectProcessor& getEffect (int typeIndex) noexcept { return *effects[(size_t) typeIndex]; }
     const juce::AudioBuffer<float>& getControlBuffer() const noexcept { return controlBuffer; }
 
 private:
-    /** The values one axis can take: the steps of its running sequence, or its pad value. */
-    static int axisValues (std::array<double, numStepsMax>& values, const std::atomic<float>* constantValue,
+    /** The steps of a sequence, and its pad value. */
+    using AxisValues = std::array<double, numStepsMax + 1>;
+
+    /** The values one axis can take: the steps of its running sequence (and the pad's value too
+        if padPlaysToo), or its pad value. */
+    static int axisValues (AxisValues& values, const std::atomic<float>* constantValue,
                            const std::atomic<float>* modulation, const SequencerParameterSet& parameters,
-                           const StepRow& steps) noexcept;
+                           const StepRow& steps, bool padPlaysToo) noexcept;
 
     void fillControls (int channel, const std::atomic<float>* constantValue, const std::atomic<float>* modulation,
                        const SequencerParameterSet& parameters, StepSequencer& sequencer, int n,

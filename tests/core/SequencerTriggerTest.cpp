@@ -273,3 +273,22 @@ TEST (SequencerTrigger, NamesReadInAnyCaseAndNothingElse)
     EXPECT_FALSE (Braidmix::SequencerTrigger::fromName ("Midi").has_value());
     EXPECT_FALSE (Braidmix::SequencerTrigger::fromName ("").has_value());
 }
+
+// Between notes the gate plays the pads: the tail a host is told covers them as well as the steps.
+TEST (SequencerTrigger, GateTailCoversThePadsBetweenNotes)
+{
+    BraidmixAudioProcessor p;
+    p.resetToDefaults(); // every step 0
+    setParameter (p, "fx_type_ctl_0", 3.0f); // METALIZER: full feedback at Y = 1 rings for ever
+    setParameter (p, "x_ctl_0", 0.5f);
+    setParameter (p, "y_ctl_0", 1.0f);
+    setParameter (p, "y_seq_active_0", 1.0f);
+    p.prepareToPlay (sampleRate, 512);
+    constexpr auto endless = std::numeric_limits<double>::infinity();
+
+    EXPECT_LT (p.getTailLengthSeconds(), endless);
+    p.setSequencerTrigger (Mode::note);
+    EXPECT_LT (p.getTailLengthSeconds(), endless);
+    p.setSequencerTrigger (Mode::gate);
+    EXPECT_EQ (p.getTailLengthSeconds(), endless);
+}
