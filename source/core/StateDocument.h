@@ -13,7 +13,7 @@ namespace Braidmix
     Names and readers of the state document that host states, presets and the user default share:
 
         <Braidmix_Saved_Data View_Mode_="[0, 1, ...]"       (view modes: host state only)
-                             Sequencer_Trigger="Note">      (Host, Note or Gate: host state only)
+                             Sequencer_Trigger="Note">      (Note or Gate, none for Host: host state only)
           <Braidmix> <PARAM id="x_ctl_0" value="0.5"/> ... </Braidmix>
           <SequenceData seq_0_0="[16 numbers]" seq_0_1="..." ... seq_5_1="..."/>
           <Metadata Preset_Name="..."/>
