@@ -14,16 +14,17 @@ namespace Braidmix
     position from.
 
     - Host: the host's position, as always; notes are ignored.
-    - Note: every note-on (any channel, velocity above 0) restarts every sequencer at its first
-      step at the note's own sample; from there the steps follow the host's tempo, counted in
-      samples from the note. Before the first note the host's position plays.
+    - Note: every note-on (any channel, velocity above 0) restarts every sequencer at the step its
+      direction starts on (the first; the last backward; a new draw at random), at the note's own
+      sample; from there the steps follow the host's tempo, counted in samples from the note.
+      Before the first note the host's position plays.
     - Gate: the first note-on of a hold restarts as in Note; while no note is held every sequenced
       axis plays its pad value, as if its sequence were off.
 
     The audio thread walks a piece's MIDI once per slot (forEachSegment) and once more to move on
-    (endPiece), so a block can hold any number of notes without a list of them being kept: every
-    run of samples between two notes is a segment of its own, and the restart lands on the note's
-    sample whatever the host's block size.
+    (endPiece), so a block can hold any number of notes without a list of them being kept: a note
+    that restarts the sequencers or changes what plays begins a segment of its own, and the restart
+    lands on the note's sample whatever the host's block size.
 */
 class SequencerTrigger
 {
@@ -79,9 +80,6 @@ public:
     /** After prepareToPlay or a reset: the sequencers follow the host again until the next note.
         The notes still held stay held; their note-offs are still to come. */
     void reset() noexcept;
-
-    /** Whether any note is held now (for tests and the editor). */
-    bool anyNoteHeld() const noexcept { return state.heldCount > 0; }
 
 private:
     struct State
