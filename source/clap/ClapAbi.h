@@ -53,6 +53,9 @@ inline constexpr char CLAP_EXT_GUI[] = "clap.gui";
 inline constexpr char CLAP_EXT_TIMER_SUPPORT[] = "clap.timer-support";
 inline constexpr char CLAP_EXT_POSIX_FD_SUPPORT[] = "clap.posix-fd-support";
 inline constexpr char CLAP_EXT_THREAD_CHECK[] = "clap.thread-check";
+// The remote control pages; hosts of the draft ask for the same layout under its draft id.
+inline constexpr char CLAP_EXT_REMOTE_CONTROLS[] = "clap.remote-controls/2";
+inline constexpr char CLAP_EXT_REMOTE_CONTROLS_COMPAT[] = "clap.remote-controls.draft/2";
 
 inline constexpr char CLAP_PLUGIN_FEATURE_AUDIO_EFFECT[] = "audio-effect";
 inline constexpr char CLAP_PLUGIN_FEATURE_STEREO[] = "stereo";
@@ -163,6 +166,18 @@ typedef struct clap_event_transport
     uint16_t tsig_num;
     uint16_t tsig_denom;
 } clap_event_transport_t;
+
+// Note on, off, choke and end. A note-on names its port, channel (0..15) and key (0..127); the
+// others may use -1 for any.
+typedef struct clap_event_note
+{
+    clap_event_header_t header;
+    int32_t note_id; // -1 when the host gives none
+    int16_t port_index;
+    int16_t channel;
+    int16_t key;
+    double velocity; // 0..1
+} clap_event_note_t;
 
 typedef struct clap_event_midi
 {
@@ -330,6 +345,29 @@ typedef struct clap_plugin_note_ports
     uint32_t (*count) (const clap_plugin_t* plugin, bool is_input);
     bool (*get) (const clap_plugin_t* plugin, uint32_t index, bool is_input, clap_note_port_info_t* info);
 } clap_plugin_note_ports_t;
+
+//==============================================================================
+// Extension: remote control pages (a hardware controller's eight knobs, page by page)
+
+enum
+{
+    CLAP_REMOTE_CONTROLS_COUNT = 8,
+};
+
+typedef struct clap_remote_controls_page
+{
+    char section_name[CLAP_NAME_SIZE];
+    clap_id page_id;
+    char page_name[CLAP_NAME_SIZE];
+    clap_id param_ids[CLAP_REMOTE_CONTROLS_COUNT]; // CLAP_INVALID_ID for an unused control
+    bool is_for_preset; // false: the page belongs to the plug-in, not to one preset
+} clap_remote_controls_page_t;
+
+typedef struct clap_plugin_remote_controls
+{
+    uint32_t (*count) (const clap_plugin_t* plugin); // main thread
+    bool (*get) (const clap_plugin_t* plugin, uint32_t page_index, clap_remote_controls_page_t* page); // main thread
+} clap_plugin_remote_controls_t;
 
 //==============================================================================
 // Extension: parameters
@@ -690,6 +728,11 @@ typedef struct clap_host_preset_load
 static_assert (sizeof (clap_event_header_t) == 16);
 static_assert (offsetof (clap_event_param_value_t, value) == 48 && sizeof (clap_event_param_value_t) == 56);
 static_assert (sizeof (clap_event_midi_t) == 24);
+static_assert (offsetof (clap_event_note_t, key) == 24 && offsetof (clap_event_note_t, velocity) == 32);
+static_assert (sizeof (clap_event_note_t) == 40);
+static_assert (offsetof (clap_remote_controls_page_t, page_name) == CLAP_NAME_SIZE + 4);
+static_assert (offsetof (clap_remote_controls_page_t, is_for_preset) == 2 * CLAP_NAME_SIZE + 4 + 8 * 4);
+static_assert (sizeof (clap_remote_controls_page_t) == 2 * CLAP_NAME_SIZE + 4 + 8 * 4 + 4);
 static_assert (offsetof (clap_param_info_t, min_value) == 16 + CLAP_NAME_SIZE + CLAP_PATH_SIZE);
 static_assert (offsetof (clap_event_transport_t, tempo) == 40);
 static_assert (sizeof (clap_event_transport_t) == 104);

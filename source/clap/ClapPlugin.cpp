@@ -2,7 +2,9 @@
 
 #include "ClapEditorHost.h"
 #include "ClapPresetLoad.h"
+#include "ClapRemoteControls.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace Braidmix::clapformat
@@ -34,6 +36,37 @@ namespace
     const Event* as (const clap_event_header_t& header)
     {
         return header.size >= sizeof (Event) ? reinterpret_cast<const Event*> (&header) : nullptr;
+    }
+
+    /**
+        A CLAP note event as the MIDI the processor reads: a note-on with its velocity scaled to
+        1..127 (a MIDI velocity of 0 would be a note-off), a note-off or choke on every channel and
+        key it names, and "all notes off" for any key. Returns how many messages it added.
+    */
+    int addNoteAsMidi (juce::MidiBuffer& midi, const clap_event_note_t& note, int offset)
+    {
+        const auto velocity = std::isfinite (note.velocity) ? note.velocity : 0.0;
+        if (note.header.type == CLAP_EVENT_NOTE_ON)
+        {
+            if (note.channel < 0 || note.channel > 15 || note.key < 0 || note.key > 127)
+                return 0; // a note-on must name its channel and key
+            const auto v = (uint8_t) juce::jlimit (1, 127, (int) std::lround (velocity * 127.0));
+            const uint8_t bytes[] = { (uint8_t) (0x90 | note.channel), (uint8_t) note.key, v };
+            midi.addEvent (bytes, 3, offset);
+            return 1;
+        }
+
+        if (note.channel > 15 || note.key > 127)
+            return 0;
+        int added = 0;
+        for (int channel = std::max<int> (0, note.channel); channel <= (note.channel < 0 ? 15 : note.channel); ++channel)
+        {
+            const uint8_t bytes[] = { (uint8_t) ((note.key < 0 ? 0xB0 : 0x80) | channel),
+                                      (uint8_t) (note.key < 0 ? 123 : note.key), 0 };
+            midi.addEvent (bytes, 3, offset);
+            ++added;
+        }
+        return added;
     }
 
     void copyText (char* destination, size_t capacity, const char* text)
@@ -128,7 +161,8 @@ bool ClapPlugin::activate (double rate, uint32_t maxFrames)
     processor->modulation().clear();
 
     // Room for the events of one piece, so that filling the buffer never allocates.
-    midi.ensureSize ((size_t) maxMidiEventsPerPiece * (sizeof (int32_t) + sizeof (uint16_t) + 3));
+    // (A CLAP note-off for every channel, the last event let in, may add 16 at once.)
+    midi.ensureSize ((size_t) (maxMidiEventsPerPiece + 16) * (sizeof (int32_t) + sizeof (uint16_t) + 3));
     spareChannels.setSize (2, (int) maxFrames);
     toldTailSamples = tailSamples(); // the host asks for the tail at this rate after activating
     active = true;
@@ -212,12 +246,22 @@ void ClapPlugin::processRange (float* const* channels, uint32_t start, uint32_t 
     for (uint32_t i = 0; i < numEvents && numMidi < maxMidiEventsPerPiece; ++i)
     {
         const auto* event = in->get (in, i);
-        if (event == nullptr || event->space_id != CLAP_CORE_EVENT_SPACE_ID || event->type != CLAP_EVENT_MIDI)
+        if (event == nullptr || event->space_id != CLAP_CORE_EVENT_SPACE_ID)
+            continue;
+        const auto isNote = event->type == CLAP_EVENT_NOTE_ON || event->type == CLAP_EVENT_NOTE_OFF
+                            || event->type == CLAP_EVENT_NOTE_CHOKE;
+        if (event->type != CLAP_EVENT_MIDI && ! isNote)
             continue;
         const auto time = std::min (event->time, numFrames > 0 ? numFrames - 1 : 0u);
         if (time < start || time >= end)
             continue;
-        if (const auto* m = as<clap_event_midi_t> (*event))
+        if (isNote)
+        {
+            // Some hosts send CLAP notes even to a port that prefers MIDI: both arrive as MIDI.
+            if (const auto* note = as<clap_event_note_t> (*event); note != nullptr && note->port_index <= 0)
+                numMidi += addNoteAsMidi (midi, *note, (int) (time - start));
+        }
+        else if (const auto* m = as<clap_event_midi_t> (*event))
         {
             const auto length = juce::MidiMessage::getMessageLengthFromFirstByte (m->data[0]);
             if (length >= 1 && length <= 3 && (m->data[0] & 0x80) != 0 && m->data[0] < 0xF0)
@@ -495,7 +539,8 @@ const clap_plugin_note_ports_t ClapPlugin::notePortsExtension {
         if (index != 0 || ! isInput || info == nullptr)
             return false;
         info->id = 0;
-        info->supported_dialects = CLAP_NOTE_DIALECT_MIDI;
+        // Notes start the sequencers, program changes pick presets, controllers move what they learned.
+        info->supported_dialects = CLAP_NOTE_DIALECT_CLAP | CLAP_NOTE_DIALECT_MIDI;
         info->preferred_dialect = CLAP_NOTE_DIALECT_MIDI;
         copyText (info->name, sizeof (info->name), "MIDI Input");
         return true;
@@ -619,6 +664,8 @@ const void* ClapPlugin::getExtension (const clap_plugin_t*, const char* id)
         return &guiExtension;
     if (is (CLAP_EXT_TIMER_SUPPORT))
         return &timerExtension;
+    if (is (CLAP_EXT_REMOTE_CONTROLS) || is (CLAP_EXT_REMOTE_CONTROLS_COMPAT))
+        return &ClapRemoteControls::extension;
     if (is (CLAP_EXT_PRESET_LOAD) || is (CLAP_EXT_PRESET_LOAD_COMPAT))
         return &ClapPresetLoad::extension;
 #if JUCE_LINUX || JUCE_BSD

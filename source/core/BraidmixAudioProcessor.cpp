@@ -167,6 +167,7 @@ void BraidmixAudioProcessor::prepareProcessing (double sampleRate, int maximumBl
     tailSampleRate.store (sampleRate);
 
     chain->prepare (sampleRate, maximumBlockSize);
+    noteTrigger.reset();
 
     const auto capacity = maximumBlockSize + blockMargin;
     frame.prepare (sampleRate, capacity);
@@ -177,6 +178,7 @@ void BraidmixAudioProcessor::prepareProcessing (double sampleRate, int maximumBl
 void BraidmixAudioProcessor::reset()
 {
     chain->reset();
+    noteTrigger.reset();
     frame.reset();
     clearDisplays();
 }
@@ -194,7 +196,10 @@ void BraidmixAudioProcessor::clearDisplays() noexcept
 double BraidmixAudioProcessor::getTailLengthSeconds() const
 {
     const auto rate = tailSampleRate.load();
-    return chain->tailSeconds (xStepValues, yStepValues, effectsTempo.load(), rate) + OutputStage::tailSeconds (rate);
+    // Between notes the Gate trigger plays the pads of sequenced axes as well as their steps.
+    const auto padsPlayToo = session.sequencerTrigger() == SequencerTrigger::Mode::gate;
+    return chain->tailSeconds (xStepValues, yStepValues, effectsTempo.load(), rate, padsPlayToo)
+           + OutputStage::tailSeconds (rate);
 }
 
 bool BraidmixAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -218,10 +223,12 @@ void BraidmixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     auto* playHead = getPlayHead();
     const auto total = buffer.getNumSamples();
+    // Once per block, so a block that is split plays one trigger throughout.
+    const auto trigger = session.sequencerTrigger();
 
     if (total <= preparedCapacity)
     {
-        processChunk (buffer, midi, playHead, true);
+        processChunk (buffer, midi, playHead, 0, total, trigger);
         return;
     }
 
@@ -235,17 +242,18 @@ void BraidmixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         if (playHead != nullptr && start > 0)
         {
             OffsetPlayHead shifted (*playHead, start);
-            processChunk (piece, midi, &shifted, false);
+            processChunk (piece, midi, &shifted, start, total, trigger);
         }
         else
         {
-            processChunk (piece, midi, playHead, start == 0);
+            processChunk (piece, midi, playHead, start, total, trigger);
         }
     }
 }
 
 void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
-                                           juce::AudioPlayHead* playHead, bool handleMidi)
+                                           juce::AudioPlayHead* playHead, int first, int blockLength,
+                                           SequencerTrigger::Mode trigger)
 {
     const auto n = buffer.getNumSamples();
     const auto numInputs = getTotalNumInputChannels();
@@ -268,7 +276,7 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
 
     frame.takeDryAndApplyInputGain (buffer, numChannels, n);
 
-    if (handleMidi)
+    if (first == 0)
     {
         int lastProgram = -1;
         for (const auto metadata : midi)
@@ -284,6 +292,7 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
     }
 
     effectsTempo.store (effectTempo (playHead), std::memory_order_relaxed);
+    noteTrigger.beginPiece (trigger, midi, first, n, blockLength, readHostTempo (playHead));
 
     // Publish where the sequencers stood at the end of the previous block.
     for (int slot = 0; slot < numSlots; ++slot)
@@ -300,8 +309,9 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
             slotObject.getSequencer (0).setStepValue (step, xStepValues[(size_t) slot][(size_t) step].load());
             slotObject.getSequencer (1).setStepValue (step, yStepValues[(size_t) slot][(size_t) step].load());
         }
-        chain->processSlot (slot, buffer, playHead);
+        chain->processSlot (slot, buffer, playHead, noteTrigger);
     }
+    noteTrigger.endPiece();
 
     frame.mixOutput (buffer, numChannels, n);
 

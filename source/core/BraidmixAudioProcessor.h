@@ -117,6 +117,11 @@ public:
     bool viewModesChanged() const noexcept { return editorFlags.viewModesChanged.load(); }
     bool takeViewModesChanged() noexcept { return editorFlags.viewModesChanged.exchange (false); }
 
+    /** What starts the sequencers (the host, every note, or held notes); saved with the host's
+        state, kept by preset loads. A change counts as a change of the state; any thread. */
+    SequencerTrigger::Mode sequencerTrigger() const noexcept { return session.sequencerTrigger(); }
+    void setSequencerTrigger (SequencerTrigger::Mode mode) noexcept { session.setSequencerTrigger (mode); }
+
     /** The randomizer's slot locks; not part of any stored state. */
     const std::array<bool, numSlots>& randomizerSlotLocks() const noexcept { return editorFlags.randomizerSlotLocks; }
     void setRandomizerSlotLocks (const std::array<bool, numSlots>& locks) noexcept
@@ -188,9 +193,11 @@ private:
         again this way, so its gains glide from the levels that played before it. */
     void prepareProcessing (double sampleRate, int maximumBlockSize);
 
-    /** Everything processBlock does, for a block that fits the prepared buffers. */
+    /** Everything processBlock does, for a piece of the host's block that fits the prepared
+        buffers: samples [first, first + n) of a block of blockLength samples. Program changes and
+        controllers are handled with the first piece, notes in the piece they fall in. */
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead,
-                       bool handleMidi);
+                       int first, int blockLength, SequencerTrigger::Mode trigger);
 
     /** A MIDI program change of the block; presets selected by program number arrive here. */
     void handleProgramChange (int program);
@@ -218,6 +225,8 @@ private:
     ParameterModulation hostModulation;
     OutputStage frame;
     std::unique_ptr<EffectChain> chain;
+    /** The notes that start the sequencers, and the clock they start; audio thread only. */
+    SequencerTrigger noteTrigger;
     StepValueRows xStepValues, yStepValues;
     CurrentSteps xCurrentStep {}, yCurrentStep {};
 

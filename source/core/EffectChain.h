@@ -37,20 +37,23 @@ public:
     int getTypeIndex (int slot) const noexcept { return juce::roundToInt (typeValues[(size_t) slot]->load()); }
 
     /** How long the chain sounds on once its input stops: the slots' tails one after the other,
-        each slot's steps from the rows given. Endless if any slot's is. */
+        each slot's steps from the rows given (and its pads, when they play between notes). Endless
+        if any slot's is. */
     template <typename StepRows>
-    double tailSeconds (const StepRows& xSteps, const StepRows& ySteps, double bpm, double sampleRate) const noexcept
+    double tailSeconds (const StepRows& xSteps, const StepRows& ySteps, double bpm, double sampleRate,
+                        bool padsPlayToo) const noexcept
     {
         double total = 0.0;
         for (size_t s = 0; s < slots.size() && total < dsp::endlessTail; ++s)
-            total += slots[s]->tailSeconds (getTypeIndex ((int) s), xSteps[s], ySteps[s], bpm, sampleRate);
+            total += slots[s]->tailSeconds (getTypeIndex ((int) s), xSteps[s], ySteps[s], bpm, sampleRate, padsPlayToo);
         return total;
     }
 
     /** Runs slot `slot` on the buffer with the effect its Type parameter selects. */
-    void processSlot (int slot, juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* playHead)
+    void processSlot (int slot, juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* playHead,
+                      const SequencerTrigger& trigger)
     {
-        slots[(size_t) slot]->process (buffer, getTypeIndex (slot), playHead);
+        slots[(size_t) slot]->process (buffer, getTypeIndex (slot), playHead, trigger);
     }
 
 private:

@@ -77,9 +77,9 @@ void EffectSlot::reset() noexcept
     controlBuffer.clear();
 }
 
-int EffectSlot::axisValues (std::array<double, numStepsMax>& values, const std::atomic<float>* constantValue,
+int EffectSlot::axisValues (AxisValues& values, const std::atomic<float>* constantValue,
                             const std::atomic<float>* modulation, const SequencerParameterSet& parameters,
-                            const StepRow& steps) noexcept
+                            const StepRow& steps, bool padPlaysToo) noexcept
 {
     if (! isSequenced (parameters))
     {
@@ -88,22 +88,24 @@ int EffectSlot::axisValues (std::array<double, numStepsMax>& values, const std::
     }
 
     // Every direction plays only the first `steps` steps; equal values need asking once.
-    const auto count = stepCount (parameters);
+    auto count = stepCount (parameters);
     for (int k = 0; k < count; ++k)
         values[(size_t) k] = juce::jlimit (0.0f, 1.0f, steps[(size_t) k].load());
+    if (padPlaysToo)
+        values[(size_t) count++] = padValue (constantValue, modulation);
     std::sort (values.begin(), values.begin() + count);
     return (int) (std::unique (values.begin(), values.begin() + count) - values.begin());
 }
 
 double EffectSlot::tailSeconds (int typeIndex, const StepRow& xSteps, const StepRow& ySteps, double bpm,
-                                double sampleRate) const noexcept
+                                double sampleRate, bool padsPlayToo) const noexcept
 {
     if (bypassValue->load() > 0.5f)
         return 0.0;
 
-    std::array<double, numStepsMax> xs {}, ys {};
-    const auto numX = axisValues (xs, xValue, xModulation, xSequence, xSteps);
-    const auto numY = axisValues (ys, yValue, yModulation, ySequence, ySteps);
+    AxisValues xs {}, ys {};
+    const auto numX = axisValues (xs, xValue, xModulation, xSequence, xSteps, padsPlayToo);
+    const auto numY = axisValues (ys, yValue, yModulation, ySequence, ySteps, padsPlayToo);
     const auto tail = effectTable[(size_t) juce::jlimit (0, numEffectTypes - 1, typeIndex)].tailSeconds;
 
     double longest = 0.0;
@@ -115,27 +117,49 @@ double EffectSlot::tailSeconds (int typeIndex, const StepRow& xSteps, const Step
 
 void EffectSlot::fillControls (int channel, const std::atomic<float>* constantValue,
                                const std::atomic<float>* modulation, const SequencerParameterSet& parameters,
-                               StepSequencer& sequencer, int n, juce::AudioPlayHead* playHead)
+                               StepSequencer& sequencer, int n, juce::AudioPlayHead* playHead,
+                               const SequencerTrigger& trigger)
 {
     sequencer.setDivisions (juce::jlimit (1, 16, juce::roundToInt (parameters.divisions->load())));
     sequencer.setSteps (stepCount (parameters));
     sequencer.setDirection (juce::roundToInt (parameters.direction->load()));
 
     auto* out = controlBuffer.getWritePointer (channel);
-    if (isSequenced (parameters))
-        sequencer.fill (out, n, playHead);
-    else
+    if (! isSequenced (parameters))
+    {
         juce::FloatVectorOperations::fill (out, padValue (constantValue, modulation), n);
+        return;
+    }
+
+    using Source = SequencerTrigger::Segment::Source;
+    trigger.forEachSegment ([&] (const SequencerTrigger::Segment& segment) {
+        auto* part = out + segment.start;
+        switch (segment.source)
+        {
+            case Source::host:
+                // Only ever the piece's opening samples, so the host's position is their own.
+                jassert (segment.start == 0);
+                sequencer.fill (part, segment.length, playHead);
+                break;
+            case Source::clock:
+                sequencer.fillFrom (part, segment.length, segment.clockPosition, trigger.tempo());
+                break;
+            case Source::pad:
+                juce::FloatVectorOperations::fill (part, padValue (constantValue, modulation), segment.length);
+                break;
+        }
+    });
 }
 
-void EffectSlot::process (juce::AudioBuffer<float>& buffer, int typeIndex, juce::AudioPlayHead* playHead)
+void EffectSlot::process (juce::AudioBuffer<float>& buffer, int typeIndex, juce::AudioPlayHead* playHead,
+                          const SequencerTrigger& trigger)
 {
     if (bypassValue->load() > 0.5f)
         return;
 
     const auto n = buffer.getNumSamples();
-    fillControls (0, xValue, xModulation, xSequence, sequencers[0], n, playHead);
-    fillControls (1, yValue, yModulation, ySequence, sequencers[1], n, playHead);
+    fillControls (0, xValue, xModulation, xSequence, sequencers[0], n, playHead, trigger);
+    fillControls (1, yValue, yModulation, ySequence, sequencers[1], n, playHead, trigger);
 
     // The control buffer is a view of exactly n samples so the effect sees a block of n.
     juce::AudioBuffer<float> controls (controlBuffer.getArrayOfWritePointers(), 2, n);

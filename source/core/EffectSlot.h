@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SequencerParameterSet.h"
+#include "SequencerTrigger.h"
 #include "StepSequencer.h"
 #include "effects/EffectProcessor.h"
 
@@ -29,8 +30,10 @@ public:
         resizing anything: safe on the audio thread while processing is stopped. */
     void reset() noexcept;
 
-    /** Runs the block through the effect of the given type, unless the slot is bypassed. */
-    void process (juce::AudioBuffer<float>& buffer, int typeIndex, juce::AudioPlayHead* playHead);
+    /** Runs the block through the effect of the given type, unless the slot is bypassed; the
+        trigger says which samples of a running sequence follow the host, a note or the pad. */
+    void process (juce::AudioBuffer<float>& buffer, int typeIndex, juce::AudioPlayHead* playHead,
+                  const SequencerTrigger& trigger);
 
     /** One sequence's 16 step values as the processor shares them. */
     using StepRow = std::array<std::atomic<float>, numStepsMax>;
@@ -39,24 +42,28 @@ public:
         How long the slot sounds on once its input stops, at its current settings (any thread):
         nothing when bypassed, otherwise the longest tail of the effect of that type over every X
         and Y it can play, the steps of a running sequence or the pad's value with the host's
-        modulation.
+        modulation; both when the pads play between notes (the Gate trigger).
     */
     double tailSeconds (int typeIndex, const StepRow& xSteps, const StepRow& ySteps, double bpm,
-                        double sampleRate) const noexcept;
+                        double sampleRate, bool padsPlayToo) const noexcept;
 
     StepSequencer& getSequencer (int index) noexcept { return sequencers[(size_t) index]; }
     EffectProcessor& getEffect (int typeIndex) noexcept { return *effects[(size_t) typeIndex]; }
     const juce::AudioBuffer<float>& getControlBuffer() const noexcept { return controlBuffer; }
 
 private:
-    /** The values one axis can take: the steps of its running sequence, or its pad value. */
-    static int axisValues (std::array<double, numStepsMax>& values, const std::atomic<float>* constantValue,
+    /** The steps of a sequence, and its pad value. */
+    using AxisValues = std::array<double, numStepsMax + 1>;
+
+    /** The values one axis can take: the steps of its running sequence (and the pad's value too
+        if padPlaysToo), or its pad value. */
+    static int axisValues (AxisValues& values, const std::atomic<float>* constantValue,
                            const std::atomic<float>* modulation, const SequencerParameterSet& parameters,
-                           const StepRow& steps) noexcept;
+                           const StepRow& steps, bool padPlaysToo) noexcept;
 
     void fillControls (int channel, const std::atomic<float>* constantValue, const std::atomic<float>* modulation,
                        const SequencerParameterSet& parameters, StepSequencer& sequencer, int n,
-                       juce::AudioPlayHead* playHead);
+                       juce::AudioPlayHead* playHead, const SequencerTrigger& trigger);
 
     const std::atomic<float>* xValue;
     const std::atomic<float>* yValue;

@@ -52,7 +52,13 @@ std::unique_ptr<juce::XmlElement> Session::createDocument (bool withMidiMap, boo
         xml->addChildElement (stored.ccMapper.createMapXml().release());
 
     if (withViewModes)
+    {
         xml->setAttribute (StateDocument::viewModesKey, StateDocument::toJsonArray (shared.viewModes.data(), numSlots));
+        // Host, the way every instance played before notes could start the sequencers, is written
+        // as no attribute: such a state reads the same in any version.
+        if (const auto trigger = sequencerTrigger(); trigger != SequencerTrigger::Mode::host)
+            xml->setAttribute (StateDocument::sequencerTriggerKey, SequencerTrigger::nameOf (trigger));
+    }
 
     return xml;
 }
@@ -85,8 +91,14 @@ bool Session::applyDocument (const juce::XmlElement& xml, bool withMidiMap, bool
             stored.ccMapper.loadMap (*map);
 
     if (withViewModes)
+    {
         if (StateDocument::readViewModes (tree[StateDocument::viewModesKey], shared.viewModes))
             shared.viewModesChanged.store (true);
+
+        // A session saved before notes could start the sequencers has no trigger: it plays as it did.
+        const auto trigger = SequencerTrigger::fromName (tree[StateDocument::sequencerTriggerKey].toString());
+        stored.sequencerTrigger.store ((int) trigger.value_or (SequencerTrigger::Mode::host));
+    }
 
     replaced();
     return true;
@@ -177,6 +189,12 @@ void Session::setStepValue (Axis axis, size_t slot, size_t step, float value) no
 void Session::applyViewMode (size_t slot, int mode) noexcept
 {
     if (std::exchange (shared.viewModes[slot], mode) != mode)
+        changed();
+}
+
+void Session::setSequencerTrigger (SequencerTrigger::Mode mode) noexcept
+{
+    if (stored.sequencerTrigger.exchange ((int) mode) != (int) mode)
         changed();
 }
 

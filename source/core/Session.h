@@ -4,6 +4,7 @@
 #include "CCMapper.h"
 #include "MidiPresetBank.h"
 #include "ParameterTable.h"
+#include "SequencerTrigger.h"
 #include "SharedPresetName.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -49,7 +50,7 @@ public:
 
     //==============================================================================
     // The state document (root "Braidmix_Saved_Data"); presets and the user default leave out the
-    // MIDI map and the view modes.
+    // MIDI map and the instance's own settings (the view modes and the sequencer trigger).
 
     std::unique_ptr<juce::XmlElement> createDocument (bool withMidiMap, bool withViewModes) const;
     /** Anything but a "Braidmix_Saved_Data" root changes nothing and returns false. */
@@ -70,6 +71,13 @@ public:
 
     void setStepValue (Axis axis, size_t slot, size_t step, float value) noexcept;
     void applyViewMode (size_t slot, int mode) noexcept;
+    /** What starts the sequencers: a setting of the instance, kept in the host state only, so a
+        preset load leaves it. Any thread; the audio thread reads it once per block. */
+    SequencerTrigger::Mode sequencerTrigger() const noexcept
+    {
+        return static_cast<SequencerTrigger::Mode> (stored.sequencerTrigger.load (std::memory_order_relaxed));
+    }
+    void setSequencerTrigger (SequencerTrigger::Mode mode) noexcept;
     juce::String presetName() const { return stored.presetName.get(); }
     void setPresetName (const juce::String& newName);
 
@@ -121,6 +129,7 @@ private:
         std::atomic<juce::uint32> stateGeneration { 0 }, revision { 0 };
         std::atomic<bool> pendingProgramChange { false };
         std::atomic<int> pendingProgramNumber { -1 };
+        std::atomic<int> sequencerTrigger { (int) SequencerTrigger::Mode::host };
         qrv::CCMapper ccMapper;
     } stored;
 

@@ -46,6 +46,18 @@ void StepSequencer::fill (float* out, int n, juce::AudioPlayHead* playHead)
         lastRawStep = -1;
     }
 
+    render (out, n, p0, bpm);
+}
+
+void StepSequencer::fillFrom (float* out, int n, juce::int64 position, double bpm)
+{
+    if (position == 0)
+        lastRawStep = -1;
+    render (out, n, position, bpm);
+}
+
+void StepSequencer::render (float* out, int n, juce::int64 p0, double bpm)
+{
     const auto s = samplesPerStep (sampleRate, bpm, divisions);
     const auto length = static_cast<juce::int64> (steps) * s;
     const auto e = 1.0 / static_cast<double> (std::max<juce::int64> (1, s));

@@ -29,6 +29,11 @@ public:
     /** Writes n control values for the block starting at the host's current position. */
     void fill (float* out, int n, juce::AudioPlayHead* playHead);
 
+    /** Writes n control values for the positions from `position` on of a grid that starts at a
+        note's restart (position 0, which also draws anew in the random direction), at the given
+        tempo. The host's position is not read. */
+    void fillFrom (float* out, int n, juce::int64 position, double bpm);
+
     void setSampleRate (double newSampleRate) noexcept { sampleRate = newSampleRate; }
 
     /** Forgets where the sequence was: the position, tempo and step kept from the last block, as
@@ -51,6 +56,9 @@ public:
     void setRandomSeed (juce::int64 seed) noexcept { rng.setSeed (seed); }
 
 private:
+    /** The steps of positions p0 to p0 + n - 1 of the grid, at the given tempo. */
+    void render (float* out, int n, juce::int64 p0, double bpm);
+
     int divisions = 16;
     int steps = numStepsMax;
     int rawStep = 0;

@@ -98,6 +98,7 @@ EditHistory::State EditHistory::capture() const
     }
     s.presetName = processor.presetName();
     s.presetSound = presetSound;
+    s.sequencerTrigger = processor.sequencerTrigger();
     return s;
 }
 
@@ -135,6 +136,8 @@ void EditHistory::apply (const State& target, const State& other)
                 processor.ccMapper().mapControllerTo (processor.parameterIds (axis).control[(int) slot], controller);
     }
 
+    if (target.sequencerTrigger != other.sequencerTrigger)
+        processor.setSequencerTrigger (target.sequencerTrigger);
     if (target.presetName != other.presetName)
         processor.setPresetName (target.presetName);
     if (! (target.presetSound == other.presetSound))

@@ -28,12 +28,12 @@ struct SoundState
 /**
     Undo and redo of every change of the sound made from the editor: step drawing, RND, slot moves,
     effect drops, the randomizer, pad moves, knob turns, toggles (bypass among them), preset loads,
-    the reset to defaults and MIDI learn. Each gesture (press to release, one click, one drop, one
+    the reset to defaults, MIDI learn and the sequencer trigger. Each gesture (press to release, one click, one drop, one
     load) is one step, recorded as the whole state before and after it, so every kind of edit undoes
     the same way. Undoing sets back what the edit changed: parameters as complete host gestures,
     steps into the blocks (written to the processor at the chain's next update), the slots' view
-    modes, the preset name with the sound the modified mark compares with, and the controllers
-    learned for X and Y. What the edit left alone stays as it is now.
+    modes, the preset name with the sound the modified mark compares with, the controllers
+    learned for X and Y, and what starts the sequencers. What the edit left alone stays as it is now.
 
     Any parameter gesture made on the message thread outside an edit is an edit of its own, so a
     click on a toggle or the direction button is one step whatever control made it. Edits from
@@ -72,6 +72,8 @@ private:
         juce::String presetName;
         SoundState presetSound;
         std::array<PerAxis<int>, numSlots> learnedControllers {};
+        // The instance's setting, not the preset's: outside the sound the modified mark compares.
+        SequencerTrigger::Mode sequencerTrigger = SequencerTrigger::Mode::host;
         bool operator== (const State&) const = default;
     };
     class Step;

@@ -892,3 +892,130 @@ TEST (ClapPlugin, TailFollowsTheChainAndTheTempoAndTheHostHearsOfIt)
     set (Braidmix::bypass, 1.0);
     EXPECT_EQ (tailNow(), thru);
 }
+
+//==============================================================================
+// Notes reach the sequencer trigger the same way whichever dialect the host sends them in: CLAP
+// note events (with a wildcard release) and MIDI note messages give the same output to the bit, and
+// an output other than the one without notes.
+TEST (ClapPlugin, ClapNotesAndMidiNotesTriggerTheSequencersAlike)
+{
+    const auto render = [] (int dialect) {
+        TestHost host (BRAIDMIX_CLAP_PATH);
+        EXPECT_TRUE (host.loaded());
+        const auto* notePorts = host.extension<clap_plugin_note_ports_t> (CLAP_EXT_NOTE_PORTS);
+        clap_note_port_info_t port {};
+        EXPECT_TRUE (notePorts->get (host.plugin, 0, true, &port));
+        EXPECT_EQ (port.supported_dialects, (uint32_t) (CLAP_NOTE_DIALECT_CLAP | CLAP_NOTE_DIALECT_MIDI));
+        EXPECT_EQ (port.preferred_dialect, (uint32_t) CLAP_NOTE_DIALECT_MIDI);
+
+        auto document = documentOf (host.saveState());
+        braidmix_test::setUpEchoingChain (*document);
+        document->setAttribute ("Sequencer_Trigger", "Gate");
+        EXPECT_TRUE (host.loadState (bytesOf (*document)));
+        EXPECT_TRUE (host.activate (sampleRate, blockSize));
+
+        std::vector<float> rendered;
+        std::vector<float> l (blockSize), r (blockSize);
+        const float* inputs[] = { l.data(), r.data() };
+        float* outputs[] = { l.data(), r.data() };
+        for (int block = 0; block < 24; ++block)
+        {
+            for (uint32_t i = 0; i < blockSize; ++i)
+            {
+                l[i] = testSignal (0, block * (long long) blockSize + i);
+                r[i] = testSignal (1, block * (long long) blockSize + i);
+            }
+            EventList in, out;
+            const auto onAt = [&] (uint32_t time, int channel, int key) {
+                if (dialect == CLAP_NOTE_DIALECT_CLAP)
+                    in.addNote (time, CLAP_EVENT_NOTE_ON, (int16_t) channel, (int16_t) key, 0.8);
+                else if (dialect == CLAP_NOTE_DIALECT_MIDI)
+                    in.addMidi (time, (uint8_t) (0x90 | channel), (uint8_t) key, 102);
+            };
+            const auto releaseAllAt = [&] (uint32_t time, int channel) {
+                if (dialect == CLAP_NOTE_DIALECT_CLAP)
+                    in.addNote (time, CLAP_EVENT_NOTE_OFF, (int16_t) channel, -1, 0.0);
+                else if (dialect == CLAP_NOTE_DIALECT_MIDI)
+                    in.addMidi (time, (uint8_t) (0xB0 | channel), 123, 0);
+            };
+            if (block == 3)
+                onAt (177, 0, 60), onAt (300, 0, 64);
+            if (block == 9)
+                releaseAllAt (5, 0);
+            if (block == 14)
+                onAt (511, 2, 48);
+            if (block == 20)
+            {
+                if (dialect == CLAP_NOTE_DIALECT_CLAP)
+                    in.addNote (40, CLAP_EVENT_NOTE_CHOKE, 2, 48, 0.0);
+                else if (dialect == CLAP_NOTE_DIALECT_MIDI)
+                    in.addMidi (40, 0x82, 48, 0);
+            }
+            const auto transport = clap_test::playingTransport (tempo, block * (long long) blockSize, sampleRate);
+            EXPECT_EQ (host.process (inputs, outputs, blockSize, in, out, &transport), CLAP_PROCESS_CONTINUE);
+            rendered.insert (rendered.end(), l.begin(), l.end());
+            rendered.insert (rendered.end(), r.begin(), r.end());
+        }
+        host.destroyPlugin();
+        return rendered;
+    };
+
+    const auto clapNotes = render (CLAP_NOTE_DIALECT_CLAP);
+    const auto midiNotes = render (CLAP_NOTE_DIALECT_MIDI);
+    const auto noNotes = render (0);
+    ASSERT_EQ (clapNotes.size(), midiNotes.size());
+    EXPECT_TRUE (clapNotes == midiNotes);
+    EXPECT_FALSE (clapNotes == noNotes);
+}
+
+// The remote control pages: one per slot and "Main", from the moment the plug-in exists, each
+// control a parameter the plug-in has (or none, on purpose), named as the page says.
+TEST (ClapPlugin, RemoteControlPagesNameValidParametersOfTheirSlot)
+{
+    TestHost host (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (host.loaded());
+    const auto* remote = host.extension<clap_plugin_remote_controls_t> (CLAP_EXT_REMOTE_CONTROLS);
+    ASSERT_NE (remote, nullptr);
+    EXPECT_EQ (host.extension<clap_plugin_remote_controls_t> (CLAP_EXT_REMOTE_CONTROLS_COMPAT), remote);
+
+    const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    std::map<clap_id, std::string> names;
+    for (uint32_t i = 0; i < params->count (host.plugin); ++i)
+    {
+        clap_param_info_t info {};
+        ASSERT_TRUE (params->get_info (host.plugin, i, &info));
+        names[info.id] = info.name;
+    }
+
+    ASSERT_EQ (remote->count (host.plugin), 7u);
+    std::set<clap_id> pageIds;
+    for (uint32_t index = 0; index < 7; ++index)
+    {
+        clap_remote_controls_page_t page {};
+        ASSERT_TRUE (remote->get (host.plugin, index, &page));
+        pageIds.insert (page.page_id);
+        EXPECT_FALSE (page.is_for_preset);
+        const std::string pageName = page.page_name;
+        const auto isMain = index == 6;
+        EXPECT_EQ (pageName, isMain ? "Main" : "FX " + std::to_string (index + 1));
+        EXPECT_EQ (std::string (page.section_name), isMain ? "Main" : "Effects");
+
+        const std::vector<std::string> expected = isMain
+                                                      ? std::vector<std::string> { "Input Amp", "Output Amp", "Dry/Wet", "", "", "", "", "" }
+                                                      : std::vector<std::string> { "X", "Y", "Type", "Bypass", "X Seq Active", "Y Seq Active", "X Seq Rate", "Y Seq Rate" };
+        for (size_t k = 0; k < 8; ++k)
+        {
+            const auto id = page.param_ids[k];
+            if (expected[k].empty())
+            {
+                EXPECT_EQ (id, CLAP_INVALID_ID) << pageName << " control " << k;
+                continue;
+            }
+            ASSERT_TRUE (names.count (id) == 1) << pageName << " control " << k << ": no such parameter";
+            EXPECT_EQ (names[id], isMain ? expected[k] : pageName + " " + expected[k]);
+        }
+    }
+    EXPECT_EQ (pageIds.size(), 7u);
+    clap_remote_controls_page_t past {};
+    EXPECT_FALSE (remote->get (host.plugin, 7, &past));
+}

@@ -175,6 +175,17 @@ void EventList::addMidi (uint32_t time, uint8_t status, uint8_t data1, uint8_t d
     add (e);
 }
 
+void EventList::addNote (uint32_t time, uint16_t type, int16_t channel, int16_t key, double velocity)
+{
+    auto e = withHeader<clap_event_note_t> (time, type);
+    e.note_id = -1;
+    e.port_index = 0;
+    e.channel = channel;
+    e.key = key;
+    e.velocity = velocity;
+    add (e);
+}
+
 void EventList::addTransport (uint32_t time, const clap_event_transport_t& transport)
 {
     auto e = transport;

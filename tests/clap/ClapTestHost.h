@@ -37,6 +37,8 @@ public:
     void addParamValue (uint32_t time, clap_id id, double value);
     void addParamMod (uint32_t time, clap_id id, double amount);
     void addMidi (uint32_t time, uint8_t status, uint8_t data1, uint8_t data2);
+    /** A CLAP note event (CLAP_EVENT_NOTE_ON, _OFF or _CHOKE) on port 0; -1 for any channel or key. */
+    void addNote (uint32_t time, uint16_t type, int16_t channel, int16_t key, double velocity);
     void addTransport (uint32_t time, const clap_event_transport_t& transport);
 
     const clap_input_events_t* input() const { return &in; }

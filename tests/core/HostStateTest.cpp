@@ -348,3 +348,38 @@ TEST (HostState, EveryStoredChangeBeyondTheParametersAdvancesTheRevision)
         EXPECT_EQ (p.stateRevision() != before, c.advances) << c.what;
     }
 }
+
+// The sequencer trigger belongs to the instance: the host state carries it (Host as no attribute,
+// so a session from before the setting reads as Host), presets never do, and a preset load keeps it.
+TEST (HostState, SequencerTriggerTravelsWithTheHostStateOnly)
+{
+    using Mode = Braidmix::SequencerTrigger::Mode;
+    BraidmixAudioProcessor p;
+    p.setSequencerTrigger (Mode::gate);
+    const auto host = p.createStateXml (true, true);
+    EXPECT_EQ (host->getStringAttribute ("Sequencer_Trigger"), juce::String ("Gate"));
+    EXPECT_FALSE (p.createStateXml (false, false)->hasAttribute ("Sequencer_Trigger"));
+
+    BraidmixAudioProcessor q;
+    restore (q, *host);
+    EXPECT_EQ (q.sequencerTrigger(), Mode::gate);
+    q.prepareToPlay (44100.0, 256);
+    q.loadPresetDocument (*p.createStateXml (false, false));
+    EXPECT_EQ (q.sequencerTrigger(), Mode::gate);
+
+    for (const auto* stored : { "", "note", "Sideways" })
+    {
+        auto copy = *host;
+        copy.removeAttribute ("Sequencer_Trigger");
+        if (*stored != 0)
+            copy.setAttribute ("Sequencer_Trigger", stored);
+        q.setSequencerTrigger (Mode::gate);
+        restore (q, copy);
+        EXPECT_EQ (q.sequencerTrigger(), juce::String (stored) == "note" ? Mode::note : Mode::host) << stored;
+    }
+    EXPECT_FALSE (q.createStateXml (true, true)->hasAttribute ("Sequencer_Trigger"));
+
+    const auto revision = q.stateRevision();
+    q.setSequencerTrigger (Mode::note);
+    EXPECT_NE (q.stateRevision(), revision);
+}

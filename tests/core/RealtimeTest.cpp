@@ -48,6 +48,47 @@ TEST (Realtime, ProcessBlockAllocatesNothing)
     p.setPlayHead (nullptr);
 }
 
+// Notes starting and gating the sequencers split every slot's control rendering at their samples:
+// no list of them is kept, whatever their number, so nothing is allocated either.
+TEST (Realtime, NotesThatTriggerTheSequencersAllocateNothing)
+{
+    const int maxBlock = 256;
+    for (const auto mode : { Braidmix::SequencerTrigger::Mode::note, Braidmix::SequencerTrigger::Mode::gate })
+    {
+        BraidmixAudioProcessor p;
+        for (int slot = 0; slot < 6; ++slot)
+        {
+            setParameter (p, "fx_type_ctl_" + juce::String (slot), (float) (slot * 4 + 1));
+            setParameter (p, "x_seq_active_" + juce::String (slot), 1.0f);
+            setParameter (p, "y_seq_active_" + juce::String (slot), 1.0f);
+            setParameter (p, "y_seq_direction_" + juce::String (slot), 2.0f);
+        }
+        p.setSequencerTrigger (mode);
+        p.prepareToPlay (48000.0, maxBlock);
+        FakePlayHead head;
+        p.setPlayHead (&head);
+
+        juce::AudioBuffer<float> buffer (2, 3 * maxBlock);
+        buffer.clear();
+        for (const int n : { 1, 100, maxBlock, 3 * maxBlock })
+        {
+            juce::MidiBuffer midi;
+            for (int i = 0; i < n; i += 7)
+                midi.addEvent (i % 2 == 0 ? juce::MidiMessage::noteOn (1 + i % 16, 40 + i % 50, (juce::uint8) 90)
+                                          : juce::MidiMessage::noteOff (1 + (i - 7) % 16, 40 + (i - 7) % 50),
+                               i);
+            midi.addEvent (juce::MidiMessage::allNotesOff (3), n - 1);
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
+
+            braidmix_test::ScopedAllocationCount allocations;
+            p.processBlock (view, midi);
+            head.timeInSamples += n;
+            ASSERT_EQ (allocations.count(), 0u) << "block of " << n;
+        }
+        p.setPlayHead (nullptr);
+    }
+}
+
 namespace
 {
 /** Counts the randomizer trigger's change messages. */

@@ -48,12 +48,17 @@ TEST_F (ConfigMenuTest, MenuItemsInOrderWithTheVersionLineDisabled)
         int depth, id;
         const char* text;
         bool enabled;
+        bool ticked = false;
     } expected[] = {
         { 0, 1, "RESET SETTINGS TO DEFAULT", true },
         { 0, 2, "SAVE CURRENT STATE AS DEFAULT", true },
         { 0, 0, "MIDI", true },
         { 1, 3, "LOAD MIDI MAP", true },
         { 1, 4, "SAVE MIDI MAP", true },
+        { 0, 0, "SEQUENCER TRIGGER", true },
+        { 1, 8, "HOST", true, true },
+        { 1, 9, "NOTE", true },
+        { 1, 10, "GATE", true },
         { 0, 5, "OPEN PRESETS FOLDER", true },
         { 0, 6, "GO TO PREFERENCES FILE", true },
         { 0, 7, "Braidmix v 1.3.0", false },
@@ -87,10 +92,30 @@ TEST_F (ConfigMenuTest, MenuItemsInOrderWithTheVersionLineDisabled)
         EXPECT_EQ (item.itemID, e.id);
         EXPECT_EQ (item.text, e.text);
         EXPECT_EQ (item.isEnabled, e.enabled);
-        EXPECT_FALSE (item.isTicked);
+        EXPECT_EQ (item.isTicked, e.ticked);
         EXPECT_EQ (item.subMenu != nullptr, e.id == 0);
     }
     EXPECT_EQ (i, std::size (expected));
+}
+
+// The trigger's tick follows the instance's setting, and a choice sets it.
+TEST_F (ConfigMenuTest, SequencerTriggerChoiceIsTickedAndSet)
+{
+    const auto ticked = [this] {
+        juce::StringArray names;
+        const auto menu = controller->createMenu();
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (it.getItem().isTicked)
+                names.add (it.getItem().text);
+        return names.joinIntoString (",");
+    };
+    EXPECT_EQ (ticked(), "HOST");
+    controller->menuItemChosen (ConfigMenuController::triggerGateItem);
+    EXPECT_EQ (processor->sequencerTrigger(), SequencerTrigger::Mode::gate);
+    EXPECT_EQ (ticked(), "GATE");
+    controller->menuItemChosen (ConfigMenuController::triggerNoteItem);
+    EXPECT_EQ (processor->sequencerTrigger(), SequencerTrigger::Mode::note);
+    EXPECT_EQ (ticked(), "NOTE");
 }
 
 // Reset: every parameter to its default (as a host gesture), every step to 0, the blocks told to

@@ -264,6 +264,26 @@ TEST_F (UndoTest, ResetToDefaultsIsOneStep)
     EXPECT_FALSE (m.history.canUndo());
 }
 
+// Choosing what starts the sequencers is a step of its own, which the preset's modified mark
+// ignores: the trigger belongs to the instance, not to the preset.
+TEST_F (UndoTest, SequencerTriggerChoiceIsOneStep)
+{
+    auto& m = main();
+    m.configMenuController.menuItemChosen (ConfigMenuController::triggerNoteItem);
+    m.configMenuController.menuItemChosen (ConfigMenuController::triggerGateItem);
+    m.timerCallback();
+    ASSERT_EQ (processor.sequencerTrigger(), SequencerTrigger::Mode::gate);
+    EXPECT_FALSE (m.header.presetLabel.getText().endsWith (MainComponent::modifiedMark)) << m.header.presetLabel.getText();
+
+    EXPECT_TRUE (undoKey());
+    EXPECT_EQ (processor.sequencerTrigger(), SequencerTrigger::Mode::note);
+    EXPECT_TRUE (undoKey());
+    EXPECT_EQ (processor.sequencerTrigger(), SequencerTrigger::Mode::host);
+    EXPECT_FALSE (m.history.canUndo());
+    EXPECT_TRUE (redoKey());
+    EXPECT_EQ (processor.sequencerTrigger(), SequencerTrigger::Mode::note);
+}
+
 // Each click on a toggle and each learned controller is a step of its own, undone in the order
 // made: undo after a bypass click undoes the bypass, not the knob reset before it.
 TEST_F (UndoTest, BypassAndMidiLearnAreStepsInTheirPlace)

@@ -1,12 +1,14 @@
 // braidmix-render end to end: its output against the VST3 bundle run in-process, and its errors.
 
 #include "AudioFileLayout.h"
+#include "host/Vst3Bundle.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -141,6 +143,16 @@ juce::AudioBuffer<float> readWav (const juce::File& file, double* sampleRate = n
     if (sampleRate != nullptr)
         *sampleRate = reader->sampleRate;
     return audio;
+}
+
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+    return true;
 }
 
 /** A transport at a fixed tempo, moved on by the caller. */
@@ -290,6 +302,102 @@ TEST (RenderTool, MatchesTheVst3BundleSampleForSample)
     EXPECT_GT (rendered.getMagnitude (0, n), 0.01f);
 }
 
+// Two bars of notes from a MIDI file with its own tempo, restarting the sequencers: the tool's render
+// equals the VST3 bundle's with the same notes sent through its MIDI input at their samples.
+TEST (RenderTool, MidiFileNotesPlayAsTheVst3PlaysThem)
+{
+    TempFolder temp;
+    const double sr = 48000.0;
+    constexpr int ticksPerQuarter = 960, samplesPerTick = 30; // 100 BPM at 48 kHz: 0.6 s a quarter
+    const int bar = 4 * ticksPerQuarter * samplesPerTick;
+    const int n = 2 * bar + 3000;
+    const auto input = testSignal (n);
+    writeWav (temp / "in.wav", input, sr, 32);
+
+    // Notes on and between the beats, one at the very start, two on one tick, a velocity-0 release.
+    const std::vector<std::pair<int, juce::MidiMessage>> notes {
+        { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) },
+        { 700, juce::MidiMessage::noteOff (1, 60) },
+        { 1440, juce::MidiMessage::noteOn (2, 62, (juce::uint8) 90) },
+        { 1440, juce::MidiMessage::noteOn (1, 67, (juce::uint8) 90) },
+        { 2000, juce::MidiMessage::noteOn (2, 62, (juce::uint8) 0) },
+        { 3000, juce::MidiMessage::controllerEvent (1, 1, 64) },
+        { 4 * ticksPerQuarter + 333, juce::MidiMessage::noteOn (1, 48, (juce::uint8) 70) },
+        { 6 * ticksPerQuarter + 1, juce::MidiMessage::noteOn (1, 50, (juce::uint8) 70) },
+        { 7 * ticksPerQuarter + 480, juce::MidiMessage::noteOff (1, 50) },
+    };
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::tempoMetaEvent (600000), 0.0);
+        for (const auto& [tick, message] : notes)
+            track.addEvent (message, (double) tick);
+        track.updateMatchedPairs();
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (ticksPerQuarter);
+        file.addTrack (track);
+        juce::FileOutputStream stream (temp / "two-bars.mid");
+        ASSERT_TRUE (file.writeTo (stream));
+    }
+
+    auto preset = juce::parseXML (presetFile);
+    ASSERT_NE (preset, nullptr);
+    braidmix_test::setUpEchoingChain (*preset);
+    ASSERT_TRUE (preset->writeTo (temp / "echoing.brxp"));
+
+    const auto run = [&] (const juce::StringArray& extra) {
+        juce::StringArray args { (temp / "in.wav").getFullPathName(), "--preset", (temp / "echoing.brxp").getFullPathName(),
+                                 "--output", (temp / "out.wav").getFullPathName(), "--float", "--block", "300", "--quiet" };
+        args.addArray (extra);
+        const auto result = runRender (args);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        return readWav (temp / "out.wav");
+    };
+    const auto withoutNotes = run ({ "--tempo", "100", "--set-trigger", "note" });
+    const auto rendered = run ({ "--midi", (temp / "two-bars.mid").getFullPathName(), "--set-trigger", "note" });
+    ASSERT_EQ (rendered.getNumSamples(), n);
+    // The file's own tempo, or the same one given: ticks land on the same samples.
+    const auto atGivenTempo = run ({ "--midi", (temp / "two-bars.mid").getFullPathName(), "--tempo", "100", "--set-trigger", "NOTE" });
+    EXPECT_TRUE (sameSamples (atGivenTempo, rendered));
+
+    const int block = 256;
+    auto plugin = braidmix_test::loadVst3Bundle (sr, block);
+    ASSERT_NE (plugin, nullptr);
+    preset->setAttribute ("Sequencer_Trigger", "Note"); // the host state of an instance set to notes
+    juce::MemoryBlock componentState;
+    juce::AudioProcessor::copyXmlToBinary (*preset, componentState);
+    braidmix_test::setVst3ComponentState (*plugin, componentState.getData(), componentState.getSize());
+    TestPlayHead head;
+    head.bpm = 100.0;
+    plugin->setPlayHead (&head);
+    plugin->prepareToPlay (sr, block);
+
+    const auto glideEnd = (int) std::floor (sr * 0.06);
+    juce::AudioBuffer<float> buffer (2, block);
+    int mismatches = 0, changedByNotes = 0;
+    for (int start = 0; start < n; start += block)
+    {
+        const auto len = std::min (block, n - start);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, len);
+        for (int c = 0; c < 2; ++c)
+            view.copyFrom (c, 0, input, c, start, len);
+        juce::MidiBuffer midi;
+        for (const auto& [tick, message] : notes)
+            if (const auto at = tick * samplesPerTick; at >= start && at < start + len)
+                midi.addEvent (message, at - start);
+        plugin->processBlock (view, midi);
+        head.position += len;
+        for (int c = 0; c < 2; ++c)
+            for (int i = std::max (0, glideEnd - start); i < len; ++i)
+            {
+                mismatches += view.getSample (c, i) != rendered.getSample (c, start + i) ? 1 : 0;
+                changedByNotes += rendered.getSample (c, start + i) != withoutNotes.getSample (c, start + i) ? 1 : 0;
+            }
+    }
+    plugin->setPlayHead (nullptr);
+    EXPECT_EQ (mismatches, 0);
+    EXPECT_GT (changedByNotes, n / 2);
+}
+
 TEST (RenderTool, DemoLoopThroughDubbed1IsAudibleUnclippedAndProcessed)
 {
     TempFolder temp;
@@ -347,6 +455,7 @@ TEST (RenderTool, RefusesBadInputsWithAClearMessage)
     }
     (temp / "read-only.wav").replaceWithText ("keep me");
     (temp / "read-only.wav").setReadOnly (true);
+    (temp / "not-midi.mid").replaceWithText ("MThd but not really");
 
     const auto in = (temp / "in.wav").getFullPathName();
     const auto out = (temp / "out.wav").getFullPathName();
@@ -373,6 +482,9 @@ TEST (RenderTool, RefusesBadInputsWithAClearMessage)
         { { in, "--tempo", "5" }, "tempo" },
         { { in, "--tempo", "1e2x" }, "tempo" },
         { { in, "--frobnicate" }, "unknown option" },
+        { { in, "-o", out, "--midi", (temp / "not-midi.mid").getFullPathName() }, "not a standard MIDI file" },
+        { { in, "-o", out, "--midi", (temp / "missing.mid").getFullPathName() }, "not found" },
+        { { in, "-o", out, "--set-trigger", "sometimes" }, "--set-trigger takes host, note or gate" },
         // Numbers are whole or nothing.
         { { in, "-o", out, "--set", "Dry_Wet=1-2" }, "\"1-2\" is not a number" },
         { { in, "-o", out, "--set", "Dry_Wet=5e" }, "\"5e\" is not a number" },

@@ -1,6 +1,7 @@
 #include "RenderLoop.h"
 
 #include "AudioFileLayout.h"
+#include "MidiInput.h"
 #include "OutputFile.h"
 #include "ParameterOverride.h"
 #include "PresetLookup.h"
@@ -87,6 +88,12 @@ int render (const RenderOptions& options)
         processor->applyStateXml (*readStateDocument (findPreset (options.preset), "preset"), false, false);
     for (const auto& [id, value] : options.overrides)
         applyOverride (*processor, id, value);
+    if (options.trigger.isNotEmpty())
+        processor->setSequencerTrigger (*SequencerTrigger::fromName (options.trigger));
+    const auto midiInput = options.midiFile != juce::File()
+                               ? readMidiFile (options.midiFile, sampleRate,
+                                               options.tempoGiven ? std::optional<double> (options.tempo) : std::nullopt)
+                               : MidiInput { {}, { { 0, options.tempo } } };
 
     OutputFile output (outputPath, inputFile, options.force);
     std::ostream& report = output.isStandardOutput() ? std::cerr : std::cout;
@@ -94,7 +101,7 @@ int render (const RenderOptions& options)
         std::cerr << "braidmix-render: the output passes 4 GB and is written as RF64" << std::endl;
 
     const auto block = options.blockSize;
-    RenderPlayHead playHead (options.tempo);
+    RenderPlayHead playHead (midiInput.tempoAt (0));
     processor->setPlayHead (&playHead);
     processor->prepareToPlay (sampleRate, block); // the gains and the mix start at their settings
 
@@ -111,9 +118,20 @@ int render (const RenderOptions& options)
     juce::int64 clipped = 0;
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
-    for (juce::int64 start = 0; start < total; start += block)
+    auto nextEvent = midiInput.events.begin();
+    for (juce::int64 start = 0; start < total;)
     {
-        const auto n = (int) std::min<juce::int64> (block, total - start);
+        // A block ends where the MIDI file's tempo changes, so the host's new tempo starts on time.
+        auto end = std::min<juce::int64> (start + block, total);
+        if (const auto change = midiInput.nextTempoChangeAfter (start); change > 0)
+            end = std::min (end, change);
+        const auto n = (int) (end - start);
+        playHead.bpm = midiInput.tempoAt (start);
+
+        midi.clear();
+        for (; nextEvent != midiInput.events.end() && nextEvent->sample < start + n; ++nextEvent)
+            midi.addEvent (nextEvent->message, (int) (nextEvent->sample - start));
+
         buffer.clear();
         if (start < inputLength)
             input.reader->read (&buffer, 0, (int) std::min<juce::int64> (n, inputLength - start), start, true, true);
@@ -130,6 +148,7 @@ int render (const RenderOptions& options)
         clipped += AudioFileLayout::encode (stereo, n, layout, encoded);
         output.write (encoded.getData(), encoded.getSize());
         progress.update ((double) (start + n) / (double) std::max<juce::int64> (1, total));
+        start = end;
     }
     progress.finish();
     processor->setPlayHead (nullptr);

@@ -28,9 +28,19 @@ juce::String renderUsage()
            "      --set ID=VALUE    set a parameter in its own units or by its value text, e.g.\n"
            "                        --set Dry_Wet=50, --set bypass_2=ON, --set fx_type_ctl_0=LPF\n"
            "                        (repeatable; see --list-params and --list-effects)\n"
-           "  -t, --tempo BPM       host tempo, 20 to 999 (default 120)\n"
+           "  -t, --tempo BPM       host tempo, 20 to 999 (default 120, or the MIDI file's own)\n"
            "  -b, --block N         block size in samples, 1 to 65536 (default 512)\n"
            "      --tail SECONDS    keep rendering this long after the input ends (default 0)\n"
+           "\n"
+           "MIDI\n"
+           "  -m, --midi FILE       play a standard MIDI file's notes, program changes and controllers\n"
+           "                        into the render at their times: in ticks at --tempo when it is\n"
+           "                        given, otherwise through the file's tempo map, which the host tempo\n"
+           "                        then follows. Events after the render's end are not played\n"
+           "      --set-trigger host|note|gate\n"
+           "                        what starts the step sequencers: the host's position (host), every\n"
+           "                        note-on (note), or held notes, with the pads while none is (gate).\n"
+           "                        Default: as the state has it, otherwise host\n"
            "\n"
            "Information\n"
            "      --list-presets    the factory and user presets, with their folders\n"
@@ -144,6 +154,19 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
             if (! bpm || *bpm < 20.0 || *bpm > 999.0)
                 return { {}, "the tempo must be a number from 20 to 999 BPM" };
             o.tempo = *bpm;
+            o.tempoGiven = true;
+        }
+        else if (a == "-m" || a == "--midi")
+        {
+            if (! value (v) || v.isEmpty())
+                return { {}, "missing MIDI file after " + a };
+            o.midiFile = cwd.getChildFile (v);
+        }
+        else if (a == "--set-trigger")
+        {
+            if (! value (v) || ! juce::StringArray { "host", "note", "gate" }.contains (v.toLowerCase()))
+                return { {}, "--set-trigger takes host, note or gate" };
+            o.trigger = v.toLowerCase();
         }
         else if (a == "-b" || a == "--block")
         {

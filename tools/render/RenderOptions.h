@@ -16,7 +16,10 @@ struct RenderOptions
     juce::String preset; // a preset name from the preset folder, or a .brxp path
     juce::File stateFile; // a host state (binary as the host stores it, or the XML document)
     std::vector<std::pair<juce::String, juce::String>> overrides; // --set ID=VALUE, in order
+    juce::File midiFile; // a standard MIDI file played into the render
+    juce::String trigger; // "host", "note" or "gate"; empty: as the state has it
     double tempo = 120.0;
+    bool tempoGiven = false; // --tempo overrides a MIDI file's own tempo map
     int blockSize = 512;
     double tailSeconds = 0.0;
     bool floatOutput = false; // 32-bit float instead of 24-bit PCM

@@ -26,10 +26,16 @@ juce::PopupMenu ConfigMenuController::createMenu() const
     midi.addItem (loadMidiMapItem, "LOAD MIDI MAP");
     midi.addItem (saveMidiMapItem, "SAVE MIDI MAP");
 
+    juce::PopupMenu trigger;
+    for (const auto mode : SequencerTrigger::allModes)
+        trigger.addItem (triggerHostItem + (int) mode, SequencerTrigger::nameOf (mode).toUpperCase(), true,
+                         processor.sequencerTrigger() == mode);
+
     juce::PopupMenu menu;
     menu.addItem (resetItem, "RESET SETTINGS TO DEFAULT");
     menu.addItem (saveDefaultItem, "SAVE CURRENT STATE AS DEFAULT");
     menu.addSubMenu ("MIDI", midi);
+    menu.addSubMenu ("SEQUENCER TRIGGER", trigger);
     menu.addItem (openPresetsFolderItem, "OPEN PRESETS FOLDER");
     menu.addItem (showPreferencesItem, "GO TO PREFERENCES FILE");
     menu.addItem (versionItem, versionText(), false, false);
@@ -54,10 +60,14 @@ void ConfigMenuController::menuItemChosen (int result)
     switch (result)
     {
         case resetItem:
-            if (runAsOneEdit != nullptr)
-                runAsOneEdit ([this] { processor.resetToDefaults(); });
-            else
-                processor.resetToDefaults();
+            runEdit ([this] { processor.resetToDefaults(); });
+            break;
+        case triggerHostItem:
+        case triggerNoteItem:
+        case triggerGateItem:
+            runEdit ([this, result] {
+                processor.setSequencerTrigger (static_cast<SequencerTrigger::Mode> (result - triggerHostItem));
+            });
             break;
         case saveDefaultItem:
             processor.saveUserDefault();
@@ -80,6 +90,14 @@ void ConfigMenuController::menuItemChosen (int result)
     }
 }
 
+void ConfigMenuController::runEdit (const std::function<void()>& change)
+{
+    if (runAsOneEdit != nullptr)
+        runAsOneEdit (change);
+    else
+        change();
+}
+
 bool ConfigMenuController::loadMidiMapFrom (const juce::File& file)
 {
     if (file == juce::File())
@@ -87,11 +105,7 @@ bool ConfigMenuController::loadMidiMapFrom (const juce::File& file)
 
     // The learned controllers of X and Y are part of what undo restores.
     bool loaded = false;
-    const std::function<void()> load = [&] { loaded = processor.ccMapper().loadMapFile (file); };
-    if (runAsOneEdit != nullptr)
-        runAsOneEdit (load);
-    else
-        load();
+    runEdit ([&] { loaded = processor.ccMapper().loadMapFile (file); });
     return loaded;
 }
 

@@ -12,8 +12,8 @@ namespace Braidmix
 
 /**
     The configuration button's menu of global actions: reset, save as default, MIDI map load and
-    save, show the preset folder and the preferences file, and the product version as a disabled
-    last line. Menu and file dialogs are asynchronous; a cancelled dialog changes nothing.
+    save, what starts the sequencers, show the preset folder and the preferences file, and the
+    product version as a disabled last line. Menu and file dialogs are asynchronous; a cancelled dialog changes nothing.
 */
 class ConfigMenuController final : public juce::Button::Listener
 {
@@ -26,7 +26,11 @@ public:
         saveMidiMapItem = 4,
         openPresetsFolderItem = 5,
         showPreferencesItem = 6,
-        versionItem = 7
+        versionItem = 7,
+        // The sequencer trigger's choices, in the order of SequencerTrigger::allModes.
+        triggerHostItem = 8,
+        triggerNoteItem = 9,
+        triggerGateItem = 10
     };
 
     ConfigMenuController (BraidmixAudioProcessor& processor, juce::Button& configButton);
@@ -52,6 +56,8 @@ public:
     static juce::String versionText();
 
 private:
+    /** Changes the sound and what undo restores, like any other edit. */
+    void runEdit (const std::function<void()>& change);
     void launchLoadDialog();
     void launchSaveDialog();
 
