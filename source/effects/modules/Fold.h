@@ -29,6 +29,9 @@ struct FoldState : MidShaperState
         1,
     };
 
+    /** High quality runs it at four times the rate (dsp/Oversampled.h). */
+    static constexpr int highQualityFactor = 4;
+
     /** No tail: a shaper of the input as it passes: nothing of it is kept. */
     static double tailSeconds (const TailSettings&) noexcept { return 0.0; }
 
@@ -36,6 +39,8 @@ struct FoldState : MidShaperState
 
     void reset (double newSampleRate, int newVectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);
+    /** perform() for High quality, at four times the host rate (see performAntialiased). */
+    int performAtHighRate (double* const inputs[4], double* const outputs[2], int n);
 };
 
 } // namespace Braidmix::dsp
