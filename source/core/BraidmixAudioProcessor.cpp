@@ -164,6 +164,7 @@ void BraidmixAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
 
     const auto capacity = maximumBlockSize + blockMargin;
     frame.prepare (sampleRate, capacity);
+    frame.setDryDelay (runningHighQuality ? latencyInHighQuality : 0);
     clearDisplays();
     preparedCapacity = capacity;
 }
@@ -335,7 +336,9 @@ std::unique_ptr<juce::XmlElement> BraidmixAudioProcessor::createStateXml (bool w
 
 bool BraidmixAudioProcessor::applyStateXml (const juce::XmlElement& xml, bool withMidiMap, bool withViewModes)
 {
-    return session.applyDocument (xml, withMidiMap, withViewModes);
+    const auto applied = session.applyDocument (xml, withMidiMap, withViewModes);
+    applyQuality(); // a host state carries the quality; a preset leaves it as it is
+    return applied;
 }
 
 void BraidmixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -350,7 +353,31 @@ void BraidmixAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
 bool BraidmixAudioProcessor::applyHostState (const void* data, int sizeInBytes)
 {
-    return session.applyHostState (data, sizeInBytes);
+    const auto applied = session.applyHostState (data, sizeInBytes);
+    applyQuality();
+    return applied;
+}
+
+void BraidmixAudioProcessor::setHighQuality (bool high)
+{
+    session.setHighQuality (high);
+    applyQuality();
+}
+
+void BraidmixAudioProcessor::applyQuality()
+{
+    const auto high = session.highQuality();
+    if (high == runningHighQuality)
+        return;
+
+    suspendProcessing (true);
+    runningHighQuality = high;
+    chain->setHighQuality (high);
+    if (preparedCapacity > 0)
+        prepareToPlay (currentSampleRate, currentBlockSize); // the shapers' other form, the delays
+    suspendProcessing (false);
+
+    setLatencySamples (high ? latencyInHighQuality : 0);
 }
 
 //==============================================================================

@@ -3,6 +3,8 @@
 #include "SequencerParameterSet.h"
 #include "StepSequencer.h"
 #include "effects/EffectProcessor.h"
+#include "effects/dsp/Oversampled.h"
+#include "effects/dsp/SampleDelay.h"
 
 #include <array>
 #include <memory>
@@ -24,6 +26,12 @@ public:
                 const std::atomic<float>* yModulation = nullptr);
 
     void prepare (double sampleRate, int maximumBlockSize);
+
+    /** Standard or High quality for every effect of the slot, from the next prepare(). In High the
+        slot delays by dsp::highQualityLatency whatever it holds: the shapers through their filters,
+        everything else (bypass included) through the slot's own delay, so the chain's delay never
+        changes with what it holds. */
+    void setHighQuality (bool high) noexcept;
 
     /** Clears every effect's memory and the sequencers' positions, as prepare() does, without
         resizing anything: safe on the audio thread while processing is stopped. */
@@ -68,6 +76,12 @@ private:
     juce::AudioBuffer<float> controlBuffer;
     std::vector<std::unique_ptr<EffectProcessor>> effects;
     std::array<StepSequencer, 2> sequencers;
+
+    bool highQuality = false; // as last set
+    bool delaying = false; // High quality, as of the last prepare
+    // Fed with the slot's input in every block of High quality, so a type that needs it finds the
+    // recent past there, whichever type played before.
+    std::array<dsp::SampleDelay<float, dsp::highQualityLatency>, 2> alignment;
 };
 
 } // namespace Braidmix

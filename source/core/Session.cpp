@@ -52,7 +52,12 @@ std::unique_ptr<juce::XmlElement> Session::createDocument (bool withMidiMap, boo
         xml->addChildElement (stored.ccMapper.createMapXml().release());
 
     if (withViewModes)
+    {
         xml->setAttribute (StateDocument::viewModesKey, StateDocument::toJsonArray (shared.viewModes.data(), numSlots));
+        // Absent for Standard, so a Standard session's document is what it always was.
+        if (stored.highQuality.load())
+            xml->setAttribute (StateDocument::qualityKey, "High");
+    }
 
     return xml;
 }
@@ -85,8 +90,12 @@ bool Session::applyDocument (const juce::XmlElement& xml, bool withMidiMap, bool
             stored.ccMapper.loadMap (*map);
 
     if (withViewModes)
+    {
         if (StateDocument::readViewModes (tree[StateDocument::viewModesKey], shared.viewModes))
             shared.viewModesChanged.store (true);
+        // A session saved before there was a choice, or in Standard, plays in Standard.
+        stored.highQuality.store (tree[StateDocument::qualityKey].toString() == "High");
+    }
 
     replaced();
     return true;
@@ -103,6 +112,12 @@ bool Session::applyHostState (const void* data, int sizeInBytes)
     juce::Logger::writeToLog ("Braidmix: refused a host state of " + juce::String (sizeInBytes)
                               + " bytes that holds no Braidmix state; nothing changed");
     return false;
+}
+
+void Session::setHighQuality (bool high) noexcept
+{
+    if (stored.highQuality.exchange (high) != high)
+        changed();
 }
 
 //==============================================================================

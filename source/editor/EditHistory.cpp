@@ -98,6 +98,7 @@ EditHistory::State EditHistory::capture() const
     }
     s.presetName = processor.presetName();
     s.presetSound = presetSound;
+    s.highQuality = processor.highQuality();
     return s;
 }
 
@@ -137,6 +138,8 @@ void EditHistory::apply (const State& target, const State& other)
 
     if (target.presetName != other.presetName)
         processor.setPresetName (target.presetName);
+    if (target.highQuality != other.highQuality)
+        processor.setHighQuality (target.highQuality);
     if (! (target.presetSound == other.presetSound))
         presetSound = target.presetSound;
 }

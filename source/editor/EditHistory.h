@@ -28,7 +28,7 @@ struct SoundState
 /**
     Undo and redo of every change of the sound made from the editor: step drawing, RND, slot moves,
     effect drops, the randomizer, pad moves, knob turns, toggles (bypass among them), preset loads,
-    the reset to defaults and MIDI learn. Each gesture (press to release, one click, one drop, one
+    the reset to defaults, the quality and MIDI learn. Each gesture (press to release, one click, one drop, one
     load) is one step, recorded as the whole state before and after it, so every kind of edit undoes
     the same way. Undoing sets back what the edit changed: parameters as complete host gestures,
     steps into the blocks (written to the processor at the chain's next update), the slots' view
@@ -72,6 +72,7 @@ private:
         juce::String presetName;
         SoundState presetSound;
         std::array<PerAxis<int>, numSlots> learnedControllers {};
+        bool highQuality = false;
         bool operator== (const State&) const = default;
     };
     class Step;

@@ -7,9 +7,12 @@ using braidmix_test::FakePlayHead;
 using braidmix_test::setParameter;
 
 // processBlock runs on the host's audio thread: it must never touch the heap, whatever the block
-// size (including blocks longer than announced), effect types, sequencers or MIDI.
+// size (including blocks longer than announced), effect types, sequencers, MIDI or quality.
 TEST (Realtime, ProcessBlockAllocatesNothing)
 {
+  for (const bool high : { false, true })
+  {
+    SCOPED_TRACE (high ? "High quality" : "Standard quality");
     const int maxBlock = 512;
     BraidmixAudioProcessor p;
     for (int slot = 0; slot < 6; ++slot)
@@ -21,6 +24,7 @@ TEST (Realtime, ProcessBlockAllocatesNothing)
     }
     setParameter (p, "Dry_Wet", 60.0f);
     p.prepareToPlay (48000.0, maxBlock);
+    p.setHighQuality (high); // prepares again, as a switch from the menu does
     FakePlayHead head;
     p.setPlayHead (&head);
 
@@ -46,6 +50,7 @@ TEST (Realtime, ProcessBlockAllocatesNothing)
         }
     }
     p.setPlayHead (nullptr);
+  }
 }
 
 namespace

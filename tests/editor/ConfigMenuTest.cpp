@@ -56,6 +56,7 @@ TEST_F (ConfigMenuTest, MenuItemsInOrderWithTheVersionLineDisabled)
         { 1, 4, "SAVE MIDI MAP", true },
         { 0, 5, "OPEN PRESETS FOLDER", true },
         { 0, 6, "GO TO PREFERENCES FILE", true },
+        { 0, 8, "HIGH QUALITY (OVERSAMPLED)", true },
         { 0, 7, "Braidmix v 1.3.0", false },
     };
 

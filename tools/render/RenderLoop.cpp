@@ -87,6 +87,8 @@ int render (const RenderOptions& options)
         processor->applyStateXml (*readStateDocument (findPreset (options.preset), "preset"), false, false);
     for (const auto& [id, value] : options.overrides)
         applyOverride (*processor, id, value);
+    if (options.highQuality.has_value())
+        processor->setHighQuality (*options.highQuality);
 
     OutputFile output (outputPath, inputFile, options.force);
     std::ostream& report = output.isStandardOutput() ? std::cerr : std::cout;
@@ -103,6 +105,9 @@ int render (const RenderOptions& options)
 
     const auto inputLength = input.frames;
     const auto total = (juce::int64) layout.numFrames;
+    // High quality delays everything by the latency a host would make up for: it is rendered on
+    // past the end and cut from the start, so the output lines up with the input.
+    const auto latency = (juce::int64) processor->getLatencySamples();
     juce::AudioBuffer<float> buffer ((int) input.reader->numChannels, block);
     juce::AudioBuffer<float> stereo (2, block);
     juce::MidiBuffer midi;
@@ -112,9 +117,9 @@ int render (const RenderOptions& options)
     juce::int64 clipped = 0;
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
-    for (juce::int64 start = 0; start < total; start += block)
+    for (juce::int64 start = 0; start < total + latency; start += block)
     {
-        const auto n = (int) std::min<juce::int64> (block, total - start);
+        const auto n = (int) std::min<juce::int64> (block, total + latency - start);
         buffer.clear();
         if (start < inputLength)
             input.reader->read (&buffer, 0, (int) std::min<juce::int64> (n, inputLength - start), start, true, true);
@@ -126,11 +131,13 @@ int render (const RenderOptions& options)
         processor->processBlock (stereo, midi);
         playHead.position += n;
 
-        peak = std::max (peak, stereo.getMagnitude (0, n));
+        const auto skipped = (int) std::clamp<juce::int64> (latency - start, 0, n);
+        const juce::AudioBuffer<float> kept (stereo.getArrayOfWritePointers(), 2, skipped, n - skipped);
+        peak = std::max (peak, kept.getMagnitude (0, n - skipped));
         encoded.reset();
-        clipped += AudioFileLayout::encode (stereo, n, layout, encoded);
+        clipped += AudioFileLayout::encode (kept, n - skipped, layout, encoded);
         output.write (encoded.getData(), encoded.getSize());
-        progress.update ((double) (start + n) / (double) std::max<juce::int64> (1, total));
+        progress.update ((double) (start + n) / (double) std::max<juce::int64> (1, total + latency));
     }
     progress.finish();
     processor->setPlayHead (nullptr);

@@ -32,6 +32,7 @@ juce::PopupMenu ConfigMenuController::createMenu() const
     menu.addSubMenu ("MIDI", midi);
     menu.addItem (openPresetsFolderItem, "OPEN PRESETS FOLDER");
     menu.addItem (showPreferencesItem, "GO TO PREFERENCES FILE");
+    menu.addItem (highQualityItem, "HIGH QUALITY (OVERSAMPLED)", true, processor.highQuality());
     menu.addItem (versionItem, versionText(), false, false);
     return menu;
 }
@@ -59,6 +60,16 @@ void ConfigMenuController::menuItemChosen (int result)
             else
                 processor.resetToDefaults();
             break;
+        case highQualityItem:
+        {
+            // A change of the sound like any other: one undo step.
+            const auto high = ! processor.highQuality();
+            if (runAsOneEdit != nullptr)
+                runAsOneEdit ([this, high] { processor.setHighQuality (high); });
+            else
+                processor.setHighQuality (high);
+            break;
+        }
         case saveDefaultItem:
             processor.saveUserDefault();
             break;

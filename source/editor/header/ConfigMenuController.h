@@ -12,8 +12,8 @@ namespace Braidmix
 
 /**
     The configuration button's menu of global actions: reset, save as default, MIDI map load and
-    save, show the preset folder and the preferences file, and the product version as a disabled
-    last line. Menu and file dialogs are asynchronous; a cancelled dialog changes nothing.
+    save, show the preset folder and the preferences file, the quality (ticked in High), and the
+    product version as a disabled last line. Menu and file dialogs are asynchronous; a cancelled dialog changes nothing.
 */
 class ConfigMenuController final : public juce::Button::Listener
 {
@@ -26,7 +26,8 @@ public:
         saveMidiMapItem = 4,
         openPresetsFolderItem = 5,
         showPreferencesItem = 6,
-        versionItem = 7
+        versionItem = 7,
+        highQualityItem = 8
     };
 
     ConfigMenuController (BraidmixAudioProcessor& processor, juce::Button& configButton);

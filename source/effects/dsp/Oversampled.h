@@ -26,17 +26,20 @@ namespace Braidmix::dsp
 
 namespace oversampling
 {
-    // The outer stage (host rate to twice the rate) carries the whole burden: at 44.1 kHz its
-    // transition runs from 20 kHz to 24.1 kHz, the lowest frequency that folds back below 20 kHz,
-    // and it must take a shaper's strongest harmonics just above that more than 60 dB under the
-    // tone. Its stopband is also what keeps the input's own image out of the curve: a fold at full
-    // drive turns an image 100 dB down into intermodulation some 40 dB louder.
-    constexpr int outerK = 36; // 143 taps
-    constexpr double outerBeta = 10.5;
-    // The inner stage (twice to four times) only has to clear the band that folds back from four
-    // times the rate, far above anything audible: a short filter.
-    constexpr int innerK = 6; // 23 taps
-    constexpr double innerBeta = 9.0;
+    // Chosen by measuring the aliasing of a 5 kHz tone through the shapers at 44.1 and 48 kHz (the
+    // shapers' own test): these are the shortest pair that keeps every case at least 60 dB clean,
+    // with some 9 dB to spare at the worst, FOLD at full drive and 44.1 kHz. Two taps fewer on the
+    // outer stage and that case fails.
+    //
+    // The outer stage (host rate to twice the rate) has the narrow transition: at 44.1 kHz from
+    // 20 kHz up to 24.1 kHz, the lowest frequency that folds back below 20 kHz. The inner stage
+    // (twice to four times) only has to clear the band that folds back from four times the rate,
+    // far above anything audible, but a fold at full drive puts its strongest harmonics there, so
+    // its stopband matters as much as the outer one's.
+    constexpr int outerK = 18; // 71 taps, 18 multiplications per sample each way
+    constexpr double outerBeta = 7.5;
+    constexpr int innerK = 7; // 27 taps
+    constexpr double innerBeta = 10.0;
 
     /** Host samples handled per filter pass; blocks are cut into runs of this length so every
         buffer is fixed and nothing is allocated while processing. */

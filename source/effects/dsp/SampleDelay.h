@@ -14,7 +14,7 @@ class SampleDelay
     static_assert (MaxDelay > 0);
 
 public:
-    explicit SampleDelay (int delayInSamples = MaxDelay) noexcept { setDelay (delayInSamples); }
+    explicit SampleDelay (int delayInSamples = 0) noexcept { setDelay (delayInSamples); }
 
     /** Within 0..MaxDelay; clears the line. */
     void setDelay (int delayInSamples) noexcept
@@ -40,6 +40,20 @@ public:
             const auto older = line[(size_t) position];
             line[(size_t) position] = samples[i];
             samples[i] = older;
+            if (++position == delay)
+                position = 0;
+        }
+    }
+
+    /** Takes the samples in without giving anything out: keeps the line's history current while
+        another path makes the delayed signal. */
+    void feed (const Sample* samples, int n) noexcept
+    {
+        if (delay == 0)
+            return;
+        for (int i = 0; i < n; ++i)
+        {
+            line[(size_t) position] = samples[i];
             if (++position == delay)
                 position = 0;
         }
