@@ -6,6 +6,7 @@
 #include "core/StateDocument.h"
 
 #include <cmath>
+#include <cstdio>
 
 using Braidmix::BraidmixAudioProcessor;
 using braidmix_test::makeBuffer;
@@ -53,7 +54,10 @@ TEST (HighQuality, ClickComesOutAfterTheReportedLatency)
 
             const auto peak = std::max_element (out.begin() + clickAt, out.end(),
                                                 [] (float a, float b) { return std::abs (a) < std::abs (b); });
-            EXPECT_NEAR ((int) (peak - out.begin()) - clickAt, p.getLatencySamples(), 1);
+            const auto delay = (int) (peak - out.begin()) - clickAt;
+            std::printf ("%.1f kHz %s: reported %d, click delayed %d\n", rate / 1000.0, high ? "High" : "Standard",
+                         p.getLatencySamples(), delay);
+            EXPECT_NEAR (delay, p.getLatencySamples(), 1);
         }
 }
 
@@ -71,6 +75,7 @@ TEST (HighQuality, HalfMixOfAThruChainIsStandardDelayedByTheLatency)
         setParameter (p, "Dry_Wet", 50.0f);
         p.setHighQuality (high);
         p.prepareToPlay (48000.0, 256);
+        p.settleGainStages(); // no 60 ms glide to the mix, which would weigh the two differently
         return std::make_pair (render (p, input), p.getLatencySamples());
     };
     const auto [standard, none] = play (false);
@@ -85,7 +90,9 @@ TEST (HighQuality, HalfMixOfAThruChainIsStandardDelayedByTheLatency)
         error += std::pow ((double) high[i] - expected, 2.0);
         signal += expected * expected;
     }
-    EXPECT_LT (10.0 * std::log10 (error / signal + 1.0e-30), -100.0);
+    const auto residualDb = 10.0 * std::log10 (error / signal + 1.0e-30);
+    std::printf ("High against Standard %d samples earlier: %.1f dB\n", latency, residualDb);
+    EXPECT_LT (residualDb, -100.0);
 }
 
 // The quality is the instance's: the host state keeps it (as Quality="High" on the root, nothing

@@ -8,13 +8,13 @@
 #include "effects/modules/RingTrasher.h"
 #include "effects/modules/Saturate.h"
 #include "effects/modules/Screamo.h"
-#include "effects/modules/Vowel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -138,18 +138,81 @@ using High = dsp::Oversampled<State, dsp::highQualityFactorOf<State>()>;
 
 } // namespace
 
+// The closing figures: Standard's aliasing (which the measurement must see, or it proves nothing)
+// and High's, at least 60 dB under the tone wherever the tone comes through. The table is printed.
 TEST (HighQualityAliasing, EveryShaperIsSixtyDecibelsCleanAtEveryPadPointAndRate)
 {
-    EXPECT_LE (worstAliasing<High<dsp::SaturateState>> ("SATURATE"), -60.0);
-    EXPECT_LE (worstAliasing<High<dsp::FoldState>> ("FOLD"), -60.0);
-    EXPECT_LE (worstAliasing<High<dsp::ScreamoState>> ("SCREAMO"), -60.0);
+    EXPECT_GT (worstAliasing<dsp::SaturateState> ("SATURATE"), -40.0);
+    EXPECT_LE (worstAliasing<High<dsp::SaturateState>> ("SATURATE+"), -60.0);
+    EXPECT_GT (worstAliasing<dsp::FoldState> ("FOLD"), -40.0);
+    EXPECT_LE (worstAliasing<High<dsp::FoldState>> ("FOLD+"), -60.0);
+    EXPECT_GT (worstAliasing<dsp::ScreamoState> ("SCREAMO"), -40.0);
+    EXPECT_LE (worstAliasing<High<dsp::ScreamoState>> ("SCREAMO+"), -60.0);
 }
 
-TEST (HighQualityAliasing, StandardForComparison)
+namespace
 {
-    worstAliasing<dsp::SaturateState> ("SATURATE");
-    worstAliasing<dsp::FoldState> ("FOLD");
-    worstAliasing<dsp::ScreamoState> ("SCREAMO");
-    worstAliasing<dsp::RingTrasherState> ("RINGTRASH");
-    worstAliasing<dsp::VowelState> ("VOWEL");
+/** A 500 Hz sine plus some noise through a module at 48 kHz, channel L, X and Y held. */
+template <typename Module>
+std::vector<double> renderLeft (double x, double y, double noise = 0.05)
+{
+    auto module = std::make_unique<Module>();
+    module->reset (48000.0, 100);
+    std::vector<double> out;
+    std::vector<double> l (100), r (100), xs (100, x), ys (100, y), outL (100), outR (100);
+    double* const inputs[4] = { l.data(), r.data(), xs.data(), ys.data() };
+    double* const outputs[2] = { outL.data(), outR.data() };
+    std::uint32_t seed = 1;
+    for (int start = 0; start < 24000; start += 100)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            l[(size_t) i] = r[(size_t) i] = 0.3 * std::sin (2.0 * pi * 500.0 * (start + i) / 48000.0)
+                                            + noise * ((double) (seed >> 8) / 16777216.0 - 0.5);
+        }
+        module->perform (inputs, outputs, 100);
+        out.insert (out.end(), outL.begin(), outL.end());
+    }
+    return out;
+}
+
+/** The delay of `late` behind `early` that lines them up best, searched from 0 to 200 samples. */
+int bestLag (const std::vector<double>& early, const std::vector<double>& late)
+{
+    int best = 0;
+    double bestSum = -1.0e300;
+    for (int lag = 0; lag <= 200; ++lag)
+    {
+        double sum = 0.0;
+        for (size_t i = 12000; i < early.size() - 200; ++i)
+            sum += early[i] * late[i + (size_t) lag];
+        if (sum > bestSum)
+            bestSum = sum, best = lag;
+    }
+    return best;
+}
+} // namespace
+
+// Every High form, at two or four times the rate, comes out the same whole number of samples after
+// its Standard self, which is what the slots and the dry signal are delayed by to match.
+TEST (HighQualityLatency, EveryFormIsLateByTheSameWholeNumberOfSamples)
+{
+    EXPECT_EQ (bestLag (renderLeft<dsp::SaturateState> (0.25, 1.0), renderLeft<High<dsp::SaturateState>> (0.25, 1.0)),
+               dsp::highQualityLatency);
+    EXPECT_EQ (bestLag (renderLeft<dsp::FoldState> (0.1, 1.0), renderLeft<High<dsp::FoldState>> (0.1, 1.0)),
+               dsp::highQualityLatency);
+    EXPECT_EQ (bestLag (renderLeft<dsp::ScreamoState> (1.0, 0.0), renderLeft<High<dsp::ScreamoState>> (1.0, 0.0)),
+               dsp::highQualityLatency);
+    EXPECT_EQ (bestLag (renderLeft<dsp::RingTrasherState> (0.0, 0.5), renderLeft<High<dsp::RingTrasherState>> (0.0, 0.5)),
+               dsp::highQualityLatency);
+
+    // With Y at 0 a shaper passes its input: High gives it back exactly that much later, through
+    // filters that leave a 500 Hz tone alone.
+    const auto dry = renderLeft<dsp::SaturateState> (1.0, 0.0, 0.0);
+    const auto high = renderLeft<High<dsp::SaturateState>> (1.0, 0.0, 0.0);
+    double largest = 0.0;
+    for (size_t i = 12000; i < dry.size() - 100; ++i)
+        largest = std::max (largest, std::abs (high[i + (size_t) dsp::highQualityLatency] - dry[i]));
+    EXPECT_LT (largest, 1.0e-3);
 }
