@@ -197,7 +197,7 @@ private:
 
     State module;
     std::array<Channel, 2> channels;
-    std::array<std::array<double, (size_t) (Factor * oversampling::run)>, 2> fastAudio {}, fastControls {}, fastOut {};
+    std::array<std::array<double, (size_t) (Factor*oversampling::run)>, 2> fastAudio {}, fastControls {}, fastOut {};
 };
 
 } // namespace Braidmix::dsp
