@@ -12,9 +12,9 @@ using namespace Braidmix;
 
 // The High quality forms beside their Standard ones (one name each: a macro argument cannot hold
 // the template's comma).
-using SaturateHigh = dsp::Oversampled<dsp::SaturateState, dsp::SaturateState::highQualityFactor>;
-using FoldHigh = dsp::Oversampled<dsp::FoldState, dsp::FoldState::highQualityFactor>;
-using RingTrasherHigh = dsp::Oversampled<dsp::RingTrasherState, dsp::RingTrasherState::highQualityFactor>;
+using SaturateHigh = dsp::HighQualityForm<dsp::SaturateState>;
+using FoldHigh = dsp::HighQualityForm<dsp::FoldState>;
+using RingTrasherHigh = dsp::HighQualityForm<dsp::RingTrasherState>;
 
 BRAIDMIX_BENCH_DSP (dsp::SaturateState, SATURATE);
 BRAIDMIX_BENCH_DSP (SaturateHigh, SATURATE_HIGH);

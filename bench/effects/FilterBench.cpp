@@ -11,7 +11,7 @@
 using namespace Braidmix;
 
 // The High quality form (one name: a macro argument cannot hold the template's comma).
-using ScreamoHigh = dsp::Oversampled<dsp::ScreamoState, dsp::ScreamoState::highQualityFactor>;
+using ScreamoHigh = dsp::HighQualityForm<dsp::ScreamoState>;
 
 BRAIDMIX_BENCH_DSP (dsp::LowpassState, LPF);
 BRAIDMIX_BENCH_DSP (dsp::HighpassState, HPF);

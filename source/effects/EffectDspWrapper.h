@@ -137,9 +137,7 @@ private:
     struct NoHighQualityForm
     {
     };
-    using HighQualityForm = std::conditional_t<(highQualityFactor > 1),
-                                               dsp::Oversampled<State, (highQualityFactor > 1 ? highQualityFactor : 2)>,
-                                               NoHighQualityForm>;
+    using HighQualityForm = std::conditional_t<(highQualityFactor > 1), dsp::HighQualityForm<State>, NoHighQualityForm>;
 
     std::unique_ptr<State> state;
     // The High quality form: its own module at the higher rate, built with the effect so switching

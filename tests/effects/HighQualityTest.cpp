@@ -134,7 +134,7 @@ double worstAliasing (const char* name)
 }
 
 template <typename State>
-using High = dsp::Oversampled<State, dsp::highQualityFactorOf<State>()>;
+using High = dsp::HighQualityForm<State>;
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <concepts>
+#include <type_traits>
 
 namespace Braidmix::dsp
 {
@@ -60,6 +61,87 @@ constexpr int highQualityFactorOf() noexcept
     else
         return 1;
 }
+
+/**
+    One channel's way up to Factor (2 or 4) times the host rate and back down, in runs of up to
+    oversampling::run host samples. Down comes out highQualityLatency host samples behind up.
+*/
+template <int Factor>
+class Oversampler
+{
+    static_assert (Factor == 2 || Factor == 4, "half-band stages double the rate: 2x or 4x");
+
+public:
+    static constexpr int run = oversampling::run;
+    static constexpr int outerK = oversampling::outerK;
+    static constexpr int innerK = oversampling::innerK;
+
+    Oversampler()
+        : outerUp (outerTaps()), outerDown (outerTaps()), innerUp (innerTaps()), innerDown (innerTaps())
+    {
+    }
+
+    void reset() noexcept
+    {
+        outerUp.reset();
+        outerDown.reset();
+        innerUp.reset();
+        innerDown.reset();
+        align.reset();
+    }
+
+    /** count host samples in, Factor × count out. */
+    void up (const double* in, double* fast, int count) noexcept
+    {
+        if constexpr (Factor == 4)
+        {
+            outerUp.process (in, twice.data(), count);
+            innerUp.process (twice.data(), fast, 2 * count);
+        }
+        else
+        {
+            outerUp.process (in, fast, count);
+        }
+    }
+
+    /** Factor × count samples in, count host samples out, highQualityLatency behind what went up. */
+    void down (const double* fast, double* out, int count) noexcept
+    {
+        if constexpr (Factor == 4)
+        {
+            innerDown.process (fast, twice.data(), 2 * count);
+            // The inner pair delays by K - 1/2 samples of twice the rate; one more makes it K and
+            // keeps the outer stage's decimation on whole host samples.
+            align.process (twice.data(), 2 * count);
+            outerDown.process (twice.data(), out, count);
+        }
+        else
+        {
+            outerDown.process (fast, out, count);
+            align.process (out, count); // the inner pair's K host samples
+        }
+    }
+
+private:
+    static const HalfbandTaps<outerK>& outerTaps() noexcept
+    {
+        static const HalfbandTaps<outerK> taps { oversampling::outerBeta };
+        return taps;
+    }
+
+    static const HalfbandTaps<innerK>& innerTaps() noexcept
+    {
+        static const HalfbandTaps<innerK> taps { oversampling::innerBeta };
+        return taps;
+    }
+
+    HalfbandUpsampler<outerK, run> outerUp;
+    HalfbandDownsampler<outerK, run> outerDown;
+    HalfbandUpsampler<innerK, 2 * run> innerUp;
+    HalfbandDownsampler<innerK, 2 * run> innerDown;
+    SampleDelay<double, (Factor == 4 ? 1 : innerK)> align { Factor == 4 ? 1 : innerK };
+    std::array<double, (size_t) (2 * run)> twice {};
+};
 
 /**
     A module run at Factor (2 or 4) times the host rate, with the module's own interface: reset at
@@ -110,10 +192,7 @@ public:
             double* const in[4] = { fastAudio[0].data(), fastAudio[1].data(), fastControls[0].data(),
                                     fastControls[1].data() };
             double* const out[2] = { fastOut[0].data(), fastOut[1].data() };
-            if constexpr (requires { module.performAtHighRate (in, out, fast); })
-                status = module.performAtHighRate (in, out, fast);
-            else
-                status = module.perform (in, out, fast);
+            status = module.perform (in, out, fast);
 
             for (int c = 0; c < 2; ++c)
                 channels[(size_t) c].down (fastOut[(size_t) c].data(), outputs[c] + start, count);
@@ -124,80 +203,44 @@ public:
     }
 
 private:
-    /** The filters of one audio channel. */
-    struct Channel
-    {
-        static constexpr int run = oversampling::run;
-        static constexpr int outerK = oversampling::outerK;
-        static constexpr int innerK = oversampling::innerK;
-
-        Channel()
-            : outerUp (outerTaps()), outerDown (outerTaps()), innerUp (innerTaps()), innerDown (innerTaps())
-        {
-        }
-
-        void reset() noexcept
-        {
-            outerUp.reset();
-            outerDown.reset();
-            innerUp.reset();
-            innerDown.reset();
-            align.reset();
-        }
-
-        void up (const double* in, double* fast, int count) noexcept
-        {
-            if constexpr (Factor == 4)
-            {
-                outerUp.process (in, twice.data(), count);
-                innerUp.process (twice.data(), fast, 2 * count);
-            }
-            else
-            {
-                outerUp.process (in, fast, count);
-            }
-        }
-
-        void down (const double* fast, double* out, int count) noexcept
-        {
-            if constexpr (Factor == 4)
-            {
-                innerDown.process (fast, twice.data(), 2 * count);
-                // The inner pair delays by K - 1/2 samples of twice the rate; one more makes it K and
-                // keeps the outer stage's decimation on whole host samples.
-                align.process (twice.data(), 2 * count);
-                outerDown.process (twice.data(), out, count);
-            }
-            else
-            {
-                outerDown.process (fast, out, count);
-                align.process (out, count); // the inner pair's K host samples
-            }
-        }
-
-        static const HalfbandTaps<outerK>& outerTaps() noexcept
-        {
-            static const HalfbandTaps<outerK> taps { oversampling::outerBeta };
-            return taps;
-        }
-
-        static const HalfbandTaps<innerK>& innerTaps() noexcept
-        {
-            static const HalfbandTaps<innerK> taps { oversampling::innerBeta };
-            return taps;
-        }
-
-        HalfbandUpsampler<outerK, run> outerUp;
-        HalfbandDownsampler<outerK, run> outerDown;
-        HalfbandUpsampler<innerK, 2 * run> innerUp;
-        HalfbandDownsampler<innerK, 2 * run> innerDown;
-        SampleDelay<double, (Factor == 4 ? 1 : innerK)> align { Factor == 4 ? 1 : innerK };
-        std::array<double, (size_t) (2 * run)> twice {};
-    };
-
     State module;
-    std::array<Channel, 2> channels;
+    std::array<Oversampler<Factor>, 2> channels;
     std::array<std::array<double, (size_t) (Factor*oversampling::run)>, 2> fastAudio {}, fastControls {}, fastOut {};
 };
+
+/** A module that oversamples only its own curve, in performHighQuality (host-rate blocks in and
+    out, highQualityLatency late), where running all of it at the higher rate would only repeat the
+    work that does not need it. */
+template <typename State>
+concept OversamplesItsOwnCurve = requires (State& state, double* const inputs[4], double* const outputs[2], int n)
+{
+    {
+        state.performHighQuality (inputs, outputs, n)
+        } -> std::same_as<int>;
+};
+
+/** The High quality form of such a module: a record of its own, performing in its High form. */
+template <typename State>
+class SelfOversampled
+{
+public:
+    SelfOversampled() = default;
+    SelfOversampled (const SelfOversampled&) = delete;
+    SelfOversampled& operator= (const SelfOversampled&) = delete;
+
+    void reset (double sampleRate, int vectorSize) { module.reset (sampleRate, vectorSize); }
+    int perform (double* const inputs[4], double* const outputs[2], int n)
+    {
+        return module.performHighQuality (inputs, outputs, n);
+    }
+
+private:
+    State module;
+};
+
+/** What High quality runs for a shaper (highQualityFactorOf above 1). */
+template <typename State>
+using HighQualityForm = std::conditional_t<OversamplesItsOwnCurve<State>, SelfOversampled<State>,
+                                           Oversampled<State, highQualityFactorOf<State>()>>;
 
 } // namespace Braidmix::dsp

@@ -35,9 +35,9 @@ int SaturateState::perform (double* const inputs[4], double* const outputs[2], i
         [] (double v) { return std::tanh (v); });
 }
 
-int SaturateState::performAtHighRate (double* const inputs[4], double* const outputs[2], int n)
+int SaturateState::performHighQuality (double* const inputs[4], double* const outputs[2], int n)
 {
-    return performAntialiased (
+    return performHighQualityShaper (
         inputs, outputs, n, 30.0, 30.0, [] (double x) { return driveFor (x); }, [] (double v) { return std::tanh (v); },
         [] (double u) { return logCosh (u); });
 }
