@@ -64,9 +64,9 @@ protected:
         curve over the straight line from the previous argument to this one, (F (u) - F (u')) / (u - u').
         That average is a gentle lowpass on what the curve makes before it is sampled: it takes the
         few harmonics that still reach past twice the host rate (a fold at full drive reaches the
-        35th) a few dB further down where they fold back, which decides the worst case (FOLD at full
-        drive and 44.1 kHz, measured at -54 dB without it), for one antiderivative and a division in
-        place of the curve. It delays the shaped signal by half a sample of the fast rate, an
+        35th) further down where they fold back: at full drive and 44.1 kHz it takes SATURATE's worst
+        inharmonic tone from -55 to -79 dB under the 5 kHz test tone, FOLD's from -62 to -70 dB,
+        for one antiderivative and a division in place of the curve. It delays the shaped signal by half a sample of the fast rate, an
         eighth of a host sample, which is left as it is. Both curves are odd, so curve (drive × mid)
         is the Standard form's curve (drive × |mid|) × sgn (mid).
     */
