@@ -40,14 +40,18 @@ install(CODE [[
     endif()
 ]] COMPONENT braidmix)
 
-# Debian wants the man page and the changelog compressed with gzip -9n (no name, no time stamp).
+# The man page names the project's version, like every other place that shows one.
 set(_gz "${CMAKE_BINARY_DIR}/package")
+set(_man "${_gz}/braidmix-render.1")
+configure_file("${_packaging}/braidmix-render.1.in" "${_man}" @ONLY)
+
+# Debian wants the man page and the changelog compressed with gzip -9n (no name, no time stamp).
 add_custom_command(OUTPUT "${_gz}/braidmix-render.1.gz" "${_gz}/changelog.gz"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${_gz}"
     COMMAND sh -c "gzip -9n -c \"$0\" >\"$1\" && gzip -9n -c \"$2\" >\"$3\""
-        "${_packaging}/braidmix-render.1" "${_gz}/braidmix-render.1.gz"
+        "${_man}" "${_gz}/braidmix-render.1.gz"
         "${_packaging}/changelog" "${_gz}/changelog.gz"
-    DEPENDS "${_packaging}/braidmix-render.1" "${_packaging}/changelog"
+    DEPENDS "${_man}" "${_packaging}/changelog"
     VERBATIM)
 add_custom_target(braidmix_package_docs ALL DEPENDS "${_gz}/braidmix-render.1.gz" "${_gz}/changelog.gz")
 install(FILES "${_gz}/braidmix-render.1.gz" DESTINATION share/man/man1 COMPONENT braidmix)

@@ -11,6 +11,7 @@ packages=(
     libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev libjack-jackd2-dev libcurl4-gnutls-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-roboto-unhinted
+    openbox xdotool wmctrl # the standalone app on a desktop: a window manager, keys and pointer, closing
     sox  # a strict reader of the WAV and AIFF files braidmix-render writes (its tests)
     qtractor # its plug-in scanner checks Braidmix.clap against a real host's CLAP loader
     ardour   # headless (ardour7-lua): the VST3 on a track in a real host, saved and reopened

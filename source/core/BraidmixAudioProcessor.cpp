@@ -155,6 +155,12 @@ BraidmixAudioProcessor::~BraidmixAudioProcessor()
 //==============================================================================
 void BraidmixAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    prepareProcessing (sampleRate, maximumBlockSize);
+    frame.startAtTargets();
+}
+
+void BraidmixAudioProcessor::prepareProcessing (double sampleRate, int maximumBlockSize)
+{
     maximumBlockSize = std::max (1, maximumBlockSize);
     currentSampleRate = sampleRate;
     currentBlockSize = maximumBlockSize;
@@ -190,11 +196,6 @@ double BraidmixAudioProcessor::getTailLengthSeconds() const
 {
     const auto rate = tailSampleRate.load();
     return chain->tailSeconds (xStepValues, yStepValues, effectsTempo.load(), rate) + OutputStage::tailSeconds (rate);
-}
-
-void BraidmixAudioProcessor::settleGainStages() noexcept
-{
-    frame.settle();
 }
 
 bool BraidmixAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -374,7 +375,7 @@ void BraidmixAudioProcessor::applyQuality()
     runningHighQuality = high;
     chain->setHighQuality (high);
     if (preparedCapacity > 0)
-        prepareToPlay (currentSampleRate, currentBlockSize); // the shapers' other form, the delays
+        prepareProcessing (currentSampleRate, currentBlockSize); // the shapers' other form, the delays; the gains go on as they were
     suspendProcessing (false);
 
     setLatencySamples (high ? latencyInHighQuality : 0);
@@ -403,7 +404,8 @@ void BraidmixAudioProcessor::loadPresetDocument (const juce::XmlElement& documen
 {
     suspendProcessing (true);
     session.applyDocument (document, false, false);
-    prepareToPlay (currentSampleRate, currentBlockSize); // clears delay lines and reverb tails
+    // Clears delay lines and reverb tails; the gains glide from the last preset's levels.
+    prepareProcessing (currentSampleRate, currentBlockSize);
     returnViewsToPad();
     suspendProcessing (false);
 }
@@ -438,7 +440,7 @@ void BraidmixAudioProcessor::applyPendingProgramChange()
     if (preset->snapshot != nullptr)
     {
         session.applyProgram (*preset);
-        prepareToPlay (currentSampleRate, currentBlockSize);
+        prepareProcessing (currentSampleRate, currentBlockSize);
         returnViewsToPad();
     }
     suspendProcessing (false);

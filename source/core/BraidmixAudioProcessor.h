@@ -32,11 +32,10 @@ public:
     //==============================================================================
     const juce::String getName() const override { return "Braidmix"; }
 
+    /** Prepares every slot, sequencer, ramp and buffer. The first block after it plays the input
+        gain, output gain and mix at their parameters' values (a session opens at its saved levels);
+        changes after that glide over 60 ms. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    /** For an offline render that starts at its final settings: after prepareToPlay, the input gain,
-        output gain and dry/wet mix stand at their parameters' values instead of gliding there over
-        60 ms from where they were. A host never calls it, so a plug-in glides as it always has. */
-    void settleGainStages() noexcept;
     void releaseResources() override {}
     /** Clears what prepareToPlay clears (every effect's memory, the sequencers' positions, the DC
         blockers, the gain ramps, the scope) without allocating, so a host may call it on the audio
@@ -194,6 +193,10 @@ public:
 
 private:
     friend struct ProcessorTestAccess;
+
+    /** What prepareToPlay does but the start at the parameters' levels: a preset load prepares
+        again this way, so its gains glide from the levels that played before it. */
+    void prepareProcessing (double sampleRate, int maximumBlockSize);
 
     /** Everything processBlock does, for a block that fits the prepared buffers. */
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead,

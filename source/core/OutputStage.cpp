@@ -24,7 +24,16 @@ namespace
 
 void RampStage::fill (float target, int n, bool clampToUnit) noexcept
 {
-    smoother.setTargetValue (target);
+    if (startAtTarget)
+    {
+        smoother.setCurrentAndTargetValue (target);
+        startAtTarget = false;
+    }
+    else
+    {
+        smoother.setTargetValue (target);
+    }
+
     auto* out = ramp.getWritePointer (0);
     for (int i = 0; i < n; ++i)
     {
@@ -76,14 +85,15 @@ void OutputStage::reset() noexcept
 
     for (auto* stage : { &mixStage, &inputStage, &outputStage })
         stage->smoother.setCurrentAndTargetValue (stage->smoother.getTargetValue()); // stops any ramp
+    startAtTargets();
 }
 
-void OutputStage::settle() noexcept
+void OutputStage::startAtTargets() noexcept
 {
-    // The same targets the blocks give the three ramps, unmodulated.
-    inputStage.smoother.setCurrentAndTargetValue (decibelsToGain (inputStage.value->load()));
-    outputStage.smoother.setCurrentAndTargetValue (decibelsToGain (outputStage.value->load()));
-    mixStage.smoother.setCurrentAndTargetValue (mixStage.value->load() * 0.01f);
+    // The targets are the ones the block computes (the mix with the host's modulation), so a
+    // block after reset() and the first block of a fresh activation play the same samples.
+    for (auto* stage : { &mixStage, &inputStage, &outputStage })
+        stage->startAtTarget = true;
 }
 
 void OutputStage::takeDryAndApplyInputGain (juce::AudioBuffer<float>& buffer, int numChannels, int n) noexcept

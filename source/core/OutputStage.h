@@ -19,6 +19,8 @@ struct RampStage
     const std::atomic<float>* value = nullptr;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> smoother;
     juce::AudioBuffer<float> ramp;
+    /** The next block starts at its target instead of gliding there. */
+    bool startAtTarget = true;
 
     void fill (float target, int n, bool clampToUnit) noexcept;
 };
@@ -27,6 +29,10 @@ struct RampStage
     The frame around the chain: the input gain with the dry signal taken before it, and after the
     chain the DC blocker, the output gain and the equal-power dry/wet mix. The three gains glide
     over 60 ms to their parameters' values. Holds two channels, as the processor's layout does.
+
+    The first block after construction, startAtTargets() or reset() plays at the parameters' values
+    from its first sample: a session opens (or a render starts) at its saved levels rather than
+    gliding there from 0 dB and fully wet. Later changes glide.
 */
 class OutputStage
 {
@@ -36,16 +42,18 @@ public:
     OutputStage (const std::atomic<float>* inputGainDb, const std::atomic<float>* outputGainDb,
                  const std::atomic<float>* dryWetPercent, const std::atomic<float>* dryWetModulation);
 
-    /** Sizes the buffers for blocks of up to capacity samples and jumps every gain to its target. */
+    /** Sizes the buffers for blocks of up to capacity samples and jumps every gain to the target
+        of the last block. */
     void prepare (double sampleRate, int capacity);
     /** Delays the dry signal by this many samples (0 to the chain's delay in High quality), so it
         meets the wet signal in time; clears what the delay held. Not while processing. */
     void setDryDelay (int samples) noexcept;
 
-    /** Stops the glides and forgets the DC blockers' signal without allocating. */
+    /** Stops the glides, forgets the DC blockers' signal and starts the next block at the
+        parameters' values, without allocating. */
     void reset() noexcept;
-    /** The three gains at their parameters' values now, instead of gliding there. */
-    void settle() noexcept;
+    /** The next block starts every gain at its parameter's value instead of gliding there. */
+    void startAtTargets() noexcept;
 
     /** Copies the first numChannels channels as the dry signal, then applies the input gain. */
     void takeDryAndApplyInputGain (juce::AudioBuffer<float>& buffer, int numChannels, int n) noexcept;

@@ -108,7 +108,7 @@ void MainComponent::refresh (double nowMs)
     updatePresetName();
     randomizerController.updateSlotColours();
     updateScope();
-    keyboard.takeFocusWhenShown();
+    keyboard.takeFocusFromWindow();
     accessibility.refresh (nowMs);
     focusRing.follow (*this, keyboard);
     repaintUncoveredAreas();

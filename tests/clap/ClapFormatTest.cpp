@@ -6,6 +6,7 @@
 #include "effects/dsp/Oversampled.h"
 #include "host/Vst3Bundle.h"
 #include "support/AllocationCounter.h"
+#include "support/ThruAtLevels.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -96,6 +97,30 @@ float testSignal (int channel, long long sample)
     const auto t = (double) sample;
     const auto noise = (float) ((sample * 1103515245LL + 12345LL + channel * 977LL) % 2001LL) / 1000.0f - 1.0f;
     return 0.4f * (float) std::sin (t * (0.013 + 0.004 * channel)) + 0.2f * (float) std::sin (t * 0.21) + 0.1f * noise;
+}
+
+/** Blocks of the test signal (or silence) from firstBlock on, with the transport playing there;
+    the output block after block, left then right. */
+std::vector<float> renderTestSignal (TestHost& host, int firstBlock, int blocks, bool silent)
+{
+    std::vector<float> inL (blockSize), inR (blockSize), outL (blockSize), outR (blockSize), out;
+    EventList in, events;
+    for (int block = firstBlock; block < firstBlock + blocks; ++block)
+    {
+        const auto start = (long long) block * blockSize;
+        for (uint32_t i = 0; i < blockSize; ++i)
+        {
+            inL[i] = silent ? 0.0f : testSignal (0, start + i);
+            inR[i] = silent ? 0.0f : testSignal (1, start + i);
+        }
+        const auto transport = clap_test::playingTransport (tempo, start, sampleRate);
+        const float* inputs[] = { inL.data(), inR.data() };
+        float* outputs[] = { outL.data(), outR.data() };
+        host.process (inputs, outputs, blockSize, in, events, &transport);
+        out.insert (out.end(), outL.begin(), outL.end());
+        out.insert (out.end(), outR.begin(), outR.end());
+    }
+    return out;
 }
 
 /** A transport position for the VST3, as the CLAP plug-in derives it from the host's transport. */
@@ -690,30 +715,8 @@ TEST (ClapPlugin, ResetPlaysAsAFreshInstanceAndAllocatesNothing)
         ASSERT_TRUE (host->activate (sampleRate, blockSize));
     }
 
-    std::vector<float> inL (blockSize), inR (blockSize), outL (blockSize), outR (blockSize);
-    const auto render = [&] (TestHost& host, int firstBlock, int blocks, bool silent) {
-        std::vector<float> out;
-        EventList in, events;
-        for (int block = firstBlock; block < firstBlock + blocks; ++block)
-        {
-            const auto start = (long long) block * blockSize;
-            for (uint32_t i = 0; i < blockSize; ++i)
-            {
-                inL[i] = silent ? 0.0f : testSignal (0, start + i);
-                inR[i] = silent ? 0.0f : testSignal (1, start + i);
-            }
-            const auto transport = clap_test::playingTransport (tempo, start, sampleRate);
-            const float* inputs[] = { inL.data(), inR.data() };
-            float* outputs[] = { outL.data(), outR.data() };
-            host.process (inputs, outputs, blockSize, in, events, &transport);
-            out.insert (out.end(), outL.begin(), outL.end());
-            out.insert (out.end(), outR.begin(), outR.end());
-        }
-        return out;
-    };
-
-    render (played, 0, 40, false);
-    const auto echoes = render (played, 40, 4, true);
+    renderTestSignal (played, 0, 40, false);
+    const auto echoes = renderTestSignal (played, 40, 4, true);
     ASSERT_GT (*std::max_element (echoes.begin(), echoes.end()), 1.0e-3f) << "the chain rings on";
 
     {
@@ -721,7 +724,70 @@ TEST (ClapPlugin, ResetPlaysAsAFreshInstanceAndAllocatesNothing)
         played.plugin->reset (played.plugin);
         EXPECT_EQ (allocations.count(), 0u);
     }
-    EXPECT_EQ (render (played, 44, 30, false), render (fresh, 44, 30, false));
+    EXPECT_EQ (renderTestSignal (played, 44, 30, false), renderTestSignal (fresh, 44, 30, false));
+}
+
+// Values a host flushes before activation play from the first frame: the levels are the saved
+// ones at once, and a reset() later sounds exactly like that fresh start.
+TEST (ClapPlugin, ActivationStartsAtTheFlushedValuesAsResetDoes)
+{
+    braidmix_test::startNewInstancesAtDefaults();
+    const auto flush = [] (TestHost& host, const std::vector<std::pair<clap_id, double>>& values) {
+        EventList in, out;
+        for (const auto& [id, value] : values)
+            in.addParamValue (0, id, value);
+        host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS)->flush (host.plugin, in.input(), out.output());
+    };
+
+    {
+        // A THRU chain at the quiet levels: from the first frame, what those levels give.
+        TestHost host (BRAIDMIX_CLAP_PATH);
+        ASSERT_TRUE (host.loaded());
+        const auto ids = parameterIds (host);
+        const auto levels = braidmix_test::quietLevels;
+        const auto global = [&] (int kind) { return ids[(size_t) (Braidmix::numSlots * Braidmix::numSlotParameters + kind)]; };
+        flush (host, { { global (Braidmix::inputAmp), levels.inputDb },
+                       { global (Braidmix::outputAmp), levels.outputDb },
+                       { global (Braidmix::dryWet), levels.mixPercent } });
+        ASSERT_TRUE (host.activate (sampleRate, blockSize));
+        const int blocks = 8;
+        const auto out = renderTestSignal (host, 0, blocks, false);
+        std::vector<std::vector<float>> channels;
+        for (int c = 0; c < 2; ++c)
+        {
+            std::vector<float> input;
+            for (long long i = 0; i < blocks * (long long) blockSize; ++i)
+                input.push_back (testSignal (c, i));
+            channels.push_back (braidmix_test::thruAtLevels (input, levels, sampleRate));
+        }
+        std::vector<float> expected; // as the render lays it out: block after block, left then right
+        for (int b = 0; b < blocks; ++b)
+            for (const auto& channel : channels)
+                expected.insert (expected.end(), channel.begin() + b * (int) blockSize, channel.begin() + (b + 1) * (int) blockSize);
+        EXPECT_LT (braidmix_test::worstDifference (out, expected), 1.0e-6f);
+    }
+
+    // Every parameter at a random value: the fresh activation, then the same instance after a
+    // while of playing and a reset, bit for bit.
+    juce::Random random (20261213);
+    for (int round = 0; round < 3; ++round)
+    {
+        TestHost host (BRAIDMIX_CLAP_PATH);
+        ASSERT_TRUE (host.loaded());
+        const auto ids = parameterIds (host);
+        std::vector<std::pair<clap_id, double>> values;
+        for (size_t index = 0; index < ids.size(); ++index)
+        {
+            const auto range = rangeOf ((int) index);
+            values.emplace_back (ids[index], range.snapToLegalValue (range.convertFrom0to1 (random.nextFloat())));
+        }
+        flush (host, values);
+        ASSERT_TRUE (host.activate (sampleRate, blockSize));
+        const auto fresh = renderTestSignal (host, 0, 12, false);
+        renderTestSignal (host, 12, 5, false);
+        host.plugin->reset (host.plugin);
+        EXPECT_EQ (renderTestSignal (host, 0, 12, false), fresh) << "round " << round;
+    }
 }
 
 TEST (ClapPlugin, StateLoadSaysWhetherItApplied)

@@ -86,17 +86,11 @@ TEST (AudioPath, HalfMixWeighsDryAndWetEqually)
 
     ReferenceDcBlocker dc (sr);
     juce::Random rng (7);
-    for (int block = 0; block < 10; ++block) // 60 ms of ramp from the initial 1.0, then settled
+    for (int block = 0; block < 10; ++block) // at 50 % from the first sample: no glide from fully wet
     {
         auto input = makeBuffer (512, [&] (int, int) { return rng.nextFloat() - 0.5f; });
         auto buffer = input;
         run (p, buffer);
-        if (block < 8)
-        {
-            for (int i = 0; i < 512; ++i)
-                dc (input.getSample (0, i));
-            continue;
-        }
         for (int i = 0; i < 512; ++i)
         {
             const auto x = input.getSample (0, i);
@@ -115,6 +109,9 @@ TEST (AudioPath, InputGainRampLengthIsSixtyMilliseconds)
 
     BraidmixAudioProcessor p;
     p.prepareToPlay (sr, n);
+    // A block of silence at 0 dB first: the gain glides only once the instance has played.
+    auto silence = makeBuffer (64, [] (int, int) { return 0.0f; });
+    run (p, silence);
     setParameter (p, "Input_Amp", -70.0f);
     auto input = makeBuffer (n, [] (int, int i) { return (i & 1) ? -0.5f : 0.5f; });
     auto buffer = input;

@@ -2,7 +2,10 @@
 
 #include "effects/EffectTable.h"
 
+#include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 using Braidmix::BraidmixAudioProcessor;
 using Braidmix::PresetLibrary;
@@ -119,5 +122,93 @@ TEST_F (FactoryPresets, EveryPresetRendersSaneAudio)
         EXPECT_TRUE (finite) << file.getFileName();
         EXPECT_LT (peak, 4.0f) << file.getFileName();
         EXPECT_GT (rms, 0.01) << file.getFileName();
+    }
+}
+
+// A preset opens at its own levels; past the 60 ms in which the levels used to glide from 0 dB and
+// fully wet, it sounds as it always did: bit for bit where the input gain is 0 dB (the levels sit
+// after the chain), and within the filters' fading memory of the louder start where it is not.
+TEST_F (FactoryPresets, OpenAtTheirLevelsAndSoundAsBeforeOnceTheOldGlideIsOver)
+{
+    constexpr double sr = 48000.0;
+    constexpr int block = 480, total = 24000;
+    const auto glideLength = (int) std::floor (sr * 0.06);
+    const juce::StringArray levelIds { "Input_Amp", "Output_Amp", "Dry_Wet" };
+
+    const auto playsARandomSequence = [] (const juce::File& file) {
+        BraidmixAudioProcessor p;
+        p.loadPresetFile (file);
+        for (int slot = 0; slot < Braidmix::numSlots; ++slot)
+            for (const auto* axis : { "x", "y" })
+            {
+                const auto id = [&] (const char* kind) { return juce::String (axis) + "_seq_" + kind + "_" + juce::String (slot); };
+                if (valueOf (p, id ("active")) > 0.5f && valueOf (p, id ("direction")) == 2.0f)
+                    return true;
+            }
+        return false;
+    };
+
+    const auto render = [&] (const juce::File& file, bool glideFromDefaults) {
+        BraidmixAudioProcessor p;
+        p.loadPresetFile (file);
+        braidmix_test::FakePlayHead head;
+        p.setPlayHead (&head);
+        juce::MidiBuffer midi;
+        if (glideFromDefaults)
+        {
+            // How every instance started before: an empty block at 0 dB and fully wet, then the
+            // preset's levels to glide to.
+            std::vector<float> levels;
+            for (const auto& id : levelIds)
+            {
+                levels.push_back (valueOf (p, id));
+                auto* parameter = p.parameterState().getParameter (id);
+                parameter->setValueNotifyingHost (parameter->getDefaultValue());
+            }
+            p.prepareToPlay (sr, block);
+            juce::AudioBuffer<float> empty (2, 0);
+            p.processBlock (empty, midi);
+            for (int k = 0; k < levelIds.size(); ++k)
+                braidmix_test::setParameter (p, levelIds[k], levels[(size_t) k]);
+        }
+        else
+        {
+            p.prepareToPlay (sr, block);
+        }
+
+        std::vector<float> out;
+        for (int start = 0; start < total; start += block)
+        {
+            auto b = braidmix_test::makeBuffer (block, [start] (int c, int i) {
+                const auto t = (float) (start + i);
+                return 0.4f * std::sin (0.02f * t + (float) c) + 0.2f * std::sin (0.31f * t);
+            });
+            p.processBlock (b, midi);
+            head.timeInSamples += block;
+            out.insert (out.end(), b.getReadPointer (0), b.getReadPointer (0) + block);
+        }
+        p.setPlayHead (nullptr);
+        return std::make_pair (out, valueOf (p, "Input_Amp"));
+    };
+
+    for (const auto& file : factoryFiles())
+    {
+        // A sequence in random order draws other steps in every instance: nothing to compare.
+        if (playsARandomSequence (file))
+            continue;
+        const auto [opened, inputGainDb] = render (file, false);
+        const auto glided = render (file, true).first;
+        float worstAfterGlide = 0.0f, worstLater = 0.0f;
+        for (size_t i = (size_t) glideLength; i < opened.size(); ++i)
+        {
+            const auto d = std::abs (opened[i] - glided[i]);
+            worstAfterGlide = std::max (worstAfterGlide, d);
+            if (i >= (size_t) total / 2)
+                worstLater = std::max (worstLater, d);
+        }
+        if (inputGainDb == 0.0f)
+            EXPECT_EQ (worstAfterGlide, 0.0f) << file.getFileName();
+        else
+            EXPECT_LT (worstLater, 1.0e-5f) << file.getFileName();
     }
 }

@@ -1,13 +1,20 @@
 // Fingerprints of the whole processor's output (glides, sequencers, the mix, every effect in a
 // chain), recorded from the literal build. Optimisations must keep every sample bit for bit.
 // After an intended change of sound, print the new values with BRAIDMIX_PRINT_FINGERPRINTS=1.
+//
+// Each chain runs twice: as a session opens (the mix at its saved 80 % from the first sample) and
+// with the mix gliding there from fully wet over the first 60 ms, as an instance that had already
+// played does. The gliding prints are the ones recorded before sessions opened at their levels:
+// only the first 60 ms of a fresh start changed.
 
 #include "support/ProcessorFixture.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 using Braidmix::BraidmixAudioProcessor;
 using braidmix_test::FakePlayHead;
@@ -15,7 +22,29 @@ using braidmix_test::setParameter;
 
 namespace
 {
-std::uint64_t renderChain (const int (&types)[6], double sampleRate, int block)
+enum class Start
+{
+    atSavedLevels, // a fresh instance: the first block plays the mix at 80 %
+    glidingFromWet // an empty block at 100 % first, so the mix glides to 80 % over 60 ms
+};
+
+struct Prints
+{
+    std::uint64_t whole, afterGlide; // every sample; the samples from the end of the 60 ms glide on
+};
+
+void addToPrint (std::uint64_t& print, float v)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &v, sizeof bits);
+    for (int byte = 0; byte < 4; ++byte)
+    {
+        print ^= (bits >> (8 * byte)) & 0xffu;
+        print *= 1099511628211ull;
+    }
+}
+
+Prints renderChain (const int (&types)[6], double sampleRate, int block, Start start)
 {
     BraidmixAudioProcessor p;
     for (int slot = 0; slot < 6; ++slot)
@@ -36,13 +65,24 @@ std::uint64_t renderChain (const int (&types)[6], double sampleRate, int block)
             p.setStepValue (Braidmix::Axis::y, (size_t) slot, (size_t) k, (float) ((k * 5 + slot) % 16) / 15.0f);
         }
     }
-    setParameter (p, "Dry_Wet", 80.0f);
-
     FakePlayHead head;
     p.setPlayHead (&head);
-    p.prepareToPlay (sampleRate, block);
+    if (start == Start::glidingFromWet)
+    {
+        p.prepareToPlay (sampleRate, block);
+        juce::AudioBuffer<float> empty (2, 0);
+        juce::MidiBuffer none;
+        p.processBlock (empty, none);
+        setParameter (p, "Dry_Wet", 80.0f);
+    }
+    else
+    {
+        setParameter (p, "Dry_Wet", 80.0f);
+        p.prepareToPlay (sampleRate, block);
+    }
 
-    std::uint64_t print = 1469598103934665603ull;
+    Prints print { 1469598103934665603ull, 1469598103934665603ull };
+    const auto glideLength = (long long) std::floor (sampleRate * 0.06);
     std::uint32_t seed = 4242u;
     juce::MidiBuffer midi;
     const auto blocks = (int) (3.0 * sampleRate) / block;
@@ -67,20 +107,15 @@ std::uint64_t renderChain (const int (&types)[6], double sampleRate, int block)
                 buffer.setSample (c, i, 0.3f * ((float) (seed >> 8) / 16777216.0f - 0.5f) + click);
             }
         p.processBlock (buffer, midi);
-        head.timeInSamples += block;
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < block; ++i)
             {
-                std::uint32_t bits;
-                const auto v = buffer.getSample (c, i);
-                std::memcpy (&bits, &v, sizeof bits);
-                for (int byte = 0; byte < 4; ++byte)
-                {
-                    print ^= (bits >> (8 * byte)) & 0xffu;
-                    print *= 1099511628211ull;
-                }
+                addToPrint (print.whole, buffer.getSample (c, i));
+                if (head.timeInSamples + i >= glideLength)
+                    addToPrint (print.afterGlide, buffer.getSample (c, i));
             }
+        head.timeInSamples += block;
     }
     p.setPlayHead (nullptr);
     return print;
@@ -91,15 +126,15 @@ struct ChainCase
     int types[6];
     double sampleRate;
     int block;
-    std::uint64_t expected;
+    std::uint64_t expected, expectedGliding;
 };
 
 // Together the chains hold every effect type; the first is the heavy chain of the benchmarks.
 const ChainCase chains[] = {
-    { { 23, 12, 13, 16, 15, 22 }, 48000.0, 128, 0x430283661d642992ull },
-    { { 1, 2, 3, 4, 5, 6 }, 44100.0, 512, 0xc9c6fc8ae436c00aull },
-    { { 7, 8, 9, 10, 11, 14 }, 96000.0, 64, 0xeaecf76b4adc3cbcull },
-    { { 17, 18, 19, 20, 21, 2 }, 48000.0, 1024, 0x641367f251787102ull },
+    { { 23, 12, 13, 16, 15, 22 }, 48000.0, 128, 0xada7887c49f8fbfcull, 0x430283661d642992ull },
+    { { 1, 2, 3, 4, 5, 6 }, 44100.0, 512, 0x4756b6b451853ba6ull, 0xc9c6fc8ae436c00aull },
+    { { 7, 8, 9, 10, 11, 14 }, 96000.0, 64, 0x149e7d2429b7e239ull, 0xeaecf76b4adc3cbcull },
+    { { 17, 18, 19, 20, 21, 2 }, 48000.0, 1024, 0x6a29646d5ff9cbe7ull, 0x641367f251787102ull },
 };
 } // namespace
 
@@ -108,9 +143,16 @@ TEST (GoldenProcessor, ChainsMatchTheirRecordedFingerprints)
     const bool printTable = std::getenv ("BRAIDMIX_PRINT_FINGERPRINTS") != nullptr;
     for (const auto& c : chains)
     {
-        const auto actual = renderChain (c.types, c.sampleRate, c.block);
+        const auto actual = renderChain (c.types, c.sampleRate, c.block, Start::atSavedLevels);
+        const auto gliding = renderChain (c.types, c.sampleRate, c.block, Start::glidingFromWet);
         if (printTable)
-            std::printf ("fingerprint 0x%016llxull\n", (unsigned long long) actual);
-        EXPECT_EQ (actual, c.expected) << "chain starting with type " << c.types[0] << " at " << c.sampleRate << " Hz";
+            std::printf ("fingerprints 0x%016llxull, 0x%016llxull\n", (unsigned long long) actual.whole,
+                         (unsigned long long) gliding.whole);
+        const auto chain = "chain starting with type " + std::to_string (c.types[0]);
+        EXPECT_EQ (actual.whole, c.expected) << chain << " at " << c.sampleRate << " Hz";
+        EXPECT_EQ (gliding.whole, c.expectedGliding) << chain << ", gliding";
+        // The mix sits after the chain: the two starts differ in the glide only.
+        EXPECT_NE (actual.whole, gliding.whole) << chain;
+        EXPECT_EQ (actual.afterGlide, gliding.afterGlide) << chain;
     }
 }

@@ -75,7 +75,6 @@ TEST (HighQuality, HalfMixOfAThruChainIsStandardDelayedByTheLatency)
         setParameter (p, "Dry_Wet", 50.0f);
         p.setHighQuality (high);
         p.prepareToPlay (48000.0, 256);
-        p.settleGainStages(); // no 60 ms glide to the mix, which would weigh the two differently
         return std::make_pair (render (p, input), p.getLatencySamples());
     };
     const auto [standard, none] = play (false);

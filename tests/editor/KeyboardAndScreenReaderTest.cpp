@@ -24,6 +24,7 @@ struct KeyboardTest : EditorTest
         editor->addToDesktop (0);
         editor->setVisible (true);
         pumpMessages (20);
+        keepInputFocus(); // the window activated, as a window manager or host does
         main().timerCallback();
     }
 
@@ -106,6 +107,36 @@ void collectHandlers (juce::AccessibilityHandler& handler, std::set<juce::Access
             collectHandlers (*child, found);
 }
 } // namespace
+
+// The editor takes the keyboard when its window gets it, however late, and leaves a window the
+// user moved to alone.
+TEST_F (KeyboardTest, TheEditorFollowsItsWindowsActivationAndLeavesOtherWindowsAlone)
+{
+    ASSERT_TRUE (main().hasKeyboardFocus (false));
+
+    juce::Component other;
+    other.setWantsKeyboardFocus (true);
+    other.setBounds (0, 0, 200, 100);
+    other.addToDesktop (0);
+    other.setVisible (true);
+    other.grabKeyboardFocus();
+    pumpMessages (20);
+    for (int refresh = 0; refresh < 20; ++refresh)
+        main().timerCallback();
+    pumpMessages (20);
+    EXPECT_TRUE (other.hasKeyboardFocus (false)) << "the editor took the keyboard back from another window";
+
+    // Back in the editor's window with the focus on the window itself, as JUCE's standalone window
+    // and hosts' frames take it when activated or clicked: the editor has it again, and Tab
+    // enters the controls.
+    editor->setWantsKeyboardFocus (true);
+    editor->grabKeyboardFocus();
+    pumpMessages (20);
+    EXPECT_TRUE (main().hasKeyboardFocus (false));
+    EXPECT_TRUE (press (juce::KeyPress::tabKey));
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), main().keyboard.focusOrder().front());
+    other.removeFromDesktop();
+}
 
 TEST_F (KeyboardTest, TheEditorTakesTheKeyboardWhenItsWindowShowsAndLeavesTheSpaceBarToTheHost)
 {

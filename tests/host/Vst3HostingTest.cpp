@@ -2,6 +2,7 @@
 
 #include "Vst3Bundle.h"
 #include "support/AllocationCounter.h"
+#include "support/ThruAtLevels.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -167,6 +168,55 @@ TEST (Vst3Hosting, ProcessingStoppedAndStartedPlaysAsAFreshInstance)
         plugin->releaseResources();
         plugin->setPlayHead (nullptr);
     }
+}
+
+// A session saved with the output far down opens at its levels: its first block is as quiet as
+// the rest, not 60 ms of 0 dB and fully wet gliding down.
+TEST (Vst3Hosting, SessionOpensAtItsSavedLevels)
+{
+    braidmix_test::startNewInstancesAtDefaults();
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto initial = braidmix_test::vst3ComponentState (*plugin);
+    auto document = juce::AudioProcessor::getXmlFromBinary (initial.getData(), (int) initial.getSize());
+    ASSERT_NE (document, nullptr);
+    const auto levels = braidmix_test::quietLevels;
+    braidmix_test::setParameterInDocument (*document, "Input_Amp", levels.inputDb);
+    braidmix_test::setParameterInDocument (*document, "Output_Amp", levels.outputDb);
+    braidmix_test::setParameterInDocument (*document, "Dry_Wet", levels.mixPercent);
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (*document, state);
+    braidmix_test::setVst3ComponentState (*plugin, state.getData(), state.getSize());
+
+    MovingPlayHead head;
+    plugin->setPlayHead (&head);
+    plugin->prepareToPlay (48000.0, 512);
+    const auto out = render (*plugin, head, 0, 8, false);
+
+    // The same input through the THRU chain at the saved levels, channel after channel.
+    std::vector<float> expected;
+    for (int c = 0; c < 2; ++c)
+    {
+        std::vector<float> input;
+        for (long long i = 0; i < 8 * 512; ++i)
+        {
+            const auto noise = (float) ((i * 1103515245LL + c * 977LL) % 2001LL) / 1000.0f - 1.0f;
+            input.push_back (0.5f * std::sin ((float) i * 0.013f) + 0.3f * noise);
+        }
+        const auto channel = braidmix_test::thruAtLevels (input, levels, 48000.0);
+        expected.insert (expected.end(), channel.begin(), channel.end());
+    }
+    // render() interleaves blocks: put the expectation in the same order.
+    std::vector<float> blocked;
+    for (int b = 0; b < 8; ++b)
+        for (int c = 0; c < 2; ++c)
+            blocked.insert (blocked.end(), expected.begin() + c * 8 * 512 + b * 512,
+                            expected.begin() + c * 8 * 512 + (b + 1) * 512);
+    EXPECT_LT (braidmix_test::worstDifference (out, blocked), 1.0e-6f);
+
+    plugin->releaseResources();
+    plugin->setPlayHead (nullptr);
 }
 
 TEST (Vst3Hosting, ProgramChangesToFactoryMidiPresetsAllocateNothing)

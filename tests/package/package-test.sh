@@ -51,6 +51,9 @@ check "the CLAP is in /usr/lib/clap" test -f /usr/lib/clap/Braidmix.clap
 check "the app and braidmix-render are in /usr/bin" test -x /usr/bin/Braidmix -a -x /usr/bin/braidmix-render
 check "the man page and the copyright are in /usr/share" \
     test -f /usr/share/man/man1/braidmix-render.1.gz -a -f /usr/share/doc/braidmix/copyright
+# The package's version, from its own control data: the man page must name the same one.
+man_version() { zcat /usr/share/man/man1/braidmix-render.1.gz | sed -n 1p | grep -F "\"Braidmix $(dpkg-deb -f "$deb" Version)\""; }
+check "the man page names the package's version" man_version
 vstpresets() { [ "$(ls /usr/share/vst3/presets/Quorvane/Braidmix/*.vstpreset | wc -l)" -eq "$(ls "$here"/../../presets/*.brxp "$here"/../../presets/MIDI/*.brxp | wc -l)" ]; }
 check "a .vstpreset per factory preset is in /usr/share/vst3/presets/Quorvane/Braidmix" vstpresets
 

@@ -98,8 +98,7 @@ int render (const RenderOptions& options)
     const auto block = options.blockSize;
     RenderPlayHead playHead (options.tempo);
     processor->setPlayHead (&playHead);
-    processor->prepareToPlay (sampleRate, block);
-    processor->settleGainStages();
+    processor->prepareToPlay (sampleRate, block); // the gains and the mix start at their settings
 
     output.write (header.getData(), header.getSize());
 

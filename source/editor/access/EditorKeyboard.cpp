@@ -449,32 +449,32 @@ void EditorKeyboard::globalFocusChanged (juce::Component* focused)
 {
     if (const auto slot = slotOf (focused); slot >= 0)
         lastSlot = slot;
+    takeFocusFromWindow();
     if (onFocusChanged != nullptr)
         onFocusChanged();
 }
 
 void EditorKeyboard::componentParentHierarchyChanged (juce::Component&)
 {
-    takeFocusWhenShown();
+    takeFocusFromWindow();
 }
 
 void EditorKeyboard::componentVisibilityChanged (juce::Component&)
 {
-    takeFocusWhenShown();
+    takeFocusFromWindow();
 }
 
-void EditorKeyboard::takeFocusWhenShown()
+void EditorKeyboard::takeFocusFromWindow()
 {
-    // The editor takes the keyboard as soon as its window shows, so keys work without a click;
-    // the editor itself uses no key a host needs. A window may take a moment to be given the
-    // focus, so the refresh tries again for half a second, and then leaves the keyboard to the
-    // host: asking every refresh would take it back from the host's own windows.
-    if (focusTaken || ! main.isShowing() || focusTries >= maxFocusTries)
-        return;
-    ++focusTries;
-    if (! main.hasKeyboardFocus (true))
+    // A window that becomes active gives the keyboard to its top component (JUCE's window, a
+    // host's frame), and a click anywhere in it brings that window to the front with the focus.
+    // From there Tab finds no control and no key reaches the editor: the editor takes the keyboard
+    // on, so Tab, the shortcuts and the controls' keys work whatever was clicked and wherever the
+    // pointer rests. The editor itself keeps no key a host needs (the space bar goes on up).
+    // Focus outside the editor's ancestors, in a host window the user moved to, is left alone.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr && focused != &main && focused->isParentOf (&main) && main.isShowing())
         main.grabKeyboardFocus();
-    focusTaken = main.hasKeyboardFocus (true);
 }
 
 } // namespace Braidmix

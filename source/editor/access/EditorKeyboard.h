@@ -65,9 +65,11 @@ public:
     /** The slot a component belongs to, or -1. */
     int slotOf (const juce::Component*) const;
 
-    /** Gives the editor the keyboard the first time it shows, so keys work without a click;
-        later activations of the window bring the focus back to where it was. */
-    void takeFocusWhenShown();
+    /** Takes the keyboard into the editor when its window (or the host's frame around it) holds it
+        and none of the editor's controls does: when the window becomes active, when a click on the
+        window took the focus out of the editor, when the editor shows in an active window. Focus
+        anywhere else (a host window, a dialog) stays where it is. */
+    void takeFocusFromWindow();
 
     /** Called whenever the focused control or what it shows changes (the focus ring follows). */
     std::function<void()> onFocusChanged;
@@ -86,9 +88,6 @@ private:
     std::map<const juce::Slider*, juce::RangedAudioParameter*> knobParameters;
     std::array<int, numSlots> selectedSteps {};
     int lastSlot = 0;
-    bool focusTaken = false;
-    static constexpr int maxFocusTries = 10; // refreshes, 50 ms apart
-    int focusTries = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorKeyboard)
 };
