@@ -899,7 +899,6 @@ TEST (ClapPlugin, TailFollowsTheChainAndTheTempoAndTheHostHearsOfIt)
 // host takes a new latency only then).
 TEST (ClapPlugin, LatencyFollowsTheQualityAndAnActivePluginAsksForARestart)
 {
-    braidmix_test::startNewInstancesAtDefaults();
     TestHost host (BRAIDMIX_CLAP_PATH);
     ASSERT_TRUE (host.loaded());
     const auto* latency = host.extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY);
