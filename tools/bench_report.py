@@ -5,8 +5,9 @@ usage: bench_report.py effects.json processor.json out_dir
 
 Per effect: ns per stereo sample at 48 kHz, block 128, with steady and moving controls, the floor
 (only the library calls that depend on the signal or on per-sample phases) and the ratio of the
-steady cost to the floor. For the processor: the heavy chain's real-time factor, steady and
-sequenced, at each block size; an instance's resident memory and construction time; the memory of
+steady cost to the floor; each shaper's High quality form beside its Standard one, in ns per block of
+128. For the processor: the heavy chain's real-time factor, steady and sequenced, in Standard and
+High quality, at each block size; an instance's resident memory and construction time; the memory of
 six slots of full delay lines.
 """
 
@@ -18,6 +19,8 @@ from pathlib import Path
 # Targets this machine must meet; shown beside the figures.
 CHAIN_TARGET = {0: 50.0, 1: 25.0}
 FLOOR_RATIO_TARGET = 1.5
+HIGH_RATIO_TARGET = 4.0  # a shaper's High form against its Standard one
+HIGH_CHAIN_TARGET = 30.0  # the heavy chain in High quality, steady, block 128
 INSTANCE_MIB_TARGET = 64.0
 DELAYS_MIB_TARGET = 200.0
 CONSTRUCT_MS_TARGET = 150.0
@@ -69,17 +72,33 @@ def main():
         lines.append(f"| {DISPLAY.get(effect, effect.replace('_', ' '))} | {fmt('steady')} | {fmt('moving')} | {fmt('floor')} | "
                      + (f"{ratio:.2f}{flag}" if ratio is not None else "-") + " |")
 
+    lines += ["", "## High quality beside Standard: ns per block of 128 (steady controls)", "",
+              "| Effect | Standard | High | High / Standard |", "|---|---:|---:|---:|"]
+    high_ratios = {}
+    for effect in sorted(table):
+        if not effect.endswith("_HIGH") or effect[:-5] not in table:
+            continue
+        standard, high = table[effect[:-5]].get("steady"), table[effect].get("steady")
+        if standard and high:
+            ratio = high / standard
+            high_ratios[effect[:-5]] = ratio
+            flag = "" if ratio < HIGH_RATIO_TARGET else f" (over {HIGH_RATIO_TARGET:.0f})"
+            lines.append(f"| {DISPLAY.get(effect[:-5], effect[:-5].replace('_', ' '))} | {standard * 128:.0f} | "
+                         f"{high * 128:.0f} | {ratio:.2f}{flag} |")
+
     lines += ["", "## Heavy chain: real-time factor (audio seconds per CPU second, 48 kHz)", "",
-              "| block | steady | sequenced |", "|---:|---:|---:|"]
+              "| block | steady | sequenced | steady, High | sequenced, High |", "|---:|---:|---:|---:|---:|"]
     chain = {}
     for name, b in processor.items():
-        m = re.fullmatch(r"heavyChain/block:(\d+)/sequenced:(\d)", name)
+        m = re.fullmatch(r"heavyChain/block:(\d+)/sequenced:(\d)(?:/high:(\d))?", name)
         if m:
-            chain.setdefault(int(m.group(1)), {})[int(m.group(2))] = b["realtime_factor"]
+            column = int(m.group(2)) + 2 * int(m.group(3) or 0)
+            chain.setdefault(int(m.group(1)), {})[column] = b["realtime_factor"]
     for block in sorted(chain):
-        cells = [f"{chain[block][s]:.1f}" if s in chain[block] else "-" for s in (0, 1)]
-        lines.append(f"| {block} | {cells[0]} | {cells[1]} |")
-    lines.append(f"\nTargets at block 128: steady >= {CHAIN_TARGET[0]:.0f}, sequenced >= {CHAIN_TARGET[1]:.0f}.")
+        cells = [f"{chain[block][s]:.1f}" if s in chain[block] else "-" for s in (0, 1, 2, 3)]
+        lines.append(f"| {block} | " + " | ".join(cells) + " |")
+    lines.append(f"\nTargets at block 128: steady >= {CHAIN_TARGET[0]:.0f}, sequenced >= {CHAIN_TARGET[1]:.0f}, "
+                 f"steady in High >= {HIGH_CHAIN_TARGET:.0f}.")
 
     memory = {}
     for name, b in processor.items():
@@ -109,7 +128,9 @@ def main():
     (out / "report.md").write_text(text)
     (out / "report.json").write_text(json.dumps({
         "effects_ns_per_sample": summary_effects,
-        "heavy_chain_realtime_factor": {str(k): {"steady": v.get(0), "sequenced": v.get(1)} for k, v in chain.items()},
+        "high_quality_cost_ratio": high_ratios,
+        "heavy_chain_realtime_factor": {str(k): {"steady": v.get(0), "sequenced": v.get(1), "steady_high": v.get(2),
+                                                 "sequenced_high": v.get(3)} for k, v in chain.items()},
         "memory": memory,
     }, indent=2) + "\n")
     print(text)

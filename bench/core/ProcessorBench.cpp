@@ -1,5 +1,6 @@
 // Whole-processor cost: six heavy slots (SPECTRE, SCREAMO, BOT DELAY, PITCHA, VERB, VOWEL) at
-// 48 kHz, with X/Y steady or driven by all twelve sequencers at 1/16, at several block sizes.
+// 48 kHz, with X/Y steady or driven by all twelve sequencers at 1/16, at several block sizes, in
+// Standard and in High quality (SCREAMO oversampled, every slot and the dry signal delayed).
 // Reports the real-time factor: seconds of audio per second of CPU.
 
 #include "core/BraidmixAudioProcessor.h"
@@ -151,6 +152,7 @@ void heavyChain (benchmark::State& state)
 {
     const auto block = (int) state.range (0);
     const bool sequenced = state.range (1) != 0;
+    const bool high = state.range (2) != 0;
     const double sr = 48000.0;
 
     juce::ScopedJuceInitialiser_GUI juce;
@@ -171,6 +173,7 @@ void heavyChain (benchmark::State& state)
         }
     }
     setValue (p, "Dry_Wet", 80.0f);
+    p.setHighQuality (high);
     BenchPlayHead head;
     p.setPlayHead (&head);
     p.prepareToPlay (sr, block);
@@ -207,8 +210,8 @@ void heavyChain (benchmark::State& state)
 } // namespace
 
 BENCHMARK (heavyChain)
-    ->ArgsProduct ({ { 32, 128, 1024 }, { 0, 1 } })
-    ->ArgNames ({ "block", "sequenced" })
+    ->ArgsProduct ({ { 32, 128, 1024 }, { 0, 1 }, { 0, 1 } })
+    ->ArgNames ({ "block", "sequenced", "high" })
     ->Unit (benchmark::kMicrosecond);
 
 // Memory is measured once per process: a repetition would reuse the pages the last one freed.

@@ -472,6 +472,11 @@ typedef struct clap_plugin_latency
     uint32_t (*get) (const clap_plugin_t* plugin);
 } clap_plugin_latency_t;
 
+typedef struct clap_host_latency
+{
+    void (*changed) (const clap_host_t* host);
+} clap_host_latency_t;
+
 typedef struct clap_plugin_tail
 {
     uint32_t (*get) (const clap_plugin_t* plugin);

@@ -133,6 +133,7 @@ bool ClapPlugin::init()
         hostParams = static_cast<const clap_host_params_t*> (host.get_extension (&host, CLAP_EXT_PARAMS));
         hostState = static_cast<const clap_host_state_t*> (host.get_extension (&host, CLAP_EXT_STATE));
         hostTail = static_cast<const clap_host_tail_t*> (host.get_extension (&host, CLAP_EXT_TAIL));
+        hostLatency = static_cast<const clap_host_latency_t*> (host.get_extension (&host, CLAP_EXT_LATENCY));
     }
 
     processor = std::make_unique<BraidmixAudioProcessor>();
@@ -499,6 +500,25 @@ void ClapPlugin::watchTail()
     toldTailSamples = samples;
     if (hostTail != nullptr && hostTail->changed != nullptr)
         hostTail->changed (&host);
+}
+
+void ClapPlugin::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
+{
+    if (! details.latencyChanged || processor == nullptr || processor->getLatencySamples() == toldLatency)
+        return;
+    toldLatency = processor->getLatencySamples();
+
+    // A host takes a new latency only while the plug-in is deactivated: an active one asks to be
+    // restarted, and the host reads the latency again when it activates it.
+    if (active)
+    {
+        if (host.request_restart != nullptr)
+            host.request_restart (&host);
+    }
+    else if (hostLatency != nullptr && hostLatency->changed != nullptr)
+    {
+        hostLatency->changed (&host);
+    }
 }
 
 void ClapPlugin::watchNonParameterState()

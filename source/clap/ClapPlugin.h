@@ -81,7 +81,9 @@ private:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override;
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    /** A new latency (the quality switched): the host asks for it again after a restart, or at once
+        while the plug-in is not active. */
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override;
 
     static const clap_plugin_audio_ports_t audioPortsExtension;
     static const clap_plugin_note_ports_t notePortsExtension;
@@ -98,6 +100,7 @@ private:
     const clap_host_params_t* hostParams = nullptr;
     const clap_host_state_t* hostState = nullptr;
     const clap_host_tail_t* hostTail = nullptr;
+    const clap_host_latency_t* hostLatency = nullptr;
 
     // JUCE lives as long as the last instance: first member, destroyed last.
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceLifetime;
@@ -118,6 +121,7 @@ private:
     bool active = false;
     juce::uint32 toldStateRevision = 0;
     uint32_t toldTailSamples = 0;
+    int toldLatency = 0;
     int timerTicks = 0;
     /** The state is looked at every this many timer ticks (about 8 times a second). */
     static constexpr int ticksPerStateCheck = 8;

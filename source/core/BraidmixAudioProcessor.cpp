@@ -171,6 +171,7 @@ void BraidmixAudioProcessor::prepareProcessing (double sampleRate, int maximumBl
 
     const auto capacity = maximumBlockSize + blockMargin;
     frame.prepare (sampleRate, capacity);
+    frame.setDryDelay (runningHighQuality ? latencyInHighQuality : 0);
     clearDisplays();
     preparedCapacity = capacity;
 }
@@ -346,7 +347,9 @@ std::unique_ptr<juce::XmlElement> BraidmixAudioProcessor::createStateXml (bool w
 
 bool BraidmixAudioProcessor::applyStateXml (const juce::XmlElement& xml, bool withMidiMap, bool withViewModes)
 {
-    return session.applyDocument (xml, withMidiMap, withViewModes);
+    const auto applied = session.applyDocument (xml, withMidiMap, withViewModes);
+    applyQuality(); // a host state carries the quality; a preset leaves it as it is
+    return applied;
 }
 
 void BraidmixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -361,7 +364,31 @@ void BraidmixAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
 bool BraidmixAudioProcessor::applyHostState (const void* data, int sizeInBytes)
 {
-    return session.applyHostState (data, sizeInBytes);
+    const auto applied = session.applyHostState (data, sizeInBytes);
+    applyQuality();
+    return applied;
+}
+
+void BraidmixAudioProcessor::setHighQuality (bool high)
+{
+    session.setHighQuality (high);
+    applyQuality();
+}
+
+void BraidmixAudioProcessor::applyQuality()
+{
+    const auto high = session.highQuality();
+    if (high == runningHighQuality)
+        return;
+
+    suspendProcessing (true);
+    runningHighQuality = high;
+    chain->setHighQuality (high);
+    if (preparedCapacity > 0)
+        prepareProcessing (currentSampleRate, currentBlockSize); // the shapers' other form, the delays; the gains go on as they were
+    suspendProcessing (false);
+
+    setLatencySamples (high ? latencyInHighQuality : 0);
 }
 
 //==============================================================================

@@ -165,6 +165,16 @@ public:
     /** Every parameter to its default as a host gesture, every step to 0; the name stays. */
     void resetToDefaults();
 
+    /** Quality of this instance: Standard (false), the exact sound at the host's rate, or High
+        (true), where the shapers run oversampled and the whole output, dry included, comes
+        latencyInHighQuality samples late, as the host is told. New instances start in Standard;
+        the host state keeps it, presets do not. */
+    bool highQuality() const noexcept { return session.highQuality(); }
+    /** Message thread: switches with processing suspended and prepares again (as a preset load
+        does), then reports the new latency to the host. */
+    void setHighQuality (bool high);
+    static constexpr int latencyInHighQuality = EffectChain::highQualityLatency;
+
     juce::String presetName() const { return session.presetName(); }
     /** Not for the audio thread. */
     void setPresetName (const juce::String& name) { session.setPresetName (name); }
@@ -198,6 +208,9 @@ private:
         controllers are handled with the first piece, notes in the piece they fall in. */
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead,
                        int first, int blockLength, SequencerTrigger::Mode trigger);
+
+    /** Brings the chain, the dry delay and the reported latency to the session's quality. */
+    void applyQuality();
 
     /** A MIDI program change of the block; presets selected by program number arrive here. */
     void handleProgramChange (int program);
@@ -254,6 +267,7 @@ private:
 
     std::atomic<juce::uint32> blocksProcessed { 0 };
     int preparedCapacity = 0;
+    bool runningHighQuality = false; // what the chain was last set to; message thread
     /** For the tail, which a host may ask for on any thread: the tempo the tempo effects last
         played at, and the prepared sample rate. */
     std::atomic<double> effectsTempo { 120.0 };

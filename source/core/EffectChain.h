@@ -30,6 +30,16 @@ public:
     /** Every slot's EffectSlot::reset(). */
     void reset() noexcept;
 
+    /** Standard or High quality for every slot, from the next prepare(). */
+    void setHighQuality (bool high) noexcept
+    {
+        for (auto& slot : slots)
+            slot->setHighQuality (high);
+    }
+
+    /** What the chain delays by in High quality, in samples: every slot delays alike. */
+    static constexpr int highQualityLatency = numSlots * dsp::highQualityLatency;
+
     EffectSlot& getSlot (int index) noexcept { return *slots[(size_t) index]; }
     int getNumSlots() const noexcept { return (int) slots.size(); }
 

@@ -49,10 +49,21 @@ EffectSlot::EffectSlot (const std::atomic<float>* x, const std::atomic<float>* y
         effects.push_back (createEffectProcessor (type));
 }
 
+void EffectSlot::setHighQuality (bool high) noexcept
+{
+    highQuality = high;
+    for (auto& effect : effects)
+        effect->setHighQuality (high);
+}
+
 void EffectSlot::prepare (double sampleRate, int maximumBlockSize)
 {
     for (auto& effect : effects)
         effect->prepare (sampleRate, maximumBlockSize);
+
+    delaying = highQuality;
+    for (auto& line : alignment)
+        line.setDelay (delaying ? dsp::highQualityLatency : 0);
 
     for (auto& sequencer : sequencers)
     {
@@ -73,6 +84,9 @@ void EffectSlot::reset() noexcept
 
     for (auto& sequencer : sequencers)
         sequencer.reset();
+
+    for (auto& line : alignment)
+        line.reset();
 
     controlBuffer.clear();
 }
@@ -154,16 +168,32 @@ void EffectSlot::fillControls (int channel, const std::atomic<float>* constantVa
 void EffectSlot::process (juce::AudioBuffer<float>& buffer, int typeIndex, juce::AudioPlayHead* playHead,
                           const SequencerTrigger& trigger)
 {
-    if (bypassValue->load() > 0.5f)
+    const auto n = buffer.getNumSamples();
+    const auto bypassed = bypassValue->load() > 0.5f;
+    auto& effect = *effects[(size_t) juce::jlimit (0, numEffectTypes - 1, typeIndex)];
+
+    if (delaying)
+    {
+        // High quality: the slot's delay, unless the effect delays by itself.
+        const auto own = ! bypassed && effect.delaysInHighQuality();
+        for (int c = 0; c < std::min (2, buffer.getNumChannels()); ++c)
+        {
+            if (own)
+                alignment[(size_t) c].feed (buffer.getReadPointer (c), n);
+            else
+                alignment[(size_t) c].process (buffer.getWritePointer (c), n);
+        }
+    }
+
+    if (bypassed)
         return;
 
-    const auto n = buffer.getNumSamples();
     fillControls (0, xValue, xModulation, xSequence, sequencers[0], n, playHead, trigger);
     fillControls (1, yValue, yModulation, ySequence, sequencers[1], n, playHead, trigger);
 
     // The control buffer is a view of exactly n samples so the effect sees a block of n.
     juce::AudioBuffer<float> controls (controlBuffer.getArrayOfWritePointers(), 2, n);
-    effects[(size_t) juce::jlimit (0, numEffectTypes - 1, typeIndex)]->process (buffer, controls, playHead);
+    effect.process (buffer, controls, playHead);
 }
 
 } // namespace Braidmix

@@ -4,6 +4,8 @@
 #include "SequencerTrigger.h"
 #include "StepSequencer.h"
 #include "effects/EffectProcessor.h"
+#include "effects/dsp/Oversampled.h"
+#include "effects/dsp/SampleDelay.h"
 
 #include <array>
 #include <memory>
@@ -25,6 +27,12 @@ public:
                 const std::atomic<float>* yModulation = nullptr);
 
     void prepare (double sampleRate, int maximumBlockSize);
+
+    /** Standard or High quality for every effect of the slot, from the next prepare(). In High the
+        slot delays by dsp::highQualityLatency whatever it holds: the shapers through their filters,
+        everything else (bypass included) through the slot's own delay, so the chain's delay never
+        changes with what it holds. */
+    void setHighQuality (bool high) noexcept;
 
     /** Clears every effect's memory and the sequencers' positions, as prepare() does, without
         resizing anything: safe on the audio thread while processing is stopped. */
@@ -75,6 +83,12 @@ private:
     juce::AudioBuffer<float> controlBuffer;
     std::vector<std::unique_ptr<EffectProcessor>> effects;
     std::array<StepSequencer, 2> sequencers;
+
+    bool highQuality = false; // as last set
+    bool delaying = false; // High quality, as of the last prepare
+    // Fed with the slot's input in every block of High quality, so a type that needs it finds the
+    // recent past there, whichever type played before.
+    std::array<dsp::SampleDelay<float, dsp::highQualityLatency>, 2> alignment;
 };
 
 } // namespace Braidmix

@@ -66,12 +66,22 @@ void OutputStage::prepare (double sampleRate, int capacity)
     }
 
     dryBuffer.setSize (2, capacity);
+    for (auto& line : dryDelay)
+        line.reset();
+}
+
+void OutputStage::setDryDelay (int samples) noexcept
+{
+    for (auto& line : dryDelay)
+        line.setDelay (samples);
 }
 
 void OutputStage::reset() noexcept
 {
     for (auto& dc : dcBlockers)
         dc.clear();
+    for (auto& line : dryDelay)
+        line.reset();
 
     for (auto* stage : { &mixStage, &inputStage, &outputStage })
         stage->smoother.setCurrentAndTargetValue (stage->smoother.getTargetValue()); // stops any ramp
@@ -92,6 +102,7 @@ void OutputStage::takeDryAndApplyInputGain (juce::AudioBuffer<float>& buffer, in
     for (int c = 0; c < numChannels; ++c)
     {
         dryBuffer.copyFrom (c, 0, buffer, c, 0, n);
+        dryDelay[(size_t) c].process (dryBuffer.getWritePointer (c), n);
         juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), inputStage.ramp.getReadPointer (0), n);
     }
 }

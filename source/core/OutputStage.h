@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ParameterTable.h"
 #include "effects/dsp/DcBlocker.h"
+#include "effects/dsp/Oversampled.h"
+#include "effects/dsp/SampleDelay.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -42,6 +45,10 @@ public:
     /** Sizes the buffers for blocks of up to capacity samples and jumps every gain to the target
         of the last block. */
     void prepare (double sampleRate, int capacity);
+    /** Delays the dry signal by this many samples (0 to the chain's delay in High quality), so it
+        meets the wet signal in time; clears what the delay held. Not while processing. */
+    void setDryDelay (int samples) noexcept;
+
     /** Stops the glides, forgets the DC blockers' signal and starts the next block at the
         parameters' values, without allocating. */
     void reset() noexcept;
@@ -61,6 +68,7 @@ private:
     const std::atomic<float>* mixModulation;
     juce::AudioBuffer<float> dryBuffer;
     std::array<dsp::DcBlocker, 2> dcBlockers;
+    std::array<dsp::SampleDelay<float, numSlots * dsp::highQualityLatency>, 2> dryDelay;
 };
 
 } // namespace Braidmix

@@ -58,6 +58,9 @@ std::unique_ptr<juce::XmlElement> Session::createDocument (bool withMidiMap, boo
         // as no attribute: such a state reads the same in any version.
         if (const auto trigger = sequencerTrigger(); trigger != SequencerTrigger::Mode::host)
             xml->setAttribute (StateDocument::sequencerTriggerKey, SequencerTrigger::nameOf (trigger));
+        // Absent for Standard, so a Standard session's document is what it always was.
+        if (stored.highQuality.load())
+            xml->setAttribute (StateDocument::qualityKey, "High");
     }
 
     return xml;
@@ -94,6 +97,8 @@ bool Session::applyDocument (const juce::XmlElement& xml, bool withMidiMap, bool
     {
         if (StateDocument::readViewModes (tree[StateDocument::viewModesKey], shared.viewModes))
             shared.viewModesChanged.store (true);
+        // A session saved before there was a choice, or in Standard, plays in Standard.
+        stored.highQuality.store (tree[StateDocument::qualityKey].toString() == "High");
 
         // A session saved before notes could start the sequencers has no trigger: it plays as it did.
         const auto trigger = SequencerTrigger::fromName (tree[StateDocument::sequencerTriggerKey].toString());
@@ -115,6 +120,12 @@ bool Session::applyHostState (const void* data, int sizeInBytes)
     juce::Logger::writeToLog ("Braidmix: refused a host state of " + juce::String (sizeInBytes)
                               + " bytes that holds no Braidmix state; nothing changed");
     return false;
+}
+
+void Session::setHighQuality (bool high) noexcept
+{
+    if (stored.highQuality.exchange (high) != high)
+        changed();
 }
 
 //==============================================================================

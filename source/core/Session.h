@@ -81,6 +81,11 @@ public:
     juce::String presetName() const { return stored.presetName.get(); }
     void setPresetName (const juce::String& newName);
 
+    /** High or Standard quality: the instance's own setting, kept in the host state only (presets
+        leave it alone). Counts as a change of the state. */
+    bool highQuality() const noexcept { return stored.highQuality.load(); }
+    void setHighQuality (bool high) noexcept;
+
     juce::uint32 stateGeneration() const noexcept { return stored.stateGeneration.load(); }
     juce::uint32 stateRevision() const noexcept;
 
@@ -128,6 +133,7 @@ private:
         SharedPresetName presetName { "INIT" };
         std::atomic<juce::uint32> stateGeneration { 0 }, revision { 0 };
         std::atomic<bool> pendingProgramChange { false };
+        std::atomic<bool> highQuality { false };
         std::atomic<int> pendingProgramNumber { -1 };
         std::atomic<int> sequencerTrigger { (int) SequencerTrigger::Mode::host };
         qrv::CCMapper ccMapper;

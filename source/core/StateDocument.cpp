@@ -14,6 +14,7 @@ const juce::Identifier StateDocument::parametersType { "Braidmix" };
 const juce::Identifier StateDocument::sequenceDataType { "SequenceData" };
 const juce::Identifier StateDocument::metadataType { "Metadata" };
 const juce::Identifier StateDocument::presetNameKey { "Preset_Name" };
+const juce::Identifier StateDocument::qualityKey { "Quality" };
 const juce::Identifier StateDocument::viewModesKey { "View_Mode_" };
 const juce::Identifier StateDocument::sequencerTriggerKey { "Sequencer_Trigger" };
 const juce::Identifier StateDocument::parameterType { "PARAM" };

@@ -13,20 +13,22 @@ namespace Braidmix
     Names and readers of the state document that host states, presets and the user default share:
 
         <Braidmix_Saved_Data View_Mode_="[0, 1, ...]"       (view modes: host state only)
-                             Sequencer_Trigger="Note">      (Note or Gate, none for Host: host state only)
+                             Sequencer_Trigger="Note"       (Note or Gate, none for Host: host state only)
+                             Quality="High">                (High, none for Standard: host state only)
           <Braidmix> <PARAM id="x_ctl_0" value="0.5"/> ... </Braidmix>
           <SequenceData seq_0_0="[16 numbers]" seq_0_1="..." ... seq_5_1="..."/>
           <Metadata Preset_Name="..."/>
           <Braidmix_MIDI_MAP> ... </Braidmix_MIDI_MAP>       (host state only)
         </Braidmix_Saved_Data>
 
-    Step rows and view modes are one-line JSON arrays.
+    Step rows and view modes are one-line JSON arrays. Quality is "High" or absent (Standard); a
+    "Standard" is read as Standard too.
 */
 class StateDocument
 {
 public:
     static const juce::Identifier rootType, parametersType, sequenceDataType, metadataType, presetNameKey,
-        viewModesKey, sequencerTriggerKey, parameterType, parameterIdKey, parameterValueKey;
+        viewModesKey, sequencerTriggerKey, qualityKey, parameterType, parameterIdKey, parameterValueKey;
 
     using StepRow = std::array<float, numStepsMax>;
 

@@ -99,6 +99,7 @@ EditHistory::State EditHistory::capture() const
     s.presetName = processor.presetName();
     s.presetSound = presetSound;
     s.sequencerTrigger = processor.sequencerTrigger();
+    s.highQuality = processor.highQuality();
     return s;
 }
 
@@ -140,6 +141,8 @@ void EditHistory::apply (const State& target, const State& other)
         processor.setSequencerTrigger (target.sequencerTrigger);
     if (target.presetName != other.presetName)
         processor.setPresetName (target.presetName);
+    if (target.highQuality != other.highQuality)
+        processor.setHighQuality (target.highQuality);
     if (! (target.presetSound == other.presetSound))
         presetSound = target.presetSound;
 }

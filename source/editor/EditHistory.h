@@ -28,7 +28,7 @@ struct SoundState
 /**
     Undo and redo of every change of the sound made from the editor: step drawing, RND, slot moves,
     effect drops, the randomizer, pad moves, knob turns, toggles (bypass among them), preset loads,
-    the reset to defaults, MIDI learn and the sequencer trigger. Each gesture (press to release, one click, one drop, one
+    the reset to defaults, MIDI learn, the sequencer trigger and the quality. Each gesture (press to release, one click, one drop, one
     load) is one step, recorded as the whole state before and after it, so every kind of edit undoes
     the same way. Undoing sets back what the edit changed: parameters as complete host gestures,
     steps into the blocks (written to the processor at the chain's next update), the slots' view
@@ -72,8 +72,9 @@ private:
         juce::String presetName;
         SoundState presetSound;
         std::array<PerAxis<int>, numSlots> learnedControllers {};
-        // The instance's setting, not the preset's: outside the sound the modified mark compares.
+        // The instance's settings, not the preset's: outside the sound the modified mark compares.
         SequencerTrigger::Mode sequencerTrigger = SequencerTrigger::Mode::host;
+        bool highQuality = false;
         bool operator== (const State&) const = default;
     };
     class Step;

@@ -2,9 +2,11 @@
 
 #include "EffectProcessor.h"
 #include "dsp/DspModule.h"
+#include "dsp/Oversampled.h"
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 namespace Braidmix
 {
@@ -37,7 +39,14 @@ public:
     /** How long the effect sounds on after its input stops, from its module. */
     static double tailSeconds (const dsp::TailSettings& settings) noexcept { return State::tailSeconds (settings); }
 
-    DspEffect() : state (std::make_unique<State>()) {}
+    /** 1 for the types that sound the same in both qualities, else the factor High runs at. */
+    static constexpr int highQualityFactor = dsp::highQualityFactorOf<State>();
+
+    DspEffect() : state (std::make_unique<State>())
+    {
+        if constexpr (highQualityFactor > 1)
+            oversampled = std::make_unique<HighQualityForm>();
+    }
 
     void prepare (double sampleRate, int maximumBlockSize) override
     {
@@ -46,13 +55,23 @@ public:
         outputs.setSize (2, capacity);
 
         state->reset (sampleRate, maximumBlockSize);
+        if constexpr (highQualityFactor > 1)
+        {
+            oversampled->reset (sampleRate, maximumBlockSize);
+            runsOversampled = highQuality;
+        }
     }
 
     void reset() noexcept override
     {
         // The rate is the last prepare's; vectorSize holds the last block's count, which no module reads.
         state->reset (state->sampleRate, state->vectorSize);
+        if constexpr (highQualityFactor > 1)
+            oversampled->reset (state->sampleRate, state->vectorSize);
     }
+
+    void setHighQuality (bool high) noexcept override { highQuality = high; }
+    bool delaysInHighQuality() const noexcept override { return runsOversampled; }
 
     void process (juce::AudioBuffer<float>& audio, juce::AudioBuffer<float>& controls,
                   juce::AudioPlayHead* playHead) override
@@ -94,7 +113,17 @@ private:
         double* const in[4] = { inputs.getWritePointer (0), inputs.getWritePointer (1),
                                 inputs.getWritePointer (2), inputs.getWritePointer (3) };
         double* const out[2] = { outputs.getWritePointer (0), outputs.getWritePointer (1) };
-        state->perform (in, out, n);
+        if constexpr (highQualityFactor > 1)
+        {
+            if (runsOversampled)
+                oversampled->perform (in, out, n);
+            else
+                state->perform (in, out, n);
+        }
+        else
+        {
+            state->perform (in, out, n);
+        }
 
         for (int c = 0; c < 2; ++c)
         {
@@ -105,7 +134,17 @@ private:
         }
     }
 
+    struct NoHighQualityForm
+    {
+    };
+    using HighQualityForm = std::conditional_t<(highQualityFactor > 1), dsp::HighQualityForm<State>, NoHighQualityForm>;
+
     std::unique_ptr<State> state;
+    // The High quality form: its own module at the higher rate, built with the effect so switching
+    // allocates nothing. Only for the shapers.
+    std::unique_ptr<HighQualityForm> oversampled;
+    bool highQuality = false; // as last set
+    bool runsOversampled = false; // as of the last prepare
     juce::AudioBuffer<double> inputs;
     juce::AudioBuffer<double> outputs;
     int capacity = 0;

@@ -53,6 +53,14 @@ public:
     /** Clears the memory as prepare() does, at the prepared rate and size, allocating nothing. */
     virtual void reset() noexcept {}
 
+    /** Standard or High quality; takes effect from the next prepare(). In High a shaper runs
+        oversampled and its output comes dsp::highQualityLatency samples late (delaysInHighQuality);
+        every other type sounds the same in both. */
+    virtual void setHighQuality (bool) noexcept {}
+    /** Whether this type, in High quality, delays its output by dsp::highQualityLatency itself; for
+        the others the slot delays by as much, so every slot delays alike. */
+    virtual bool delaysInHighQuality() const noexcept { return false; }
+
     /**
         Processes the first two channels of audio in place. controls holds X in channel 0 and Y in
         channel 1, one value per sample; playHead may be null.

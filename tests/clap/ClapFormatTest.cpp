@@ -3,6 +3,7 @@
 
 #include "ClapTestHost.h"
 #include "core/ParameterTable.h"
+#include "effects/dsp/Oversampled.h"
 #include "host/Vst3Bundle.h"
 #include "support/AllocationCounter.h"
 #include "support/ThruAtLevels.h"
@@ -1018,4 +1019,33 @@ TEST (ClapPlugin, RemoteControlPagesNameValidParametersOfTheirSlot)
     EXPECT_EQ (pageIds.size(), 7u);
     clap_remote_controls_page_t past {};
     EXPECT_FALSE (remote->get (host.plugin, 7, &past));
+}
+
+// The quality arrives with a host state: the latency the host reads follows it. An inactive
+// plug-in tells the host through its latency extension, an active one asks to be restarted (a
+// host takes a new latency only then).
+TEST (ClapPlugin, LatencyFollowsTheQualityAndAnActivePluginAsksForARestart)
+{
+    TestHost host (BRAIDMIX_CLAP_PATH);
+    ASSERT_TRUE (host.loaded());
+    const auto* latency = host.extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY);
+    ASSERT_NE (latency, nullptr);
+    EXPECT_EQ (latency->get (host.plugin), 0u);
+
+    const auto standard = host.saveState();
+    auto document = documentOf (standard);
+    ASSERT_NE (document, nullptr);
+    document->setAttribute ("Quality", "High");
+    const auto high = bytesOf (*document);
+
+    ASSERT_TRUE (host.loadState (high));
+    EXPECT_EQ (latency->get (host.plugin), (uint32_t) (Braidmix::numSlots * Braidmix::dsp::highQualityLatency));
+    EXPECT_EQ (host.latencyChanges, 1);
+    EXPECT_EQ (host.restartRequests, 0);
+
+    ASSERT_TRUE (host.activate (sampleRate, blockSize));
+    ASSERT_TRUE (host.loadState (standard));
+    EXPECT_EQ (latency->get (host.plugin), 0u);
+    EXPECT_EQ (host.restartRequests, 1);
+    EXPECT_EQ (host.latencyChanges, 1);
 }

@@ -57,6 +57,10 @@ namespace
         [] (const clap_host_t* h) { ++hostOf (h).tailChanges; },
     };
 
+    const clap_host_latency_t hostLatency {
+        [] (const clap_host_t* h) { ++hostOf (h).latencyChanges; },
+    };
+
     /** The plug-in's answer for an extension, asked from inside one of its calls to the host. */
     bool pluginOffers (const clap_host_t* h, const char* id)
     {
@@ -243,6 +247,8 @@ TestHost::TestHost (const std::string& path, bool withMainLoopSupport) : mainLoo
             return &hostState;
         if (is (CLAP_EXT_TAIL))
             return &hostTail;
+        if (is (CLAP_EXT_LATENCY))
+            return &hostLatency;
         if (is (CLAP_EXT_PRESET_LOAD))
             return &hostPresetLoad;
         if (hostOf (h).mainLoopSupport && is (CLAP_EXT_TIMER_SUPPORT))
@@ -251,7 +257,7 @@ TestHost::TestHost (const std::string& path, bool withMainLoopSupport) : mainLoo
             return &hostFds;
         return nullptr;
     };
-    host.request_restart = [] (const clap_host_t*) {};
+    host.request_restart = [] (const clap_host_t* h) { ++hostOf (h).restartRequests; };
     host.request_process = [] (const clap_host_t*) {};
     host.request_callback = [] (const clap_host_t*) {};
 

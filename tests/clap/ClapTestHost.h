@@ -135,6 +135,8 @@ public:
     std::vector<clap_id> timers;
     std::vector<int> fds;
     int tailChanges = 0;
+    int latencyChanges = 0; // through the host's latency extension, while the plug-in is inactive
+    int restartRequests = 0;
     /** Whether the plug-in answered for its timer and fd extensions when asked from inside its
         own register_timer and register_fd calls (a host may look them up there). */
     bool timerExtensionWhileRegistering = false;

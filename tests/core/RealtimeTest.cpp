@@ -7,45 +7,50 @@ using braidmix_test::FakePlayHead;
 using braidmix_test::setParameter;
 
 // processBlock runs on the host's audio thread: it must never touch the heap, whatever the block
-// size (including blocks longer than announced), effect types, sequencers or MIDI.
+// size (including blocks longer than announced), effect types, sequencers, MIDI or quality.
 TEST (Realtime, ProcessBlockAllocatesNothing)
 {
-    const int maxBlock = 512;
-    BraidmixAudioProcessor p;
-    for (int slot = 0; slot < 6; ++slot)
+    for (const bool high : { false, true })
     {
-        setParameter (p, "fx_type_ctl_" + juce::String (slot), (float) (slot * 4 + 1));
-        setParameter (p, "x_seq_active_" + juce::String (slot), 1.0f);
-        setParameter (p, "y_seq_active_" + juce::String (slot), 1.0f);
-        setParameter (p, "y_seq_direction_" + juce::String (slot), 2.0f);
-    }
-    setParameter (p, "Dry_Wet", 60.0f);
-    p.prepareToPlay (48000.0, maxBlock);
-    FakePlayHead head;
-    p.setPlayHead (&head);
-
-    juce::AudioBuffer<float> buffer (2, maxBlock + 100);
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 64), 0);
-    midi.addEvent (juce::MidiMessage::programChange (1, 3), 5);
-
-    for (const int n : { 1, 64, 512, maxBlock + 100 })
-    {
-        for (int type = 0; type < 24; ++type)
+        SCOPED_TRACE (high ? "High quality" : "Standard quality");
+        const int maxBlock = 512;
+        BraidmixAudioProcessor p;
+        for (int slot = 0; slot < 6; ++slot)
         {
-            // Switching the type between blocks is the musician's everyday move.
-            p.parameterState().getParameter ("fx_type_ctl_0")->setValueNotifyingHost (type / 23.0f);
-            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
-            for (int i = 0; i < n; ++i)
-                view.setSample (0, i, std::sin ((float) i * 0.01f)), view.setSample (1, i, 0.25f);
-
-            braidmix_test::ScopedAllocationCount allocations;
-            p.processBlock (view, midi);
-            head.timeInSamples += n;
-            ASSERT_EQ (allocations.count(), 0u) << "block of " << n << " samples, type " << type;
+            setParameter (p, "fx_type_ctl_" + juce::String (slot), (float) (slot * 4 + 1));
+            setParameter (p, "x_seq_active_" + juce::String (slot), 1.0f);
+            setParameter (p, "y_seq_active_" + juce::String (slot), 1.0f);
+            setParameter (p, "y_seq_direction_" + juce::String (slot), 2.0f);
         }
+        setParameter (p, "Dry_Wet", 60.0f);
+        p.prepareToPlay (48000.0, maxBlock);
+        p.setHighQuality (high); // prepares again, as a switch from the menu does
+        FakePlayHead head;
+        p.setPlayHead (&head);
+
+        juce::AudioBuffer<float> buffer (2, maxBlock + 100);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 64), 0);
+        midi.addEvent (juce::MidiMessage::programChange (1, 3), 5);
+
+        for (const int n : { 1, 64, 512, maxBlock + 100 })
+        {
+            for (int type = 0; type < 24; ++type)
+            {
+                // Switching the type between blocks is the musician's everyday move.
+                p.parameterState().getParameter ("fx_type_ctl_0")->setValueNotifyingHost (type / 23.0f);
+                juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
+                for (int i = 0; i < n; ++i)
+                    view.setSample (0, i, std::sin ((float) i * 0.01f)), view.setSample (1, i, 0.25f);
+
+                braidmix_test::ScopedAllocationCount allocations;
+                p.processBlock (view, midi);
+                head.timeInSamples += n;
+                ASSERT_EQ (allocations.count(), 0u) << "block of " << n << " samples, type " << type;
+            }
+        }
+        p.setPlayHead (nullptr);
     }
-    p.setPlayHead (nullptr);
 }
 
 // Notes starting and gating the sequencers split every slot's control rendering at their samples:

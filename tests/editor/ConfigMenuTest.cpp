@@ -59,6 +59,7 @@ TEST_F (ConfigMenuTest, MenuItemsInOrderWithTheVersionLineDisabled)
         { 1, 8, "HOST", true, true },
         { 1, 9, "NOTE", true },
         { 1, 10, "GATE", true },
+        { 0, 11, "HIGH QUALITY (OVERSAMPLED)", true },
         { 0, 5, "OPEN PRESETS FOLDER", true },
         { 0, 6, "GO TO PREFERENCES FILE", true },
         { 0, 7, "Braidmix v 1.3.0", false },

@@ -322,3 +322,33 @@ TEST_F (UndoTest, BypassAndMidiLearnAreStepsInTheirPlace)
     EXPECT_EQ (value ("bypass_2"), 1.0f);
     EXPECT_EQ (processor.ccMapper().getMappedController ("y_ctl_4"), 74);
 }
+
+// The quality is a change of the sound: the menu item switches it (ticked in High) as one step,
+// undo and redo switch it back and forth, and the host hears of the latency each time.
+TEST_F (UndoTest, QualitySwitchIsOneStepWithItsLatency)
+{
+    auto& m = main();
+    const auto ticked = [&] {
+        for (juce::PopupMenu::MenuItemIterator it (m.configMenuController.createMenu()); it.next();)
+            if (it.getItem().itemID == ConfigMenuController::highQualityItem)
+                return it.getItem().isTicked;
+        ADD_FAILURE() << "no quality item";
+        return false;
+    };
+    ASSERT_FALSE (processor.highQuality());
+    EXPECT_FALSE (ticked());
+
+    m.configMenuController.menuItemChosen (ConfigMenuController::highQualityItem);
+    EXPECT_TRUE (processor.highQuality());
+    EXPECT_TRUE (ticked());
+    EXPECT_EQ (processor.getLatencySamples(), BraidmixAudioProcessor::latencyInHighQuality);
+
+    EXPECT_TRUE (undoKey());
+    EXPECT_FALSE (processor.highQuality());
+    EXPECT_EQ (processor.getLatencySamples(), 0);
+    EXPECT_FALSE (m.history.canUndo());
+
+    EXPECT_TRUE (redoKey());
+    EXPECT_TRUE (processor.highQuality());
+    EXPECT_EQ (processor.getLatencySamples(), BraidmixAudioProcessor::latencyInHighQuality);
+}

@@ -500,6 +500,7 @@ TEST (RenderTool, RefusesBadInputsWithAClearMessage)
         // Outputs it cannot or must not write.
         { { in, "-o", temp.folder.getFullPathName() }, "is a directory" },
         { { in, "-o", (temp / "out.flac").getFullPathName() }, "cannot write .flac files" },
+        { { in, "-o", out, "--quality", "best" }, "the quality must be high or standard" },
         { { in, "-o", (temp / "out.aiff").getFullPathName(), "--float" }, "--float writes WAV only" },
         { { in, "-o", (temp / "read-only.wav").getFullPathName() }, "read-only (--force replaces it)" },
     };
@@ -713,6 +714,48 @@ TEST (RenderTool, StartsAtTheGainAndMixSettingsInsteadOfGlidingToThem)
     const auto quiet = readWav (temp / "quiet.wav");
     EXPECT_LT (quiet.getMagnitude (0, glide), juce::Decibels::decibelsToGain (-60.0f));
     EXPECT_GT (quiet.getMagnitude (0, glide), 0.0f);
+}
+
+// In High quality the processor delays everything by its latency; the render makes up for it, so
+// the dry signal still comes out where the input has it, and a shaper's output where Standard's is.
+TEST (RenderTool, HighQualityOutputIsLinedUpWithTheInput)
+{
+    TempFolder temp;
+    const auto input = testSignal (9600);
+    writeWav (temp / "in.wav", input, 48000.0, 32);
+    auto render = [&] (const juce::String& name, const juce::StringArray& extra) {
+        juce::StringArray args { (temp / "in.wav").getFullPathName(), "-o", (temp / name).getFullPathName(), "--float", "-q" };
+        args.addArray (extra);
+        const auto result = runRender (args);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        return readWav (temp / name);
+    };
+
+    const auto dry = render ("dry.wav", { "--quality", "high", "--set", "Dry_Wet=0" });
+    ASSERT_EQ (dry.getNumSamples(), input.getNumSamples());
+    float largest = 0.0f;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            largest = std::max (largest, std::abs (dry.getSample (c, i) - input.getSample (c, i)));
+    EXPECT_LT (largest, 1.0e-4f);
+
+    // SATURATE fully wet: High's output lines up best with Standard's where it stands, not a
+    // latency away.
+    const juce::StringArray saturate { "--set", "fx_type_ctl_0=SATURATE", "--set", "x_ctl_0=0.25", "--set", "y_ctl_0=1" };
+    auto high = saturate;
+    high.addArray ({ "--quality", "high" });
+    const auto a = render ("high.wav", high), b = render ("standard.wav", saturate);
+    auto correlation = [&] (int lag) {
+        double sum = 0.0;
+        for (int i = 1000; i < input.getNumSamples() - 1000; ++i)
+            sum += (double) a.getSample (0, i) * b.getSample (0, i + lag);
+        return sum;
+    };
+    int best = 0;
+    for (int lag = -400; lag <= 400; ++lag)
+        if (correlation (lag) > correlation (best))
+            best = lag;
+    EXPECT_EQ (best, 0);
 }
 
 TEST (RenderTool, WarnsWhenFixedPointOutputClips)

@@ -90,6 +90,8 @@ int render (const RenderOptions& options)
         applyOverride (*processor, id, value);
     if (options.trigger.isNotEmpty())
         processor->setSequencerTrigger (*SequencerTrigger::fromName (options.trigger));
+    if (options.highQuality.has_value())
+        processor->setHighQuality (*options.highQuality);
     const auto midiInput = options.midiFile != juce::File()
                                ? readMidiFile (options.midiFile, sampleRate,
                                                options.tempoGiven ? std::optional<double> (options.tempo) : std::nullopt)
@@ -109,6 +111,9 @@ int render (const RenderOptions& options)
 
     const auto inputLength = input.frames;
     const auto total = (juce::int64) layout.numFrames;
+    // High quality delays everything by the latency a host would make up for: it is rendered on
+    // past the end and cut from the start, so the output lines up with the input.
+    const auto latency = (juce::int64) processor->getLatencySamples();
     juce::AudioBuffer<float> buffer ((int) input.reader->numChannels, block);
     juce::AudioBuffer<float> stereo (2, block);
     juce::MidiBuffer midi;
@@ -119,10 +124,11 @@ int render (const RenderOptions& options)
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
     auto nextEvent = midiInput.events.begin();
-    for (juce::int64 start = 0; start < total;)
+    const auto length = total + latency;
+    for (juce::int64 start = 0; start < length;)
     {
         // A block ends where the MIDI file's tempo changes, so the host's new tempo starts on time.
-        auto end = std::min<juce::int64> (start + block, total);
+        auto end = std::min<juce::int64> (start + block, length);
         if (const auto change = midiInput.nextTempoChangeAfter (start); change > 0)
             end = std::min (end, change);
         const auto n = (int) (end - start);
@@ -143,11 +149,13 @@ int render (const RenderOptions& options)
         processor->processBlock (stereo, midi);
         playHead.position += n;
 
-        peak = std::max (peak, stereo.getMagnitude (0, n));
+        const auto skipped = (int) std::clamp<juce::int64> (latency - start, 0, n);
+        const juce::AudioBuffer<float> kept (stereo.getArrayOfWritePointers(), 2, skipped, n - skipped);
+        peak = std::max (peak, kept.getMagnitude (0, n - skipped));
         encoded.reset();
-        clipped += AudioFileLayout::encode (stereo, n, layout, encoded);
+        clipped += AudioFileLayout::encode (kept, n - skipped, layout, encoded);
         output.write (encoded.getData(), encoded.getSize());
-        progress.update ((double) (start + n) / (double) std::max<juce::int64> (1, total));
+        progress.update ((double) (start + n) / (double) std::max<juce::int64> (1, length));
         start = end;
     }
     progress.finish();

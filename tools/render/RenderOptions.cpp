@@ -31,6 +31,10 @@ juce::String renderUsage()
            "  -t, --tempo BPM       host tempo, 20 to 999 (default 120, or the MIDI file's own)\n"
            "  -b, --block N         block size in samples, 1 to 65536 (default 512)\n"
            "      --tail SECONDS    keep rendering this long after the input ends (default 0)\n"
+           "      --quality Q       standard (the exact sound, the default) or high (the distortions\n"
+           "                        oversampled, without aliasing; slower). Without it, a --state file\n"
+           "                        saved in High renders in High. The output is lined up with the\n"
+           "                        input in both\n"
            "\n"
            "MIDI\n"
            "  -m, --midi FILE       play a standard MIDI file's notes, program changes and controllers\n"
@@ -181,6 +185,12 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
             if (! s || *s < 0.0 || *s > 3600.0)
                 return { {}, "the tail must be a number from 0 to 3600 seconds" };
             o.tailSeconds = *s;
+        }
+        else if (a == "--quality")
+        {
+            if (! value (v) || (v != "high" && v != "standard"))
+                return { {}, "the quality must be high or standard" };
+            o.highQuality = v == "high";
         }
         else if (a.startsWith ("-") && a.length() > 1)
             return { {}, "unknown option " + a };

@@ -22,6 +22,7 @@ struct RenderOptions
     bool tempoGiven = false; // --tempo overrides a MIDI file's own tempo map
     int blockSize = 512;
     double tailSeconds = 0.0;
+    std::optional<bool> highQuality; // --quality; unset: Standard, or what the --state file says
     bool floatOutput = false; // 32-bit float instead of 24-bit PCM
     bool force = false; // replace a read-only output file
     bool quiet = false;

@@ -36,6 +36,7 @@ juce::PopupMenu ConfigMenuController::createMenu() const
     menu.addItem (saveDefaultItem, "SAVE CURRENT STATE AS DEFAULT");
     menu.addSubMenu ("MIDI", midi);
     menu.addSubMenu ("SEQUENCER TRIGGER", trigger);
+    menu.addItem (highQualityItem, "HIGH QUALITY (OVERSAMPLED)", true, processor.highQuality());
     menu.addItem (openPresetsFolderItem, "OPEN PRESETS FOLDER");
     menu.addItem (showPreferencesItem, "GO TO PREFERENCES FILE");
     menu.addItem (versionItem, versionText(), false, false);
@@ -68,6 +69,9 @@ void ConfigMenuController::menuItemChosen (int result)
             runEdit ([this, result] {
                 processor.setSequencerTrigger (static_cast<SequencerTrigger::Mode> (result - triggerHostItem));
             });
+            break;
+        case highQualityItem:
+            runEdit ([this, high = ! processor.highQuality()] { processor.setHighQuality (high); });
             break;
         case saveDefaultItem:
             processor.saveUserDefault();

@@ -12,7 +12,8 @@ namespace Braidmix
 
 /**
     The configuration button's menu of global actions: reset, save as default, MIDI map load and
-    save, what starts the sequencers, show the preset folder and the preferences file, and the
+    save, what starts the sequencers, the quality (ticked in High), show the preset folder and the
+    preferences file, and the
     product version as a disabled last line. Menu and file dialogs are asynchronous; a cancelled dialog changes nothing.
 */
 class ConfigMenuController final : public juce::Button::Listener
@@ -30,7 +31,8 @@ public:
         // The sequencer trigger's choices, in the order of SequencerTrigger::allModes.
         triggerHostItem = 8,
         triggerNoteItem = 9,
-        triggerGateItem = 10
+        triggerGateItem = 10,
+        highQualityItem = 11
     };
 
     ConfigMenuController (BraidmixAudioProcessor& processor, juce::Button& configButton);

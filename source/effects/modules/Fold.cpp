@@ -29,6 +29,13 @@ int FoldState::perform (double* const inputs[4], double* const outputs[2], int n
         [] (double v) { return std::sin (v); });
 }
 
+int FoldState::performHighQuality (double* const inputs[4], double* const outputs[2], int n)
+{
+    return performHighQualityShaper (
+        inputs, outputs, n, 60.0, 120.0, [] (double x) { return driveFor (x); }, [] (double v) { return std::sin (v); },
+        [] (double u) { return -std::cos (u); });
+}
+
 std::string foldDriveReadout (double x)
 {
     return readout::gainInDecibels (driveFor (x));

@@ -47,6 +47,9 @@ struct RingTrasherState : DspState
     RingTrasherState();
 
     void reset (double newSampleRate, int newVectorSize);
+    /** High quality runs it at four times the rate (dsp/Oversampled.h): sin (20 x) is a fold. */
+    static constexpr int highQualityFactor = 4;
+
     int perform (double* const inputs[4], double* const outputs[2], int n);
 };
 

@@ -29,6 +29,9 @@ struct SaturateState : MidShaperState
         0,
     };
 
+    /** High quality runs its curve at four times the rate (performHighQuality). */
+    static constexpr int highQualityFactor = 4;
+
     /** No tail: a shaper of the input as it passes: nothing of it is kept. */
     static double tailSeconds (const TailSettings&) noexcept { return 0.0; }
 
@@ -36,6 +39,8 @@ struct SaturateState : MidShaperState
 
     void reset (double newSampleRate, int newVectorSize);
     int perform (double* const inputs[4], double* const outputs[2], int n);
+    /** perform() for High quality: the curve at four times the rate (see performHighQualityShaper). */
+    int performHighQuality (double* const inputs[4], double* const outputs[2], int n);
 };
 
 } // namespace Braidmix::dsp

@@ -28,6 +28,9 @@ struct ScreamoState : DspState
         3,
     };
 
+    /** High quality runs it at twice the rate (dsp/Oversampled.h). */
+    static constexpr int highQualityFactor = 2;
+
     /** How long the effect sounds on once its input stops, in seconds (see dsp/Tail.h). */
     static double tailSeconds (const TailSettings& settings) noexcept;
 
