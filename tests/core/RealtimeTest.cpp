@@ -6,6 +6,21 @@ using Braidmix::BraidmixAudioProcessor;
 using braidmix_test::FakePlayHead;
 using braidmix_test::setParameter;
 
+namespace
+{
+/** Six different effects, both sequences of every slot running, Y in random order. */
+void sequenceEverySlot (BraidmixAudioProcessor& p)
+{
+    for (int slot = 0; slot < 6; ++slot)
+    {
+        setParameter (p, "fx_type_ctl_" + juce::String (slot), (float) (slot * 4 + 1));
+        setParameter (p, "x_seq_active_" + juce::String (slot), 1.0f);
+        setParameter (p, "y_seq_active_" + juce::String (slot), 1.0f);
+        setParameter (p, "y_seq_direction_" + juce::String (slot), 2.0f);
+    }
+}
+} // namespace
+
 // processBlock runs on the host's audio thread: it must never touch the heap, whatever the block
 // size (including blocks longer than announced), effect types, sequencers, MIDI or quality.
 TEST (Realtime, ProcessBlockAllocatesNothing)
@@ -15,13 +30,7 @@ TEST (Realtime, ProcessBlockAllocatesNothing)
         SCOPED_TRACE (high ? "High quality" : "Standard quality");
         const int maxBlock = 512;
         BraidmixAudioProcessor p;
-        for (int slot = 0; slot < 6; ++slot)
-        {
-            setParameter (p, "fx_type_ctl_" + juce::String (slot), (float) (slot * 4 + 1));
-            setParameter (p, "x_seq_active_" + juce::String (slot), 1.0f);
-            setParameter (p, "y_seq_active_" + juce::String (slot), 1.0f);
-            setParameter (p, "y_seq_direction_" + juce::String (slot), 2.0f);
-        }
+        sequenceEverySlot (p);
         setParameter (p, "Dry_Wet", 60.0f);
         p.prepareToPlay (48000.0, maxBlock);
         p.setHighQuality (high); // prepares again, as a switch from the menu does
@@ -61,13 +70,7 @@ TEST (Realtime, NotesThatTriggerTheSequencersAllocateNothing)
     for (const auto mode : { Braidmix::SequencerTrigger::Mode::note, Braidmix::SequencerTrigger::Mode::gate })
     {
         BraidmixAudioProcessor p;
-        for (int slot = 0; slot < 6; ++slot)
-        {
-            setParameter (p, "fx_type_ctl_" + juce::String (slot), (float) (slot * 4 + 1));
-            setParameter (p, "x_seq_active_" + juce::String (slot), 1.0f);
-            setParameter (p, "y_seq_active_" + juce::String (slot), 1.0f);
-            setParameter (p, "y_seq_direction_" + juce::String (slot), 2.0f);
-        }
+        sequenceEverySlot (p);
         p.setSequencerTrigger (mode);
         p.prepareToPlay (48000.0, maxBlock);
         FakePlayHead head;
