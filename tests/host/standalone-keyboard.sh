@@ -75,7 +75,7 @@ start_app() {
     sleep 1.5
     focus_before=$(xdotool getwindowfocus -f)
     xdotool windowactivate --sync "$window" >/dev/null 2>&1
-    sleep 1
+    sleep 1.5
 }
 
 # The app saves its state when its window is closed through the window manager.
@@ -100,8 +100,8 @@ editor_point() {
 pad_point() { editor_point 60 330; }
 bypass_point() { editor_point $((3 * 163 + 81)) 478; }
 pointer_outside() { xdotool mousemove 1390 890; }
-click_at() { xdotool mousemove $1 $2 click 1; sleep 0.5; }
-keys() { xdotool key --delay 60 "$@"; sleep 0.5; }
+click_at() { xdotool mousemove $1 $2 click 1; sleep 0.8; }
+keys() { xdotool key --delay 80 "$@"; sleep 0.8; }
 
 passed=0 failed=0
 check() { # check <description> <command...>
