@@ -16,8 +16,8 @@ EffectChain::EffectChain (const std::array<SlotParameterValues, numSlots>& slotV
 
 void EffectChain::prepare (double sampleRate, int maximumBlockSize)
 {
-    for (auto& slot : slots)
-        slot->prepare (sampleRate, maximumBlockSize);
+    for (size_t position = 0; position < slots.size(); ++position)
+        slots[position]->prepare (sampleRate, maximumBlockSize, (int) position);
 }
 
 void EffectChain::reset() noexcept

@@ -56,7 +56,7 @@ void EffectSlot::setHighQuality (bool high) noexcept
         effect->setHighQuality (high);
 }
 
-void EffectSlot::prepare (double sampleRate, int maximumBlockSize)
+void EffectSlot::prepare (double sampleRate, int maximumBlockSize, int chainPosition)
 {
     for (auto& effect : effects)
         effect->prepare (sampleRate, maximumBlockSize);
@@ -64,6 +64,8 @@ void EffectSlot::prepare (double sampleRate, int maximumBlockSize)
     delaying = highQuality;
     for (auto& line : alignment)
         line.setDelay (delaying ? dsp::highQualityLatency : 0);
+    for (auto& line : controlAlignment)
+        line.setDelay (delaying ? chainPosition * dsp::highQualityLatency : 0);
 
     for (auto& sequencer : sequencers)
     {
@@ -86,6 +88,8 @@ void EffectSlot::reset() noexcept
         sequencer.reset();
 
     for (auto& line : alignment)
+        line.reset();
+    for (auto& line : controlAlignment)
         line.reset();
 
     controlBuffer.clear();
@@ -172,28 +176,30 @@ void EffectSlot::process (juce::AudioBuffer<float>& buffer, int typeIndex, juce:
     const auto bypassed = bypassValue->load() > 0.5f;
     auto& effect = *effects[(size_t) juce::jlimit (0, numEffectTypes - 1, typeIndex)];
 
-    if (delaying)
+    const auto channels = std::min (2, buffer.getNumChannels());
+    // High quality: the slot's delay, after the effect unless the effect delays by itself.
+    const auto ownDelay = delaying && ! bypassed && effect.delaysInHighQuality();
+    const auto slotDelay = delaying && ! ownDelay;
+    if (ownDelay)
+        for (int c = 0; c < channels; ++c)
+            alignment[(size_t) c].feed (buffer.getReadPointer (c), n);
+
+    if (! bypassed)
     {
-        // High quality: the slot's delay, unless the effect delays by itself.
-        const auto own = ! bypassed && effect.delaysInHighQuality();
-        for (int c = 0; c < std::min (2, buffer.getNumChannels()); ++c)
-        {
-            if (own)
-                alignment[(size_t) c].feed (buffer.getReadPointer (c), n);
-            else
-                alignment[(size_t) c].process (buffer.getWritePointer (c), n);
-        }
+        fillControls (0, xValue, xModulation, xSequence, sequencers[0], n, playHead, trigger);
+        fillControls (1, yValue, yModulation, ySequence, sequencers[1], n, playHead, trigger);
+        if (delaying)
+            for (int c = 0; c < 2; ++c)
+                controlAlignment[(size_t) c].process (controlBuffer.getWritePointer (c), n);
+
+        // The control buffer is a view of exactly n samples so the effect sees a block of n.
+        juce::AudioBuffer<float> controls (controlBuffer.getArrayOfWritePointers(), 2, n);
+        effect.process (buffer, controls, playHead);
     }
 
-    if (bypassed)
-        return;
-
-    fillControls (0, xValue, xModulation, xSequence, sequencers[0], n, playHead, trigger);
-    fillControls (1, yValue, yModulation, ySequence, sequencers[1], n, playHead, trigger);
-
-    // The control buffer is a view of exactly n samples so the effect sees a block of n.
-    juce::AudioBuffer<float> controls (controlBuffer.getArrayOfWritePointers(), 2, n);
-    effect.process (buffer, controls, playHead);
+    if (slotDelay)
+        for (int c = 0; c < channels; ++c)
+            alignment[(size_t) c].process (buffer.getWritePointer (c), n);
 }
 
 } // namespace Braidmix

@@ -26,12 +26,16 @@ public:
                 SequencerParameterSet ySequence, const std::atomic<float>* xModulation = nullptr,
                 const std::atomic<float>* yModulation = nullptr);
 
-    void prepare (double sampleRate, int maximumBlockSize);
+    /** chainPosition: how many slots come before this one, each delaying the audio that reaches
+        it by dsp::highQualityLatency in High quality. */
+    void prepare (double sampleRate, int maximumBlockSize, int chainPosition = 0);
 
     /** Standard or High quality for every effect of the slot, from the next prepare(). In High the
         slot delays by dsp::highQualityLatency whatever it holds: the shapers through their filters,
-        everything else (bypass included) through the slot's own delay, so the chain's delay never
-        changes with what it holds. */
+        everything else (bypass included) through the slot's own delay after the effect, so the
+        chain's delay never changes with what it holds. X and Y are delayed as much as the audio
+        that reaches the effect, so steps, notes and pad moves land on the music they landed on in
+        Standard. */
     void setHighQuality (bool high) noexcept;
 
     /** Clears every effect's memory and the sequencers' positions, as prepare() does, without
@@ -86,9 +90,12 @@ private:
 
     bool highQuality = false; // as last set
     bool delaying = false; // High quality, as of the last prepare
-    // Fed with the slot's input in every block of High quality, so a type that needs it finds the
-    // recent past there, whichever type played before.
+    // The slot's own delay in High quality: the effect's output, or the input while a shaper
+    // delays by itself, so a type that needs it finds the recent past there, whichever type
+    // played before.
     std::array<dsp::SampleDelay<float, dsp::highQualityLatency>, 2> alignment;
+    // X and Y in High quality, as late as the audio the slots before this one delayed.
+    std::array<dsp::SampleDelay<float, (numSlots - 1) * dsp::highQualityLatency>, 2> controlAlignment;
 };
 
 } // namespace Braidmix

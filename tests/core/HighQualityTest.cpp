@@ -94,6 +94,54 @@ TEST (HighQuality, HalfMixOfAThruChainIsStandardDelayedByTheLatency)
     EXPECT_LT (residualDb, -100.0);
 }
 
+// X and Y arrive at each slot as late as the audio does: a sequence at the end of the chain, run by
+// the host's position and restarted by a note, lands on the same music in High as in Standard.
+// Through THRU slots and PAN AMP (no shaper) High is then Standard delayed, to the bit.
+TEST (HighQuality, SequencesLandOnTheMusicTheyLandedOnInStandard)
+{
+    constexpr int block = 256, blocks = 120;
+    auto play = [] (bool high) {
+        BraidmixAudioProcessor p;
+        setParameter (p, "fx_type_ctl_5", 1.0f); // PAN AMP, behind five slots
+        setParameter (p, "x_seq_active_5", 1.0f);
+        setParameter (p, "y_seq_active_5", 1.0f);
+        for (size_t step = 0; step < 16; ++step)
+        {
+            p.setStepValue (Braidmix::Axis::x, 5, step, (float) (step % 4) / 3.0f);
+            p.setStepValue (Braidmix::Axis::y, 5, step, 0.2f + 0.05f * (float) step);
+        }
+        setParameter (p, "Dry_Wet", 70.0f);
+        p.setSequencerTrigger (Braidmix::SequencerTrigger::Mode::note);
+        p.setHighQuality (high);
+        p.prepareToPlay (48000.0, block);
+        braidmix_test::FakePlayHead head;
+        p.setPlayHead (&head);
+
+        std::vector<float> out;
+        for (int b = 0; b < blocks; ++b)
+        {
+            auto buffer = makeBuffer (block, [b] (int c, int i) {
+                return 0.5f * std::sin (0.05f * (float) (b * block + i) + (float) c);
+            });
+            juce::MidiBuffer midi;
+            if (b == 70)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 77);
+            p.processBlock (buffer, midi);
+            head.timeInSamples += block;
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        }
+        p.setPlayHead (nullptr);
+        return std::make_pair (out, p.getLatencySamples());
+    };
+
+    const auto standard = play (false).first;
+    const auto [high, latency] = play (true);
+    ASSERT_GT (latency, 0);
+    const std::vector<float> expected (standard.begin(), standard.end() - latency);
+    const std::vector<float> delayed (high.begin() + latency, high.end());
+    EXPECT_TRUE (delayed == expected) << "the steps or the note landed elsewhere in High";
+}
+
 // The quality is the instance's: the host state keeps it (as Quality="High" on the root, nothing
 // for Standard), a session saved before the choice existed loads in Standard, and presets neither
 // carry it nor change it.
