@@ -170,8 +170,7 @@ void BraidmixAudioProcessor::prepareProcessing (double sampleRate, int maximumBl
     noteTrigger.reset();
 
     const auto capacity = maximumBlockSize + blockMargin;
-    frame.prepare (sampleRate, capacity);
-    frame.setDryDelay (runningHighQuality ? latencyInHighQuality : 0);
+    frame.prepare (sampleRate, capacity, runningHighQuality ? latencyInHighQuality : 0);
     clearDisplays();
     preparedCapacity = capacity;
 }

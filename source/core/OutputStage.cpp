@@ -53,7 +53,7 @@ OutputStage::OutputStage (const std::atomic<float>* inputGainDb, const std::atom
         stage->smoother.setCurrentAndTargetValue (1.0f);
 }
 
-void OutputStage::prepare (double sampleRate, int capacity)
+void OutputStage::prepare (double sampleRate, int capacity, int dryDelaySamples)
 {
     for (auto& dc : dcBlockers)
         dc.prepare (sampleRate);
@@ -67,13 +67,7 @@ void OutputStage::prepare (double sampleRate, int capacity)
 
     dryBuffer.setSize (2, capacity);
     for (auto& line : dryDelay)
-        line.reset();
-}
-
-void OutputStage::setDryDelay (int samples) noexcept
-{
-    for (auto& line : dryDelay)
-        line.setDelay (samples);
+        line.setDelay (dryDelaySamples); // clears what it held
 }
 
 void OutputStage::reset() noexcept

@@ -42,12 +42,10 @@ public:
     OutputStage (const std::atomic<float>* inputGainDb, const std::atomic<float>* outputGainDb,
                  const std::atomic<float>* dryWetPercent, const std::atomic<float>* dryWetModulation);
 
-    /** Sizes the buffers for blocks of up to capacity samples and jumps every gain to the target
-        of the last block. */
-    void prepare (double sampleRate, int capacity);
-    /** Delays the dry signal by this many samples (0 to the chain's delay in High quality), so it
-        meets the wet signal in time; clears what the delay held. Not while processing. */
-    void setDryDelay (int samples) noexcept;
+    /** Sizes the buffers for blocks of up to capacity samples, jumps every gain to the target of
+        the last block, and delays the dry signal by dryDelaySamples (0, or the chain's delay in High
+        quality) so it meets the wet signal in time. */
+    void prepare (double sampleRate, int capacity, int dryDelaySamples = 0);
 
     /** Stops the glides, forgets the DC blockers' signal and starts the next block at the
         parameters' values, without allocating. */

@@ -272,9 +272,8 @@ TEST (RenderTool, MatchesTheVst3BundleSampleForSample)
     plugin->setPlayHead (&head);
     plugin->prepareToPlay (sr, block);
 
-    // The tool starts with the gains and the mix at their settings; a host's instance glides there
-    // over its first 60 ms. From then on the two agree to the bit.
-    const auto glideEnd = (int) std::floor (sr * 0.06);
+    // The tool and a host's instance both start with the gains and the mix at their settings:
+    // the two agree to the bit from the first sample.
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
     int mismatches = 0, compared = 0;
@@ -288,7 +287,7 @@ TEST (RenderTool, MatchesTheVst3BundleSampleForSample)
         plugin->processBlock (view, midi);
         head.position += len;
         for (int c = 0; c < 2; ++c)
-            for (int i = std::max (0, glideEnd - start); i < len; ++i)
+            for (int i = 0; i < len; ++i)
             {
                 const auto d = std::abs (view.getSample (c, i) - rendered.getSample (c, start + i));
                 largest = std::max (largest, d);
@@ -297,7 +296,7 @@ TEST (RenderTool, MatchesTheVst3BundleSampleForSample)
             }
     }
     plugin->setPlayHead (nullptr);
-    EXPECT_EQ (compared, 2 * (n - glideEnd));
+    EXPECT_EQ (compared, 2 * n);
     EXPECT_EQ (mismatches, 0) << "largest difference " << largest;
     EXPECT_GT (rendered.getMagnitude (0, n), 0.01f);
 }
@@ -371,7 +370,6 @@ TEST (RenderTool, MidiFileNotesPlayAsTheVst3PlaysThem)
     plugin->setPlayHead (&head);
     plugin->prepareToPlay (sr, block);
 
-    const auto glideEnd = (int) std::floor (sr * 0.06);
     juce::AudioBuffer<float> buffer (2, block);
     int mismatches = 0, changedByNotes = 0;
     for (int start = 0; start < n; start += block)
@@ -387,7 +385,7 @@ TEST (RenderTool, MidiFileNotesPlayAsTheVst3PlaysThem)
         plugin->processBlock (view, midi);
         head.position += len;
         for (int c = 0; c < 2; ++c)
-            for (int i = std::max (0, glideEnd - start); i < len; ++i)
+            for (int i = 0; i < len; ++i)
             {
                 mismatches += view.getSample (c, i) != rendered.getSample (c, start + i) ? 1 : 0;
                 changedByNotes += rendered.getSample (c, start + i) != withoutNotes.getSample (c, start + i) ? 1 : 0;

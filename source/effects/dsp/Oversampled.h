@@ -166,9 +166,6 @@ public:
             channel.reset();
     }
 
-    /** The module's tempo, for the tempo-following effects (none of the shapers follows one). */
-    State& inner() noexcept { return module; }
-
     int perform (double* const inputs[4], double* const outputs[2], int n)
     {
         if (inputs == nullptr || outputs == nullptr)
