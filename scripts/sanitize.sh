@@ -52,6 +52,7 @@ export TSAN_OPTIONS="second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 # The editor tests need a display; a virtual one serves on machines without.
 runner=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
-    runner=(xvfb-run -a -s "-screen 0 1280x1024x24")
+    # -noreset: the server keeps its atoms between one test program and the next.
+    runner=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 fi
 "${runner[@]}" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 1800 "${select[@]}"

@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -24,8 +25,17 @@ struct XServerAtoms
 
         using OpenDisplay = void* (*) (const char*);
         using InternAtom = unsigned long (*) (void*, const char*, int);
+        using ErrorHandler = int (*) (void*, void*);
+        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
         auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (lib, "XOpenDisplay"));
         auto internAtom = reinterpret_cast<InternAtom> (dlsym (lib, "XInternAtom"));
+
+        // A plug-in's host keeps an X error from ending the process, and so does JUCE in its own
+        // apps; in a test program nobody does, and Xlib's default handler exits at the first one.
+        // A server that resets between two tests' connections can still lose the atoms below, so
+        // an error is reported on stderr and the test goes on to judge what it sees.
+        if (auto setErrorHandler = reinterpret_cast<SetErrorHandler> (dlsym (lib, "XSetErrorHandler")))
+            setErrorHandler (&reportXError);
 
         if (openDisplay != nullptr && internAtom != nullptr)
         {
@@ -48,6 +58,22 @@ struct XServerAtoms
             }
         }
         // The library stays loaded: JUCE opens the same one.
+    }
+
+    static int reportXError (void*, void* event)
+    {
+        // XErrorEvent: type, display, resourceid, serial, then error_code and request_code.
+        struct Event
+        {
+            int type;
+            void* display;
+            unsigned long resourceId, serial;
+            unsigned char errorCode, requestCode, minorCode;
+        };
+        const auto* e = static_cast<const Event*> (event);
+        std::fprintf (stderr, "X error %d on request %d (resource 0x%lx), ignored as a host would\n", (int) e->errorCode,
+                      (int) e->requestCode, e->resourceId);
+        return 0;
     }
 
     // Kept here rather than dropped so that the open connection is reachable, not a leak to
