@@ -1,5 +1,5 @@
-# Braidmix.clap: the CLAP plug-in, a shared module built from the same shared-code library
-# (target `Braidmix`) as the VST3 and LV2, with our own declarations of the CLAP ABI
+# Braidmix.clap: the CLAP plug-in, a shared module built on the same libraries (core, editor and
+# the plug-in's entry) as the VST3 and LV2, with our own declarations of the CLAP ABI
 # (source/clap/ClapAbi.h). It exports only `clap_entry`.
 #
 # Output: Braidmix_artefacts/<config>/CLAP/Braidmix.clap (a single file on Linux and Windows).
@@ -11,11 +11,8 @@ endif()
 file(GLOB BRAIDMIX_CLAP_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/../source/clap/*.cpp")
 
 add_library(Braidmix_CLAP MODULE ${BRAIDMIX_CLAP_SOURCES})
-# The JUCE modules are compiled once, into the shared-code library: only its include paths and
-# definitions come along (linking the module targets would compile them again).
-target_link_libraries(Braidmix_CLAP PRIVATE Braidmix juce::juce_recommended_config_flags)
-target_include_directories(Braidmix_CLAP PRIVATE $<TARGET_PROPERTY:Braidmix,INCLUDE_DIRECTORIES>)
-target_compile_definitions(Braidmix_CLAP PRIVATE $<TARGET_PROPERTY:Braidmix,COMPILE_DEFINITIONS>)
+# On the plug-in's entry, with the core's settings (cmake/Plugin.cmake).
+target_link_libraries(Braidmix_CLAP PRIVATE braidmix_plugin braidmix_core juce::juce_recommended_config_flags)
 target_compile_options(Braidmix_CLAP PRIVATE -Wall -Wextra)
 
 set_target_properties(Braidmix_CLAP PROPERTIES

@@ -1,5 +1,5 @@
-# The plug-in: JUCE, the shared-code library `Braidmix` that every format and the test programs
-# link, its artwork, and the formats built from it.
+# The plug-in's layers above the DSP: the core library (JUCE's shared-code target `Braidmix`, used
+# as braidmix_core), the editor library on it, the plug-in's entry on both, and the formats on top.
 
 find_package(JUCE CONFIG REQUIRED)
 
@@ -49,9 +49,9 @@ juce_add_plugin(Braidmix
     FORMATS ${BRAIDMIX_FORMATS}
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-# The shared-code target `Braidmix` is the static library that every plug-in format and the
-# test programs link.
-target_sources(Braidmix PRIVATE ${BRAIDMIX_PLUGIN_SOURCES})
+# The shared-code target `Braidmix` is the core library: the processor and the JUCE side of the
+# effects, with the JUCE modules compiled in once. No editor source: the editor is a library on top.
+target_sources(Braidmix PRIVATE ${BRAIDMIX_CORE_SOURCES})
 # The factory presets travel inside every format and tool (cmake/FactoryLibrary.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/FactoryLibrary.cmake)
 target_sources(Braidmix PRIVATE ${BRAIDMIX_FACTORY_LIBRARY_SOURCE})
@@ -79,7 +79,6 @@ juce_add_binary_data(BraidmixAssets
         ${PROJECT_SOURCE_DIR}/resources/DiskIco.svg
         ${PROJECT_SOURCE_DIR}/resources/Braidmix_Logo.svg
         ${PROJECT_SOURCE_DIR}/resources/QV_Typo_Light.svg)
-target_link_libraries(Braidmix PRIVATE BraidmixAssets)
 
 target_compile_definitions(Braidmix
     PUBLIC
@@ -108,3 +107,30 @@ target_link_libraries(Braidmix
 
 target_link_libraries(Braidmix PUBLIC braidmix_dsp)
 target_compile_options(Braidmix PRIVATE -Wall -Wextra)
+
+# braidmix_core: what everything above the core links, the one place that carries the core's
+# compile settings. JUCE keeps the module include paths and definitions private to its shared-code
+# target (the format wrappers take them on their own terms); every program and library of ours
+# compiles with exactly the core's, and links the modules compiled inside it (linking the module
+# targets again would compile them a second time).
+add_library(braidmix_core INTERFACE)
+target_link_libraries(braidmix_core INTERFACE Braidmix)
+target_include_directories(braidmix_core INTERFACE $<TARGET_PROPERTY:Braidmix,INCLUDE_DIRECTORIES>)
+target_compile_definitions(braidmix_core INTERFACE $<TARGET_PROPERTY:Braidmix,COMPILE_DEFINITIONS>)
+
+# The editor: a library on the core. Core names nothing of it; the processor opens its window
+# through the editor maker that the plug-in's entry installs (core/EditorFactory.h).
+add_library(braidmix_editor STATIC ${BRAIDMIX_EDITOR_SOURCES})
+target_link_libraries(braidmix_editor PUBLIC braidmix_core PRIVATE BraidmixAssets)
+target_compile_options(braidmix_editor PRIVATE -Wall -Wextra)
+
+# The plug-in's entry (createPluginFilter): the processor with its editor, on both libraries.
+# Linked privately, so what it passes on is the link alone: the formats JUCE builds compile their
+# wrappers with JUCE's own settings, which the core's definitions would clash with.
+add_library(braidmix_plugin STATIC ${BRAIDMIX_PLUGIN_ENTRY_SOURCES})
+target_link_libraries(braidmix_plugin PRIVATE braidmix_editor braidmix_core)
+target_compile_options(braidmix_plugin PRIVATE -Wall -Wextra)
+
+foreach(format IN LISTS BRAIDMIX_FORMATS)
+    target_link_libraries(Braidmix_${format} PRIVATE braidmix_plugin)
+endforeach()

@@ -11,6 +11,7 @@
 
 #include "core/BraidmixAudioProcessor.h"
 #include "editor/BraidmixAudioProcessorEditor.h"
+#include "editor/EditorFactory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -140,6 +141,7 @@ int main (int argc, char** argv)
     const juce::String presetName = argc > 2 ? juce::String (argv[2]) : juce::String ("Dubbed1");
 
     juce::ScopedJuceInitialiser_GUI gui;
+    Braidmix::useBraidmixEditor();
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
 

@@ -3,6 +3,7 @@
 #include "ClapEditorHost.h"
 #include "ClapPresetLoad.h"
 #include "ClapRemoteControls.h"
+#include "plugin/PluginEntry.h"
 
 #include <cmath>
 #include <cstring>
@@ -136,7 +137,7 @@ bool ClapPlugin::init()
         hostLatency = static_cast<const clap_host_latency_t*> (host.get_extension (&host, CLAP_EXT_LATENCY));
     }
 
-    processor = std::make_unique<BraidmixAudioProcessor>();
+    processor = createBraidmixPlugin();
     processor->setPlayHead (&playHead);
     parameterMap = std::make_unique<ClapParameterMap> (*processor);
     processor->addListener (this);

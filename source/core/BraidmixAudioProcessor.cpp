@@ -494,8 +494,3 @@ juce::RangedAudioParameter* BraidmixAudioProcessor::getTypeParameter (int slot) 
 }
 
 } // namespace Braidmix
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new Braidmix::BraidmixAudioProcessor();
-}

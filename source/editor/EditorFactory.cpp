@@ -1,13 +1,16 @@
-#include "core/EditorFactory.h"
+#include "EditorFactory.h"
 
 #include "BraidmixAudioProcessorEditor.h"
+#include "core/EditorFactory.h"
 
 namespace Braidmix
 {
 
-juce::AudioProcessorEditor* createBraidmixEditor (BraidmixAudioProcessor& processor)
+void useBraidmixEditor() noexcept
 {
-    return new BraidmixAudioProcessorEditor (processor);
+    installEditorMaker ([] (BraidmixAudioProcessor& processor) -> juce::AudioProcessorEditor* {
+        return new BraidmixAudioProcessorEditor (processor);
+    });
 }
 
 } // namespace Braidmix

@@ -1,6 +1,7 @@
 #include "EffectTable.h"
 
-#include "EffectTypes.h"
+#include "EffectDspWrapper.h"
+#include "modules/ModuleList.h"
 
 namespace Braidmix
 {
@@ -19,35 +20,17 @@ namespace
         constexpr const auto& descriptor = Effect::descriptor;
         return { &descriptor, make<Effect>, descriptor.displayName, descriptor.followsTempo, &Effect::tailSeconds };
     }
+
+    // THRU, then each DSP effect as the one wrapper over its module's state.
+    template <typename... States>
+    constexpr std::array<EffectTypeInfo, 1 + sizeof...(States)> tableOf (dsp::ModuleStateList<States...>)
+    {
+        return { { row<EffectProcessor>(), row<DspEffect<States>>()... } };
+    }
 } // namespace
 
-// By type index: the order presets and host states store, never to change.
-const std::array<EffectTypeInfo, numEffectTypes> effectTable { {
-    row<EffectProcessor>(),
-    row<GainPanProcessor>(),
-    row<PingPongProcessor>(),
-    row<DampMetalProcessor>(),
-    row<RingTrasherProcessor>(),
-    row<ChoreProcessor>(),
-    row<DrillaProcessor>(),
-    row<PeakEQProcessor>(),
-    row<NotchEQProcessor>(),
-    row<LowpassProcessor>(),
-    row<HighpassProcessor>(),
-    row<BandpassProcessor>(),
-    row<ScreamoProcessor>(),
-    row<BotDelayProcessor>(),
-    row<LofiProcessor>(),
-    row<VerbProcessor>(),
-    row<PitchaProcessor>(),
-    row<RingProcessor>(),
-    row<PhasedProcessor>(),
-    row<SaturateProcessor>(),
-    row<FoldProcessor>(),
-    row<TransientProcessor>(),
-    row<VowelProcessor>(),
-    row<ResynthProcessor>(),
-} };
+// By type index: the order presets and host states store, never to change (modules/ModuleList.h).
+const std::array<EffectTypeInfo, numEffectTypes> effectTable = tableOf (dsp::AllModules {});
 
 std::unique_ptr<EffectProcessor> createEffectProcessor (int typeIndex)
 {

@@ -8,6 +8,7 @@
 namespace Braidmix
 {
 
+/** THRU and every module of modules/ModuleList.h. */
 constexpr int numEffectTypes = 24;
 
 /**

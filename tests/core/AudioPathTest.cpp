@@ -1,4 +1,5 @@
 #include "support/ProcessorFixture.h"
+#include "support/NoiseSource.h"
 
 #include "effects/EffectTable.h"
 
@@ -85,10 +86,10 @@ TEST (AudioPath, HalfMixWeighsDryAndWetEqually)
     p.prepareToPlay (sr, 512);
 
     ReferenceDcBlocker dc (sr);
-    juce::Random rng (7);
+    braidmix_test::NoiseSource rng (7);
     for (int block = 0; block < 10; ++block) // at 50 % from the first sample: no glide from fully wet
     {
-        auto input = makeBuffer (512, [&] (int, int) { return rng.nextFloat() - 0.5f; });
+        auto input = makeBuffer (512, [&] (int, int) { return rng.nextFloat (0.5f); });
         auto buffer = input;
         run (p, buffer);
         for (int i = 0; i < 512; ++i)

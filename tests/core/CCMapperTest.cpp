@@ -1,4 +1,4 @@
-#include "PresetTestSupport.h"
+#include "support/PresetTestSupport.h"
 
 #include "core/CCMapper.h"
 

@@ -1,4 +1,5 @@
-#include "PresetTestSupport.h"
+#include "support/PresetTestSupport.h"
+#include "support/NoiseSource.h"
 
 #include "effects/EffectTable.h"
 
@@ -77,12 +78,12 @@ TEST_F (FactoryPresets, EveryPresetRendersSaneAudio)
     constexpr double sr = 44100.0;
     constexpr int block = 512, bars = 2, samplesPerBeat = 22050;
     const int total = bars * 4 * samplesPerBeat;
-    juce::Random random (7);
+    braidmix_test::NoiseSource random (7);
     juce::AudioBuffer<float> source (2, total);
     for (int i = 0; i < total; ++i)
     {
         const auto inBeat = i % samplesPerBeat;
-        const auto hit = std::exp (-(float) inBeat / 2000.0f) * (random.nextFloat() * 2.0f - 1.0f);
+        const auto hit = std::exp (-(float) inBeat / 2000.0f) * random.nextFloat (1.0f);
         const auto bass = 0.3f * std::sin (juce::MathConstants<float>::twoPi * 55.0f * (float) i / (float) sr);
         source.setSample (0, i, 0.5f * hit + bass);
         source.setSample (1, i, 0.5f * hit - bass * 0.8f);

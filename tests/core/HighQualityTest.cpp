@@ -2,6 +2,7 @@
 // stays in time with the wet, and the choice lives in the host state alone.
 
 #include "support/ProcessorFixture.h"
+#include "support/NoiseSource.h"
 
 #include "core/StateDocument.h"
 
@@ -66,9 +67,9 @@ TEST (HighQuality, ClickComesOutAfterTheReportedLatency)
 TEST (HighQuality, HalfMixOfAThruChainIsStandardDelayedByTheLatency)
 {
     std::vector<float> input (24000);
-    juce::Random random (7);
+    braidmix_test::NoiseSource random (7);
     for (auto& v : input)
-        v = random.nextFloat() - 0.5f;
+        v = random.nextFloat (0.5f);
 
     auto play = [&] (bool high) {
         BraidmixAudioProcessor p;

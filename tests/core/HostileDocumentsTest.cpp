@@ -1,7 +1,7 @@
 // Documents from outside (host chunks, preset files, MIDI map files) that once got past the readers:
 // step values and view modes that were no usable numbers, and XML that JUCE's reader never finishes.
 
-#include "PresetTestSupport.h"
+#include "support/PresetTestSupport.h"
 #include "core/NestingLimit.h"
 #include "core/PreferencesFile.h"
 #include "core/PresetLibrary.h"

@@ -1,4 +1,4 @@
-#include "PresetTestSupport.h"
+#include "support/PresetTestSupport.h"
 
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
@@ -7,61 +7,7 @@ using Braidmix::BraidmixAudioProcessor;
 using Braidmix::PresetLibrary;
 using braidmix_test::setParameter;
 
-namespace
-{
-class Presets : public braidmix_test::PresetFolderTest
-{
-protected:
-    static juce::MidiBuffer programChanges (std::initializer_list<int> programs)
-    {
-        juce::MidiBuffer midi;
-        int t = 0;
-        for (auto program : programs)
-            midi.addEvent (juce::MidiMessage::programChange (1 + t % 16, program), t), ++t;
-        return midi;
-    }
-
-    /** Three MIDI presets told apart by x_ctl_0 and their names. */
-    static void writeThreeMidiPresets()
-    {
-        const std::pair<const char*, float> presets[] = { { "m10", 0.3f }, { "m2", 0.2f }, { "M1", 0.1f } };
-        for (const auto& [name, x] : presets)
-            writeMidiPreset (name, [x = x] (BraidmixAudioProcessor& p) {
-                setParameter (p, "x_ctl_0", x);
-                p.setStepValue (Braidmix::Axis::y, 5, 15, x);
-            });
-    }
-
-    /** Output level of a block of silence: what is left ringing in the effects. */
-    static float tailLevel (BraidmixAudioProcessor& p, const juce::MidiBuffer& midi = {})
-    {
-        juce::AudioBuffer<float> b (2, 512);
-        b.clear();
-        auto m = midi;
-        p.processBlock (b, m);
-        return b.getMagnitude (0, 512);
-    }
-
-    static void ring (BraidmixAudioProcessor& p)
-    {
-        juce::AudioBuffer<float> b (2, 512);
-        b.clear();
-        b.setSample (0, 0, 1.0f);
-        b.setSample (1, 0, 1.0f);
-        juce::MidiBuffer m;
-        p.processBlock (b, m);
-        for (int i = 0; i < 4; ++i)
-            tailLevel (p);
-    }
-
-    static void longReverb (BraidmixAudioProcessor& p)
-    {
-        setParameter (p, "fx_type_ctl_0", 15.0f);
-        setParameter (p, "x_ctl_0", 0.95f);
-        setParameter (p, "y_ctl_0", 1.0f);
-    }
-};
-} // namespace
+using Presets = braidmix_test::ProgramChangePresets;
 
 TEST_F (Presets, StartUpPrefersTheUserDefaultThenDubbed1ThenInit)
 {
@@ -238,83 +184,6 @@ TEST_F (Presets, ProgramChangeWithoutEditorMatchesLoadingTheFileAndAllocatesNoth
     viaFile.loadPresetFile (midiFile);
     EXPECT_EQ (viaMidi.createStateXml (false, false)->toString(), viaFile.createStateXml (false, false)->toString());
     EXPECT_EQ (valueOf (viaMidi, "Output_Amp"), 0.0f);
-}
-
-TEST_F (Presets, ProgramChangeWithEditorWaitsForTheEditorTimer)
-{
-    writeThreeMidiPresets();
-    BraidmixAudioProcessor p;
-    p.prepareToPlay (44100.0, 512);
-    longReverb (p);
-    ring (p);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    p.applyViewModes ({ 1, 1, 1, 1, 1, 1 });
-
-    braidmix_test::sendMidi (p, programChanges ({ 1 }));
-    EXPECT_TRUE (p.pendingProgramChange());
-    EXPECT_EQ (Braidmix::ProcessorTestAccess::pendingProgramNumber (p), 1);
-    EXPECT_EQ (p.presetName(), juce::String ("INIT"));
-
-    p.applyPendingProgramChange();
-    EXPECT_FALSE (p.pendingProgramChange());
-    EXPECT_EQ (p.presetName(), juce::String ("m2"));
-    EXPECT_FLOAT_EQ (valueOf (p, "x_ctl_0"), 0.2f);
-    EXPECT_EQ (p.viewModes(), (std::array<int, 6> {}));
-    EXPECT_EQ (tailLevel (p), 0.0f) << "prepared again";
-
-    p.applyPendingProgramChange(); // nothing pending: nothing happens
-    EXPECT_EQ (p.presetName(), juce::String ("m2"));
-
-    braidmix_test::sendMidi (p, programChanges ({ 7 }));
-    p.applyViewModes ({ 1, 1, 1, 1, 1, 1 });
-    p.applyPendingProgramChange();
-    EXPECT_EQ (p.viewModes(), (std::array<int, 6> { 1, 1, 1, 1, 1, 1 })) << "no file for 7: nothing changes";
-    editor.reset();
-}
-
-// Before, the audio thread played the files as read at construction while the editor re-read them:
-// after an edit the same program change gave x_ctl_0 0.4 or 0.8 depending on the editor.
-TEST_F (Presets, AnEditedMidiPresetIsWhatTheNextProgramChangePlaysWithOrWithoutEditor)
-{
-    for (const bool withEditor : { false, true })
-    {
-        SCOPED_TRACE (withEditor ? "with editor" : "without editor");
-        clear();
-        const auto writeLive = [] (float x) { writeMidiPreset ("Live", [x] (BraidmixAudioProcessor& p) { setParameter (p, "x_ctl_0", x); }); };
-        writeLive (0.4f);
-
-        BraidmixAudioProcessor p;
-        p.prepareToPlay (44100.0, 512);
-        std::unique_ptr<juce::AudioProcessorEditor> editor (withEditor ? p.createEditorIfNeeded() : nullptr);
-        const auto programChange = [&p] (int program) {
-            braidmix_test::sendMidi (p, programChanges ({ program }));
-            braidmix_test::pumpMessages (150); // the editor's timer applies it
-        };
-
-        programChange (0);
-        EXPECT_FLOAT_EQ (valueOf (p, "x_ctl_0"), 0.4f);
-
-        // Edited in place (same size, so only the time tells), and one added: no new instance needed.
-        writeLive (0.8f);
-        writeMidiPreset ("Next", [] (BraidmixAudioProcessor& q) { setParameter (q, "x_ctl_0", 0.6f); });
-        setParameter (p, "x_ctl_0", 0.0f);
-        braidmix_test::pumpMessages (3 * Braidmix::MidiPresetBank::rescanIntervalMs);
-
-        programChange (0);
-        EXPECT_FLOAT_EQ (valueOf (p, "x_ctl_0"), 0.8f);
-        EXPECT_EQ (p.presetName(), juce::String ("Live"));
-        programChange (1);
-        EXPECT_FLOAT_EQ (valueOf (p, "x_ctl_0"), 0.6f);
-        EXPECT_EQ (p.presetName(), juce::String ("Next"));
-
-        // A file that stops parsing no longer plays.
-        ASSERT_TRUE (PresetLibrary::midiPresetFolder().getChildFile ("Live.brxp").replaceWithText ("<Braidmix_Saved_Data"));
-        braidmix_test::pumpMessages (3 * Braidmix::MidiPresetBank::rescanIntervalMs);
-        programChange (0);
-        EXPECT_FLOAT_EQ (valueOf (p, "x_ctl_0"), 0.6f);
-        editor.reset();
-    }
 }
 
 TEST_F (Presets, ProgramChangeWithoutEditorLeavesTheTailsRinging)

@@ -3,7 +3,7 @@
 // run on another thread. In the normal build this catches crashes, deadlocks and non-finite output;
 // built with ThreadSanitizer (scripts/sanitize.sh thread) it catches every unsynchronised access.
 
-#include "core/PresetTestSupport.h"
+#include "support/PresetTestSupport.h"
 #include "support/HostAudioThread.h"
 
 namespace juce

@@ -1,6 +1,7 @@
 // braidmix-render end to end: its output against the VST3 bundle run in-process, and its errors.
 
 #include "AudioFileLayout.h"
+#include "support/NoiseSource.h"
 #include "host/Vst3Bundle.h"
 
 #include <gtest/gtest.h>
@@ -174,12 +175,12 @@ public:
 juce::AudioBuffer<float> testSignal (int n)
 {
     juce::AudioBuffer<float> audio (2, n);
-    juce::Random rng (5);
+    braidmix_test::NoiseSource rng (5);
     for (int i = 0; i < n; ++i)
     {
         const auto tone = 0.4f * std::sin (0.031f * (float) i) * (((i / 6000) % 2) == 0 ? 1.0f : 0.2f);
-        audio.setSample (0, i, tone + 0.05f * (rng.nextFloat() - 0.5f));
-        audio.setSample (1, i, 0.7f * tone - 0.05f * (rng.nextFloat() - 0.5f));
+        audio.setSample (0, i, tone + 0.05f * rng.nextFloat (0.5f));
+        audio.setSample (1, i, 0.7f * tone - 0.05f * rng.nextFloat (0.5f));
     }
     return audio;
 }

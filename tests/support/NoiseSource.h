@@ -1,6 +1,6 @@
 #pragma once
 
-// The one noise of the tests and the benchmarks. Plain C++: the DSP tests and benchmarks build
+// The one noise of the tests and the benchmarks, and the one source of their random choices. Plain C++: the DSP tests and benchmarks build
 // without JUCE.
 
 #include <cstddef>
@@ -27,6 +27,18 @@ public:
 
     /** The next value, uniform in [-amplitude, amplitude). */
     double next (double amplitude) noexcept { return (next() * 2.0 - 1.0) * amplitude; }
+
+    /** The same in single precision, for audio buffers. */
+    float nextFloat (float amplitude) noexcept { return (float) next ((double) amplitude); }
+
+    /** The next value as a whole number below 2^24, for choices (lengths, positions, branches)
+        drawn from the same sequence. The generator's low bits repeat with short periods, so only
+        the high ones are given out. */
+    std::uint32_t nextInteger() noexcept
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
 
 private:
     std::uint32_t state;

@@ -8,8 +8,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #endif
 
-#if defined(JucePlugin_Name) // the program links the plug-in's shared code
+#if defined(JucePlugin_Name) // the program links the plug-in's core library
 #include "FactoryLibraryRecord.h"
+#endif
+
+#if BRAIDMIX_TESTS_OPEN_THE_EDITOR
+#include "editor/EditorFactory.h"
 #endif
 
 #include <cstdlib>
@@ -47,6 +51,11 @@ int main (int argc, char** argv)
     // user who has the library recorded and its files removed: instances start at the defaults,
     // and each test puts the presets it needs in place. The seeding tests make homes of their own.
     braidmix_test::recordFactoryLibraryAsSeeded();
+#endif
+
+#if BRAIDMIX_TESTS_OPEN_THE_EDITOR
+    // As the plug-in's entry does: a processor's window is the editor.
+    Braidmix::useBraidmixEditor();
 #endif
 
     testing::InitGoogleTest (&argc, argv);

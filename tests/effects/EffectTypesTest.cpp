@@ -1,6 +1,8 @@
 #include "support/ProcessorFixture.h"
+#include "support/NoiseSource.h"
 
 #include "effects/EffectTable.h"
+#include "support/StoredEffectOrder.h"
 
 using braidmix_test::FakePlayHead;
 
@@ -20,7 +22,7 @@ float runSwept (Braidmix::EffectProcessor& effect, double sr, Signal signal, dou
     const int block = 256;
     effect.prepare (sr, block);
     juce::AudioBuffer<float> audio (2, block), controls (2, block);
-    juce::Random rng (99);
+    braidmix_test::NoiseSource rng (99);
     FakePlayHead head;
     float peak = 0.0f;
     const auto total = (int) (sr * seconds);
@@ -36,7 +38,7 @@ float runSwept (Braidmix::EffectProcessor& effect, double sr, Signal signal, dou
             {
                 float x = 0.0f;
                 if (signal == Signal::noise)
-                    x = rng.nextFloat() * 2.0f - 1.0f;
+                    x = rng.nextFloat (1.0f);
                 else if (signal == Signal::impulses)
                     x = ((start + i) % 4410) == 0 ? 1.0f : 0.0f;
                 audio.setSample (c, i, x);
@@ -59,9 +61,7 @@ float runSwept (Braidmix::EffectProcessor& effect, double sr, Signal signal, dou
 
 TEST (EffectTypes, TableRowsAndFactoryAgree)
 {
-    const char* names[] = { "THRU", "PAN AMP", "PING-PONG", "METALIZER", "RING TRASHER", "CHORE", "DRILLA", "PEAK EQ",
-                            "NOTCH EQ", "LPF", "HPF", "BPF", "SCREAMO", "BOT DELAY", "LOFI", "VERB", "PITCHA", "RING",
-                            "PHASED", "SATURATE", "FOLD", "TRANSIENT", "VOWEL", "SPECTRE" };
+    const auto& names = braidmix_test::storedEffectOrder;
     for (int t = 0; t < Braidmix::numEffectTypes; ++t)
     {
         EXPECT_STREQ (Braidmix::effectTable[(size_t) t].displayName, names[t]);

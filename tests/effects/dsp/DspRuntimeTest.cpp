@@ -4,13 +4,14 @@
 #include "effects/dsp/DspMath.h"
 #include "effects/dsp/DspState.h"
 
+#include "support/NoiseSource.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <random>
 #include <vector>
 
 using namespace Braidmix::dsp;
@@ -303,17 +304,16 @@ TEST_F (DspMemory, DelayReadsClampToTheFloorAndToMaxDelay)
 TEST_F (DspMemory, RunsAndPairsReadExactlyWhatSingleReadsRead)
 {
     const auto same = [] (double a, double b) { return std::bit_cast<std::uint64_t> (a) == std::bit_cast<std::uint64_t> (b); };
-    std::mt19937_64 rng (7);
-    std::uniform_real_distribution<double> u (-1.0, 1.0);
+    braidmix_test::NoiseSource rng (7);
     DspDelay line, twin;
     line.reset (400000);
     twin.reset (400000);
     const auto size = line.capacity();
     for (int i = 0; i < size + 1000; ++i)
     {
-        line.write (u (rng));
+        line.write (rng.next (1.0));
         line.step();
-        twin.write (u (rng));
+        twin.write (rng.next (1.0));
         twin.step();
     }
 
@@ -323,24 +323,24 @@ TEST_F (DspMemory, RunsAndPairsReadExactlyWhatSingleReadsRead)
         double d;
         switch (trial % 4)
         {
-            case 0: d = 36.0 + u (rng) * 0.5 + 200000.0 * (u (rng) + 1.0); break;
-            case 1: d = std::ldexp (1.0 + u (rng) * 1.0e-3, 4 + (int) (rng() % 15)); break;
-            case 2: d = (double) (rng() % 300000) + std::ldexp ((double) (rng() & 0xffff), -16); break;
-            default: d = 36.0 + std::nextafter (0.5, 1.0) * (double) (rng() % 1000); break;
+            case 0: d = 36.0 + rng.next (1.0) * 0.5 + 200000.0 * (rng.next (1.0) + 1.0); break;
+            case 1: d = std::ldexp (1.0 + rng.next (1.0) * 1.0e-3, 4 + (int) (rng.nextInteger() % 15)); break;
+            case 2: d = (double) (rng.nextInteger() % 300000) + std::ldexp ((double) (rng.nextInteger() & 0xffff), -16); break;
+            default: d = 36.0 + std::nextafter (0.5, 1.0) * (double) (rng.nextInteger() % 1000); break;
         }
-        const auto count = 1 + (int) (rng() % 64);
+        const auto count = 1 + (int) (rng.nextInteger() % 64);
         int at = 0;
         // The read position q = at + size - d: runs from just below one power of two to above it
         // (size itself is also the end of the ring), or anywhere.
-        switch (rng() % 4)
+        switch (rng.nextInteger() % 4)
         {
-            case 0: at = (int) d - (int) (rng() % 70); break;
-            case 1: at = (int) d - (size - (1 << (14 + rng() % 5))) - (int) (rng() % 70); break;
-            case 2: at = size - 1 - (int) (rng() % 80); break;
-            default: at = (int) (rng() % (unsigned) size); break;
+            case 0: at = (int) d - (int) (rng.nextInteger() % 70); break;
+            case 1: at = (int) d - (size - (1 << (14 + rng.nextInteger() % 5))) - (int) (rng.nextInteger() % 70); break;
+            case 2: at = size - 1 - (int) (rng.nextInteger() % 80); break;
+            default: at = (int) (rng.nextInteger() % (unsigned) size); break;
         }
         at = ((at % size) + size) % size;
-        const auto written = rng() % 16 == 0 ? at : (at + size - 1) % size;
+        const auto written = rng.nextInteger() % 16 == 0 ? at : (at + size - 1) % size;
         DspDelayProbe::place (line, at, written);
         DspDelayProbe::place (twin, at, written);
 
@@ -367,9 +367,9 @@ TEST_F (DspMemory, RunsAndPairsReadExactlyWhatSingleReadsRead)
                 ASSERT_TRUE (same (a, runA.at (j)) && same (b, runB.at (j)));
                 ASSERT_TRUE (same (a, line.readCubic (d)) && same (b, twin.readCubic (d)))
                     << "cubic run, d " << d << " from " << at << ", read " << j << " of " << count;
-                line.write (u (rng));
+                line.write (rng.next (1.0));
                 line.step();
-                twin.write (u (rng));
+                twin.write (rng.next (1.0));
                 twin.step();
             }
         }
@@ -383,7 +383,7 @@ TEST_F (DspMemory, RunsAndPairsReadExactlyWhatSingleReadsRead)
             {
                 ASSERT_TRUE (same (run.at (j), line.readLinear (d)))
                     << "linear run, d " << d << " from " << r << ", read " << j << " of " << count;
-                line.write (u (rng));
+                line.write (rng.next (1.0));
                 line.step();
             }
         }

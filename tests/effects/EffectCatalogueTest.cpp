@@ -1,5 +1,6 @@
 #include "effects/EffectCatalogue.h"
 #include "effects/EffectTable.h"
+#include "support/StoredEffectOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,7 @@ TEST (EffectCatalogue, GridAndEntriesAreInverse)
 TEST (EffectCatalogue, NamesFollowTheEffectTableAndColoursTheirColumn)
 {
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
-    const char* names[] = { "THRU", "PAN AMP", "PING-PONG", "METALIZER", "RING TRASHER", "CHORE",
-                            "DRILLA", "PEAK EQ", "NOTCH EQ", "LPF", "HPF", "BPF",
-                            "SCREAMO", "BOT DELAY", "LOFI", "VERB", "PITCHA", "RING",
-                            "PHASED", "SATURATE", "FOLD", "TRANSIENT", "VOWEL", "SPECTRE" };
+    const auto& names = braidmix_test::storedEffectOrder;
     for (size_t t = 0; t < 24; ++t)
     {
         EXPECT_EQ (catalogue->entries[t].name, juce::String (names[t])) << t;

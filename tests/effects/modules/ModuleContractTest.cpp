@@ -2,29 +2,7 @@
 // missing array and the sticky failure it leaves until the next reset), a reset that returns to
 // the state of a new module, and output that does not depend on how the host cuts the blocks.
 
-#include "effects/modules/Bandpass.h"
-#include "effects/modules/BotDelay.h"
-#include "effects/modules/Chore.h"
-#include "effects/modules/DampMetal.h"
-#include "effects/modules/Drilla.h"
-#include "effects/modules/Fold.h"
-#include "effects/modules/GainPan.h"
-#include "effects/modules/Highpass.h"
-#include "effects/modules/Lofi.h"
-#include "effects/modules/Lowpass.h"
-#include "effects/modules/NotchEQ.h"
-#include "effects/modules/PeakEQ.h"
-#include "effects/modules/Phased.h"
-#include "effects/modules/PingPong.h"
-#include "effects/modules/Pitcha.h"
-#include "effects/modules/Resynth.h"
-#include "effects/modules/Ring.h"
-#include "effects/modules/RingTrasher.h"
-#include "effects/modules/Saturate.h"
-#include "effects/modules/Screamo.h"
-#include "effects/modules/Transient.h"
-#include "effects/modules/Verb.h"
-#include "effects/modules/Vowel.h"
+#include "effects/modules/ModuleList.h"
 
 #include "EffectRig.h"
 
@@ -44,11 +22,16 @@ class ModuleContract : public ::testing::Test
 {
 };
 
-using AllModules = ::testing::Types<LowpassState, HighpassState, BandpassState, ScreamoState, PeakEQState, NotchEQState,
-                                    SaturateState, FoldState, LofiState, RingState, RingTrasherState, GainPanState,
-                                    BotDelayState, PingPongState, DampMetalState, ChoreState, PhasedState, DrillaState,
-                                    PitchaState, TransientState, VerbState, VowelState, ResynthState>;
-TYPED_TEST_SUITE (ModuleContract, AllModules);
+/** The effect list as gtest's type list. */
+template <typename List>
+struct TestTypesOf;
+template <typename... States>
+struct TestTypesOf<ModuleStateList<States...>>
+{
+    using type = ::testing::Types<States...>;
+};
+using EveryModule = TestTypesOf<AllModules>::type;
+TYPED_TEST_SUITE (ModuleContract, EveryModule);
 
 TYPED_TEST (ModuleContract, MissingArrayFailsUntilResetAndAFailedModuleWritesNothing)
 {

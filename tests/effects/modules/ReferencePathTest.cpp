@@ -10,13 +10,14 @@
 #include "effects/modules/Resynth.h"
 #include "effects/modules/Vowel.h"
 
+#include "support/NoiseSource.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <memory>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -27,42 +28,40 @@ namespace
 
 /** A control lane in segments: held values (where glides come to rest and runs form), ramps,
     jumps every sample, and the edges 0 and 1. */
-void fillControl (std::vector<double>& v, std::mt19937_64& rng)
+void fillControl (std::vector<double>& v, braidmix_test::NoiseSource& rng)
 {
-    std::uniform_real_distribution<double> u (0.0, 1.0);
     size_t i = 0;
     while (i < v.size())
     {
-        const auto length = std::min (v.size() - i, static_cast<size_t> (1 + rng() % 3000));
-        const auto from = rng() % 4 == 0 ? static_cast<double> (rng() % 2) : u (rng);
-        const auto to = u (rng);
-        const auto kind = rng() % 4;
+        const auto length = std::min (v.size() - i, static_cast<size_t> (1 + rng.nextInteger() % 3000));
+        const auto from = rng.nextInteger() % 4 == 0 ? static_cast<double> (rng.nextInteger() % 2) : rng.next();
+        const auto to = rng.next();
+        const auto kind = rng.nextInteger() % 4;
         for (size_t k = 0; k < length; ++k, ++i)
         {
             const auto along = static_cast<double> (k) / static_cast<double> (length);
-            v[i] = kind == 0 ? from + (to - from) * along : kind == 1 ? u (rng)
+            v[i] = kind == 0 ? from + (to - from) * along : kind == 1 ? rng.next()
                                                                       : from;
         }
     }
 }
 
 /** Noise with stretches of silence, where tails decay towards the denormal range. */
-void fillAudio (std::vector<double>& v, std::mt19937_64& rng)
+void fillAudio (std::vector<double>& v, braidmix_test::NoiseSource& rng)
 {
-    std::uniform_real_distribution<double> u (-1.0, 1.0);
     auto silent = false;
     for (auto& s : v)
     {
-        if (rng() % 2000 == 0)
+        if (rng.nextInteger() % 2000 == 0)
             silent = ! silent;
-        s = silent ? 0.0 : u (rng);
+        s = silent ? 0.0 : rng.next (1.0);
     }
 }
 
 template <typename State>
 void expectFastPathMatchesReference (std::uint64_t seed)
 {
-    std::mt19937_64 rng (seed);
+    braidmix_test::NoiseSource rng (static_cast<std::uint32_t> (seed));
     constexpr int total = 24000;
 
     for (const double rate : { 44100.0, 48000.0, 96000.0, 8000.0 })
@@ -84,13 +83,13 @@ void expectFastPathMatchesReference (std::uint64_t seed)
         while (start < total)
         {
             // Mostly short blocks, sometimes empty or long ones: chunk edges land everywhere.
-            const auto pick = rng() % 8;
-            const auto wanted = pick == 0 ? 0 : pick == 1 ? static_cast<int> (rng() % 2048)
-                                                          : 1 + static_cast<int> (rng() % 200);
+            const auto pick = rng.nextInteger() % 8;
+            const auto wanted = pick == 0 ? 0 : pick == 1 ? static_cast<int> (rng.nextInteger() % 2048)
+                                                          : 1 + static_cast<int> (rng.nextInteger() % 200);
             const auto n = std::min (wanted, total - start);
             if constexpr (State::followsTempo)
             {
-                const auto bpm = 20.0 + static_cast<double> (rng() % 400);
+                const auto bpm = 20.0 + static_cast<double> (rng.nextInteger() % 400);
                 fast->setTempo (bpm);
                 reference->setTempo (bpm);
             }

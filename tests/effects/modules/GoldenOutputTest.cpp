@@ -6,29 +6,7 @@
 //
 // After an intended change of sound, print the new table with BRAIDMIX_PRINT_FINGERPRINTS=1.
 
-#include "effects/modules/Bandpass.h"
-#include "effects/modules/BotDelay.h"
-#include "effects/modules/Chore.h"
-#include "effects/modules/DampMetal.h"
-#include "effects/modules/Drilla.h"
-#include "effects/modules/Fold.h"
-#include "effects/modules/GainPan.h"
-#include "effects/modules/Highpass.h"
-#include "effects/modules/Lofi.h"
-#include "effects/modules/Lowpass.h"
-#include "effects/modules/NotchEQ.h"
-#include "effects/modules/PeakEQ.h"
-#include "effects/modules/Phased.h"
-#include "effects/modules/PingPong.h"
-#include "effects/modules/Pitcha.h"
-#include "effects/modules/Resynth.h"
-#include "effects/modules/Ring.h"
-#include "effects/modules/RingTrasher.h"
-#include "effects/modules/Saturate.h"
-#include "effects/modules/Screamo.h"
-#include "effects/modules/Transient.h"
-#include "effects/modules/Verb.h"
-#include "effects/modules/Vowel.h"
+#include "effects/modules/ModuleList.h"
 #include "support/NoiseSource.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +18,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace Braidmix::dsp;
@@ -190,57 +171,77 @@ bool resetSoundsNew()
     return a.value == b.value;
 }
 
+/** The prints of the recorded build, by the effect's name. */
+const std::pair<std::string_view, std::uint64_t> recordedPrints[] = {
+    { "PAN AMP", 0xb6ecc88586f9eac2ull },
+    { "PING-PONG", 0xcefeb649d5bb624full },
+    { "METALIZER", 0x5100ed4cd6b52a9eull },
+    { "RING TRASHER", 0xbd259607bc702c81ull },
+    { "CHORE", 0x61006d50bafe3556ull },
+    { "DRILLA", 0x2e0992eb6878f701ull },
+    { "PEAK EQ", 0x8c5db91c60fca637ull },
+    { "NOTCH EQ", 0x0d7156f01103c6e3ull },
+    { "LPF", 0x50cd613a1646246aull },
+    { "HPF", 0xd71c07ab1719f6b7ull },
+    { "BPF", 0x4eea08130bf490bcull },
+    { "SCREAMO", 0xaa949fa090320c3cull },
+    { "BOT DELAY", 0x89c2e6411d42c7b7ull },
+    { "LOFI", 0x59d3ca20bf7bfaeeull },
+    { "VERB", 0x647534f590c8cba9ull },
+    { "PITCHA", 0x9b0a220c22b86a09ull },
+    { "RING", 0x03d0bcf62d4cb2acull },
+    { "PHASED", 0xd7d707764658b4adull },
+    { "SATURATE", 0x502bbcb4c0f2642dull },
+    { "FOLD", 0x5e239e008c963664ull },
+    { "TRANSIENT", 0xb7dd2c7ba353b756ull },
+    { "VOWEL", 0x45a035aa78979295ull },
+    { "SPECTRE", 0x159323a12a9aca13ull },
+};
+
+std::optional<std::uint64_t> recordedPrintOf (std::string_view name)
+{
+    for (const auto& [effect, print] : recordedPrints)
+        if (effect == name)
+            return print;
+    return std::nullopt;
+}
+
 struct Case
 {
     const char* name;
     std::uint64_t (*fingerprint)();
-    std::uint64_t expected;
     bool (*resetSoundsNew)();
 };
 
-const Case cases[] = {
-    { "PAN AMP", fingerprintOf<GainPanState>, 0xb6ecc88586f9eac2ull, resetSoundsNew<GainPanState> },
-    { "PING-PONG", fingerprintOf<PingPongState>, 0xcefeb649d5bb624full, resetSoundsNew<PingPongState> },
-    { "METALIZER", fingerprintOf<DampMetalState>, 0x5100ed4cd6b52a9eull, resetSoundsNew<DampMetalState> },
-    { "RING TRASHER", fingerprintOf<RingTrasherState>, 0xbd259607bc702c81ull, resetSoundsNew<RingTrasherState> },
-    { "CHORE", fingerprintOf<ChoreState>, 0x61006d50bafe3556ull, resetSoundsNew<ChoreState> },
-    { "DRILLA", fingerprintOf<DrillaState>, 0x2e0992eb6878f701ull, resetSoundsNew<DrillaState> },
-    { "PEAK EQ", fingerprintOf<PeakEQState>, 0x8c5db91c60fca637ull, resetSoundsNew<PeakEQState> },
-    { "NOTCH EQ", fingerprintOf<NotchEQState>, 0x0d7156f01103c6e3ull, resetSoundsNew<NotchEQState> },
-    { "LPF", fingerprintOf<LowpassState>, 0x50cd613a1646246aull, resetSoundsNew<LowpassState> },
-    { "HPF", fingerprintOf<HighpassState>, 0xd71c07ab1719f6b7ull, resetSoundsNew<HighpassState> },
-    { "BPF", fingerprintOf<BandpassState>, 0x4eea08130bf490bcull, resetSoundsNew<BandpassState> },
-    { "SCREAMO", fingerprintOf<ScreamoState>, 0xaa949fa090320c3cull, resetSoundsNew<ScreamoState> },
-    { "BOT DELAY", fingerprintOf<BotDelayState>, 0x89c2e6411d42c7b7ull, resetSoundsNew<BotDelayState> },
-    { "LOFI", fingerprintOf<LofiState>, 0x59d3ca20bf7bfaeeull, resetSoundsNew<LofiState> },
-    { "VERB", fingerprintOf<VerbState>, 0x647534f590c8cba9ull, resetSoundsNew<VerbState> },
-    { "PITCHA", fingerprintOf<PitchaState>, 0x9b0a220c22b86a09ull, resetSoundsNew<PitchaState> },
-    { "RING", fingerprintOf<RingState>, 0x03d0bcf62d4cb2acull, resetSoundsNew<RingState> },
-    { "PHASED", fingerprintOf<PhasedState>, 0xd7d707764658b4adull, resetSoundsNew<PhasedState> },
-    { "SATURATE", fingerprintOf<SaturateState>, 0x502bbcb4c0f2642dull, resetSoundsNew<SaturateState> },
-    { "FOLD", fingerprintOf<FoldState>, 0x5e239e008c963664ull, resetSoundsNew<FoldState> },
-    { "TRANSIENT", fingerprintOf<TransientState>, 0xb7dd2c7ba353b756ull, resetSoundsNew<TransientState> },
-    { "VOWEL", fingerprintOf<VowelState>, 0x45a035aa78979295ull, resetSoundsNew<VowelState> },
-    { "SPECTRE", fingerprintOf<ResynthState>, 0x159323a12a9aca13ull, resetSoundsNew<ResynthState> },
-};
+/** Every module of the effect list, so that a new one cannot go without a print. */
+std::vector<Case> everyModule()
+{
+    std::vector<Case> cases;
+    AllModules::forEach ([&cases]<typename State> (int) {
+        cases.push_back ({ State::descriptor.displayName, fingerprintOf<State>, resetSoundsNew<State> });
+    });
+    return cases;
+}
 
 } // namespace
 
 TEST (GoldenOutput, EveryEffectMatchesItsRecordedFingerprint)
 {
     const bool printTable = std::getenv ("BRAIDMIX_PRINT_FINGERPRINTS") != nullptr;
-    for (const auto& c : cases)
+    for (const auto& c : everyModule())
     {
         const auto actual = c.fingerprint();
         if (printTable)
-            std::printf ("    { \"%s\", ..., 0x%016llxull },\n", c.name, (unsigned long long) actual);
-        EXPECT_EQ (actual, c.expected) << c.name << ": output differs from the recorded build";
+            std::printf ("    { \"%s\", 0x%016llxull },\n", c.name, (unsigned long long) actual);
+        const auto expected = recordedPrintOf (c.name);
+        ASSERT_TRUE (expected.has_value()) << c.name << ": no recorded fingerprint";
+        EXPECT_EQ (actual, *expected) << c.name << ": output differs from the recorded build";
     }
 }
 
 TEST (GoldenOutput, ResetMakesAUsedEffectSoundLikeANewOne)
 {
-    for (const auto& c : cases)
+    for (const auto& c : everyModule())
         EXPECT_TRUE (c.resetSoundsNew()) << c.name << " remembers something across reset";
 }
 
