@@ -77,9 +77,13 @@ BraidmixAudioProcessor::BraidmixAudioProcessor()
         for (auto axis : bothAxes)
         {
             const auto& kinds = axisParameterKinds[axis];
-            v.axes[axis] = { live (kinds.control), &hostModulation.control[axis][(size_t) slot],
-                             { live (kinds.sequenceActive), live (kinds.sequenceDivisions),
-                               live (kinds.sequenceSteps), live (kinds.sequenceDirection) } };
+            auto& controls = v.axes[axis];
+            controls.pad = live (kinds.control);
+            controls.modulation = &hostModulation.control[axis][(size_t) slot];
+            controls.sequence.active = live (kinds.sequenceActive);
+            controls.sequence.divisions = live (kinds.sequenceDivisions);
+            controls.sequence.steps = live (kinds.sequenceSteps);
+            controls.sequence.direction = live (kinds.sequenceDirection);
         }
     }
 

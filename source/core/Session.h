@@ -61,9 +61,8 @@ public:
     void resetToDefaults();
 
     //==============================================================================
-    // Single changes
+    // The step rows, the steps playing, and what the editor keeps here and polls
 
-    void setStepValue (Axis axis, size_t slot, size_t step, float value) noexcept;
     const StepValueRows& stepValues (Axis axis) const noexcept { return steps.of (axis); }
     /** The rows with their revisions, for the sequencers' StepRows::Follower. */
     const StepRows& stepRows() const noexcept { return steps; }
@@ -87,7 +86,6 @@ public:
 
     /** Each slot's view (0 pad, 1 X sequence, 2 Y sequence); message thread. */
     const std::array<int, numSlots>& viewModes() const noexcept { return editorFlags.viewModes; }
-    void applyViewMode (size_t slot, int mode) noexcept;
     /** View modes replaced elsewhere (the host, a preset load): peek, take and clear, or raise. */
     bool viewModesChanged() const noexcept { return editorFlags.viewModesChanged.load(); }
     bool takeViewModesChanged() noexcept { return editorFlags.viewModesChanged.exchange (false); }
@@ -99,6 +97,12 @@ public:
     {
         editorFlags.randomizerSlotLocks = locks;
     }
+
+    //==============================================================================
+    // Single changes
+
+    void setStepValue (Axis axis, size_t slot, size_t step, float value) noexcept;
+    void applyViewMode (size_t slot, int mode) noexcept;
     /** What starts the sequencers: a setting of the instance, kept in the host state only, so a
         preset load leaves it. Any thread; the audio thread reads it once per block. */
     SequencerTrigger::Mode sequencerTrigger() const noexcept
