@@ -23,8 +23,8 @@ struct PerAxis
 {
     std::array<T, 2> values {};
 
-    T& operator[] (Axis axis) noexcept { return values[(size_t) axis]; }
-    const T& operator[] (Axis axis) const noexcept { return values[(size_t) axis]; }
+    constexpr T& operator[] (Axis axis) noexcept { return values[(size_t) axis]; }
+    constexpr const T& operator[] (Axis axis) const noexcept { return values[(size_t) axis]; }
 
     bool operator== (const PerAxis&) const = default;
 };

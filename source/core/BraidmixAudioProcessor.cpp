@@ -53,35 +53,6 @@ namespace
 } // namespace
 
 //==============================================================================
-namespace
-{
-    template <typename Lists>
-    auto& slotIdList (Lists& lists, SlotParameter kind) noexcept
-    {
-        using Plain = std::remove_const_t<Lists>;
-        // In the order of SlotParameter.
-        static constexpr juce::StringArray Plain::*inOrder[] = {
-            &Plain::xControlIds, &Plain::yControlIds, &Plain::effectTypeIds,
-            &Plain::bypassIds, &Plain::xSequenceActiveIds, &Plain::xSequenceDivisionsIds,
-            &Plain::xSequenceStepsIds, &Plain::xSequenceDirectionIds, &Plain::ySequenceActiveIds,
-            &Plain::ySequenceDivisionsIds, &Plain::ySequenceStepsIds, &Plain::ySequenceDirectionIds
-        };
-        static_assert (std::size (inOrder) == numSlotParameters);
-        return lists.*inOrder[kind];
-    }
-} // namespace
-
-juce::StringArray& BraidmixAudioProcessor::SlotParameterIdLists::of (SlotParameter kind) noexcept
-{
-    return slotIdList (*this, kind);
-}
-
-const juce::StringArray& BraidmixAudioProcessor::SlotParameterIdLists::of (SlotParameter kind) const noexcept
-{
-    return slotIdList (*this, kind);
-}
-
-//==============================================================================
 BraidmixAudioProcessor::BraidmixAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -91,43 +62,32 @@ BraidmixAudioProcessor::BraidmixAudioProcessor()
              parameters.getRawParameterValue (globalParameterTable[outputAmp].idPrefix),
              parameters.getRawParameterValue (globalParameterTable[dryWet].idPrefix), &hostModulation.dryWet)
 {
-    for (auto* rows : { &xStepValues, &yStepValues })
-        for (auto& row : *rows)
-            for (auto& v : row)
-                v.store (0.0f);
-
     std::array<SlotParameterValues, numSlots> slotValues;
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
         for (int kind = 0; kind < numSlotParameters; ++kind)
-            ids.of ((SlotParameter) kind).add (slotParameterId ((SlotParameter) kind, slot));
+            ids[(size_t) kind].add (slotParameterId ((SlotParameter) kind, slot));
 
         auto live = [&] (SlotParameter kind) { return parameters.getRawParameterValue (slotParameterId (kind, slot)); };
 
         auto& v = slotValues[(size_t) slot];
-        v.x = live (xControl);
-        v.y = live (yControl);
         v.type = live (effectType);
         v.bypass = live (bypass);
-        v.xModulation = &hostModulation.x[(size_t) slot];
-        v.yModulation = &hostModulation.y[(size_t) slot];
-        v.xSequence = { live (xSequenceActive), live (xSequenceDivisions), live (xSequenceSteps),
-                        live (xSequenceDirection) };
-        v.ySequence = { live (ySequenceActive), live (ySequenceDivisions), live (ySequenceSteps),
-                        live (ySequenceDirection) };
-
-        editorFlags.viewModes[(size_t) slot] = 0;
-        editorFlags.randomizerSlotLocks[(size_t) slot] = false;
+        for (auto axis : bothAxes)
+        {
+            const auto& kinds = axisParameterKinds[axis];
+            auto& controls = v.axes[axis];
+            controls.pad = live (kinds.control);
+            controls.modulation = &hostModulation.control[axis][(size_t) slot];
+            controls.sequence.active = live (kinds.sequenceActive);
+            controls.sequence.divisions = live (kinds.sequenceDivisions);
+            controls.sequence.steps = live (kinds.sequenceSteps);
+            controls.sequence.direction = live (kinds.sequenceDirection);
+        }
     }
 
     chain = std::make_unique<EffectChain> (slotValues);
-
-    for (int slot = 0; slot < numSlots; ++slot)
-    {
-        xCurrentStep[(size_t) slot].store (0);
-        yCurrentStep[(size_t) slot].store (0);
-    }
 
     session.attach (*this);
 
@@ -185,11 +145,7 @@ void BraidmixAudioProcessor::reset()
 
 void BraidmixAudioProcessor::clearDisplays() noexcept
 {
-    for (int slot = 0; slot < numSlots; ++slot)
-    {
-        xCurrentStep[(size_t) slot].store (0);
-        yCurrentStep[(size_t) slot].store (0);
-    }
+    session.clearPlayingSteps();
     outputVisualiser.clear();
 }
 
@@ -198,7 +154,7 @@ double BraidmixAudioProcessor::getTailLengthSeconds() const
     const auto rate = tailSampleRate.load();
     // Between notes the Gate trigger plays the pads of sequenced axes as well as their steps.
     const auto padsPlayToo = session.sequencerTrigger() == SequencerTrigger::Mode::gate;
-    return chain->tailSeconds (xStepValues, yStepValues, effectsTempo.load(), rate, padsPlayToo)
+    return chain->tailSeconds (session.stepRows(), effectsTempo.load(), rate, padsPlayToo)
            + OutputStage::tailSeconds (rate);
 }
 
@@ -296,19 +252,16 @@ void BraidmixAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juc
 
     // Publish where the sequencers stood at the end of the previous block.
     for (int slot = 0; slot < numSlots; ++slot)
-    {
-        xCurrentStep[(size_t) slot].store (chain->getSlot (slot).getSequencer (0).getCurrentStep());
-        yCurrentStep[(size_t) slot].store (chain->getSlot (slot).getSequencer (1).getCurrentStep());
-    }
+        for (auto axis : bothAxes)
+            session.showPlayingStep (axis, (size_t) slot, chain->getSlot (slot).getSequencer (axis).getCurrentStep());
 
+    // Each slot's sequencers take the rows written before the slot runs, and only rows that changed.
+    const auto& rows = session.stepRows();
     for (int slot = 0; slot < numSlots; ++slot)
     {
         auto& slotObject = chain->getSlot (slot);
-        for (int step = 0; step < numStepsMax; ++step)
-        {
-            slotObject.getSequencer (0).setStepValue (step, xStepValues[(size_t) slot][(size_t) step].load());
-            slotObject.getSequencer (1).setStepValue (step, yStepValues[(size_t) slot][(size_t) step].load());
-        }
+        for (auto axis : bothAxes)
+            stepFollower.follow (rows, axis, (size_t) slot, slotObject.getSequencer (axis));
         chain->processSlot (slot, buffer, playHead, noteTrigger);
     }
     noteTrigger.endPiece();
@@ -327,9 +280,8 @@ void BraidmixAudioProcessor::handleProgramChange (int program)
         return;
     }
 
-    suspendProcessing (true);
+    // Within the block: nothing plays meanwhile, so no suspension (see ScopedSuspension).
     session.applyProgram (program);
-    suspendProcessing (false);
 }
 
 //==============================================================================
@@ -346,6 +298,7 @@ std::unique_ptr<juce::XmlElement> BraidmixAudioProcessor::createStateXml (bool w
 
 bool BraidmixAudioProcessor::applyStateXml (const juce::XmlElement& xml, bool withMidiMap, bool withViewModes)
 {
+    const ScopedSuspension suspended (*this);
     const auto applied = session.applyDocument (xml, withMidiMap, withViewModes);
     applyQuality(); // a host state carries the quality; a preset leaves it as it is
     return applied;
@@ -363,6 +316,7 @@ void BraidmixAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
 bool BraidmixAudioProcessor::applyHostState (const void* data, int sizeInBytes)
 {
+    const ScopedSuspension suspended (*this);
     const auto applied = session.applyHostState (data, sizeInBytes);
     applyQuality();
     return applied;
@@ -380,12 +334,13 @@ void BraidmixAudioProcessor::applyQuality()
     if (high == runningHighQuality)
         return;
 
-    suspendProcessing (true);
-    runningHighQuality = high;
-    chain->setHighQuality (high);
-    if (preparedCapacity > 0)
-        prepareProcessing (currentSampleRate, currentBlockSize); // the shapers' other form, the delays; the gains go on as they were
-    suspendProcessing (false);
+    {
+        const ScopedSuspension suspended (*this);
+        runningHighQuality = high;
+        chain->setHighQuality (high);
+        if (preparedCapacity > 0)
+            prepareProcessing (currentSampleRate, currentBlockSize); // the shapers' other form, the delays; the gains go on as they were
+    }
 
     setLatencySamples (high ? latencyInHighQuality : 0);
 }
@@ -400,6 +355,7 @@ juce::File BraidmixAudioProcessor::presetFolder() const { return PresetLibrary::
 
 void BraidmixAudioProcessor::loadInitialPreset (const juce::String& name)
 {
+    const ScopedSuspension suspended (*this);
     session.loadInitialPreset (name);
 }
 
@@ -411,12 +367,11 @@ void BraidmixAudioProcessor::loadPresetFile (const juce::File& file)
 
 void BraidmixAudioProcessor::loadPresetDocument (const juce::XmlElement& document)
 {
-    suspendProcessing (true);
+    const ScopedSuspension suspended (*this);
     session.applyDocument (document, false, false);
     // Clears delay lines and reverb tails; the gains glide from the last preset's levels.
     prepareProcessing (currentSampleRate, currentBlockSize);
     returnViewsToPad();
-    suspendProcessing (false);
 }
 
 bool BraidmixAudioProcessor::savePreset (const juce::String& name)
@@ -426,17 +381,13 @@ bool BraidmixAudioProcessor::savePreset (const juce::String& name)
 
 bool BraidmixAudioProcessor::saveUserDefault()
 {
-    suspendProcessing (true);
-    const auto written = session.saveUserDefault();
-    suspendProcessing (false);
-    return written;
+    return session.saveUserDefault();
 }
 
 void BraidmixAudioProcessor::resetToDefaults()
 {
-    suspendProcessing (true);
+    const ScopedSuspension suspended (*this);
     session.resetToDefaults();
-    suspendProcessing (false);
 }
 
 void BraidmixAudioProcessor::applyPendingProgramChange()
@@ -445,21 +396,20 @@ void BraidmixAudioProcessor::applyPendingProgramChange()
     if (! preset.has_value())
         return;
 
-    suspendProcessing (true);
     if (preset->snapshot != nullptr)
     {
+        const ScopedSuspension suspended (*this);
         session.applyProgram (*preset);
         prepareProcessing (currentSampleRate, currentBlockSize);
         returnViewsToPad();
     }
-    suspendProcessing (false);
 }
 
 //==============================================================================
 void BraidmixAudioProcessor::returnViewsToPad() noexcept
 {
     applyViewModes ({}); // each view that leaves its sequence counts as a change of the state
-    markViewModesChanged();
+    session.markViewModesChanged();
 }
 
 void BraidmixAudioProcessor::applyViewModes (const std::array<int, numSlots>& modes) noexcept
@@ -470,16 +420,15 @@ void BraidmixAudioProcessor::applyViewModes (const std::array<int, numSlots>& mo
 
 const juce::StringArray& BraidmixAudioProcessor::slotParameterIds (SlotParameter kind) const noexcept
 {
-    return ids.of (kind);
+    return ids[(size_t) kind];
 }
 
 BraidmixAudioProcessor::AxisParameterIds BraidmixAudioProcessor::parameterIds (Axis axis) const noexcept
 {
-    if (axis == Axis::x)
-        return { ids.xControlIds, ids.xSequenceActiveIds, ids.xSequenceDivisionsIds, ids.xSequenceStepsIds,
-                 ids.xSequenceDirectionIds };
-    return { ids.yControlIds, ids.ySequenceActiveIds, ids.ySequenceDivisionsIds, ids.ySequenceStepsIds,
-             ids.ySequenceDirectionIds };
+    const auto& kinds = axisParameterKinds[axis];
+    return { slotParameterIds (kinds.control), slotParameterIds (kinds.sequenceActive),
+             slotParameterIds (kinds.sequenceDivisions), slotParameterIds (kinds.sequenceSteps),
+             slotParameterIds (kinds.sequenceDirection) };
 }
 
 //==============================================================================

@@ -18,9 +18,6 @@
 namespace Braidmix
 {
 
-/** The step each slot's sequence of one axis plays, as the editor shows it. */
-using CurrentSteps = std::array<std::atomic<int>, numSlots>;
-
 struct ProcessorTestAccess;
 
 class BraidmixAudioProcessor final : public juce::AudioProcessor
@@ -91,31 +88,33 @@ public:
     ParameterModulation& modulation() noexcept { return hostModulation; }
 
     //==============================================================================
-    // Step sequences: shared with the audio thread, which reads the rows every block.
+    // Step sequences: the session owns the rows; the sequencers copy a row only when it changed.
 
-    const StepValueRows& stepValues (Axis axis) const noexcept { return ofAxis (axis, xStepValues, yStepValues); }
-    /** Any thread; a value that differs counts as a change of the state. */
+    const StepValueRows& stepValues (Axis axis) const noexcept { return session.stepValues (axis); }
+    /** Any thread; a value that differs counts as a change of the state. The sequencer plays it
+        from the next slot it processes. */
     void setStepValue (Axis axis, size_t slot, size_t step, float value) noexcept
     {
         session.setStepValue (axis, slot, step, value);
     }
-    const CurrentSteps& currentSteps (Axis axis) const noexcept { return ofAxis (axis, xCurrentStep, yCurrentStep); }
+    /** Where each sequence stood at the start of the last block. */
+    const CurrentSteps& currentSteps (Axis axis) const noexcept { return session.currentSteps (axis); }
 
     /** Step rows replaced elsewhere (a preset, the host, a reset): peek, or take and clear. */
-    bool sequenceDataChanged() const noexcept { return editorFlags.sequenceDataChanged.load(); }
-    bool takeSequenceDataChanged() noexcept { return editorFlags.sequenceDataChanged.exchange (false); }
+    bool sequenceDataChanged() const noexcept { return session.sequenceDataChanged(); }
+    bool takeSequenceDataChanged() noexcept { return session.takeSequenceDataChanged(); }
 
     //==============================================================================
     // What the editor keeps here while it is closed.
 
     /** Each slot's view (0 pad, 1 X sequence, 2 Y sequence), stored with the host's state. */
-    const std::array<int, numSlots>& viewModes() const noexcept { return editorFlags.viewModes; }
+    const std::array<int, numSlots>& viewModes() const noexcept { return session.viewModes(); }
     /** The editor's own choice: the state changes, the editor is not told. */
     void applyViewMode (size_t slot, int mode) noexcept { session.applyViewMode (slot, mode); }
     void applyViewModes (const std::array<int, numSlots>& modes) noexcept;
     /** View modes replaced elsewhere (the host, a preset load): peek, or take and clear. */
-    bool viewModesChanged() const noexcept { return editorFlags.viewModesChanged.load(); }
-    bool takeViewModesChanged() noexcept { return editorFlags.viewModesChanged.exchange (false); }
+    bool viewModesChanged() const noexcept { return session.viewModesChanged(); }
+    bool takeViewModesChanged() noexcept { return session.takeViewModesChanged(); }
 
     /** What starts the sequencers (the host, every note, or held notes); saved with the host's
         state, kept by preset loads. A change counts as a change of the state; any thread. */
@@ -123,10 +122,10 @@ public:
     void setSequencerTrigger (SequencerTrigger::Mode mode) noexcept { session.setSequencerTrigger (mode); }
 
     /** The randomizer's slot locks; not part of any stored state. */
-    const std::array<bool, numSlots>& randomizerSlotLocks() const noexcept { return editorFlags.randomizerSlotLocks; }
+    const std::array<bool, numSlots>& randomizerSlotLocks() const noexcept { return session.randomizerSlotLocks(); }
     void setRandomizerSlotLocks (const std::array<bool, numSlots>& locks) noexcept
     {
-        editorFlags.randomizerSlotLocks = locks;
+        session.setRandomizerSlotLocks (locks);
     }
 
     juce::AudioVisualiserComponent& scope() noexcept { return outputVisualiser; }
@@ -148,7 +147,7 @@ public:
         nothing changed, when they hold no state document of ours. */
     bool applyHostState (const void* data, int sizeInBytes);
 
-    /** Start-up: the user default if there is one, otherwise the named preset; no suspension. */
+    /** Start-up: the user default if there is one, otherwise the named preset. */
     void loadInitialPreset (const juce::String& name);
     juce::File presetFileFor (const juce::String& name) const;
     juce::File presetFolder() const;
@@ -159,8 +158,10 @@ public:
         view back on the pad. The CLAP preset-load extension and the host preset files come here too. */
     void loadPresetDocument (const juce::XmlElement& document);
     /** Writes the current state as the named preset. A name that is not a safe file name
-        (PresetLibrary::isSafePresetName) is refused: nothing is written and nothing changes. */
+        (PresetLibrary::isSafePresetName) is refused: nothing is written and nothing changes. The
+        sound plays on (see ScopedSuspension). */
     bool savePreset (const juce::String& name);
+    /** Writes the current state as the user default; the sound plays on, as for savePreset. */
     bool saveUserDefault();
     /** Every parameter to its default as a host gesture, every step to 0; the name stays. */
     void resetToDefaults();
@@ -199,6 +200,44 @@ public:
 private:
     friend struct ProcessorTestAccess;
 
+    /**
+        The one rule for the audio thread around changes of the state:
+
+        - An operation that replaces the sound's state from outside the audio thread (a preset, a
+          program change the editor took, a host state, a reset to defaults, the start-up preset, a
+          change of quality) holds a ScopedSuspension from before its first write to after its last,
+          the re-prepare included. The host plays silence meanwhile instead of a half-replaced
+          sound, and the first block after it finds every parameter, step row and delay line new.
+        - An operation that only reads the state and writes a file (savePreset, saveUserDefault,
+          getStateInformation) does not suspend: it reads parameters and steps through atomics and
+          the rest from what the message thread owns, and the sound need not stop for a save.
+        - A single change (a step, a parameter, a view mode, the trigger, the MIDI map) does not
+          either: each is atomic and reaches the audio thread at its next block or slot.
+        - The audio thread applying a program change within its own block does not: nothing plays
+          while it does, and suspending from there would take the host's callback lock.
+
+        Suspensions nest (a host state that changes the quality suspends once); processing resumes
+        when the outermost one ends.
+    */
+    class ScopedSuspension
+    {
+    public:
+        explicit ScopedSuspension (BraidmixAudioProcessor& p) : processor (p)
+        {
+            if (processor.suspensionDepth++ == 0)
+                processor.suspendProcessing (true);
+        }
+        ~ScopedSuspension()
+        {
+            if (--processor.suspensionDepth == 0)
+                processor.suspendProcessing (false);
+        }
+
+    private:
+        BraidmixAudioProcessor& processor;
+        JUCE_DECLARE_NON_COPYABLE (ScopedSuspension)
+    };
+
     /** What prepareToPlay does but the start at the parameters' levels: a preset load prepares
         again this way, so its gains glide from the levels that played before it. */
     void prepareProcessing (double sampleRate, int maximumBlockSize);
@@ -220,45 +259,28 @@ private:
 
     /** After a preset or program replaced the sound: every slot shows its pad again. */
     void returnViewsToPad() noexcept;
-    void markViewModesChanged() noexcept { editorFlags.viewModesChanged.store (true); }
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
 
-    struct SlotParameterIdLists
-    {
-        juce::StringArray xControlIds, yControlIds, effectTypeIds, bypassIds, xSequenceActiveIds,
-            xSequenceDivisionsIds, xSequenceStepsIds, xSequenceDirectionIds, ySequenceActiveIds,
-            ySequenceDivisionsIds, ySequenceStepsIds, ySequenceDirectionIds;
-
-        juce::StringArray& of (SlotParameter kind) noexcept;
-        const juce::StringArray& of (SlotParameter kind) const noexcept;
-    } ids;
+    /** The IDs of each kind of slot parameter, index = kind, then slot. */
+    std::array<juce::StringArray, numSlotParameters> ids;
 
     ParameterModulation hostModulation;
     OutputStage frame;
     std::unique_ptr<EffectChain> chain;
     /** The notes that start the sequencers, and the clock they start; audio thread only. */
     SequencerTrigger noteTrigger;
-    StepValueRows xStepValues, yStepValues;
-    CurrentSteps xCurrentStep {}, yCurrentStep {};
 
-    /** The stored state beyond the parameters' values, and its ways in and out. It only keeps
-        references to the editor flags below, which are built after it. */
-    Session session { parameters,
-                      { xStepValues, yStepValues, editorFlags.viewModes, editorFlags.sequenceDataChanged,
-                        editorFlags.viewModesChanged } };
+    /** The stored state beyond the parameters' values, its ways in and out, and what the editor
+        polls. */
+    Session session { parameters };
+    /** Which revision of each step row the sequencers hold; audio thread only. */
+    StepRows::Follower stepFollower;
+    /** How many ScopedSuspensions are open. */
+    std::atomic<int> suspensionDepth { 0 };
 
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
-
-    /** What the editor polls and keeps here. */
-    struct EditorFlags
-    {
-        std::atomic<bool> sequenceDataChanged { false };
-        std::array<int, numSlots> viewModes {};
-        std::atomic<bool> viewModesChanged { false };
-        std::array<bool, numSlots> randomizerSlotLocks {};
-    } editorFlags;
 
     juce::AudioVisualiserComponent outputVisualiser { 1 };
     double currentSampleRate = 44100.0;

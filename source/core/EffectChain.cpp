@@ -8,8 +8,7 @@ EffectChain::EffectChain (const std::array<SlotParameterValues, numSlots>& slotV
     for (size_t s = 0; s < slotValues.size(); ++s)
     {
         const auto& v = slotValues[s];
-        slots.push_back (std::make_unique<EffectSlot> (v.x, v.y, v.bypass, v.xSequence, v.ySequence, v.xModulation,
-                                                       v.yModulation));
+        slots.push_back (std::make_unique<EffectSlot> (v.axes, v.bypass));
         typeValues[s] = v.type;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EffectSlot.h"
+#include "StepRows.h"
 #include "effects/dsp/Tail.h"
 
 namespace Braidmix
@@ -9,15 +10,9 @@ namespace Braidmix
 /** Everything one slot needs from the processor's parameters. */
 struct SlotParameterValues
 {
-    const std::atomic<float>* x = nullptr;
-    const std::atomic<float>* y = nullptr;
+    PerAxis<AxisControls> axes;
     const std::atomic<float>* type = nullptr;
     const std::atomic<float>* bypass = nullptr;
-    SequencerParameterSet xSequence;
-    SequencerParameterSet ySequence;
-    /** Host modulation added to X and Y when they are not sequenced; may be null. */
-    const std::atomic<float>* xModulation = nullptr;
-    const std::atomic<float>* yModulation = nullptr;
 };
 
 /** The six slots in order, each running the effect its Type parameter selects. */
@@ -49,13 +44,16 @@ public:
     /** How long the chain sounds on once its input stops: the slots' tails one after the other,
         each slot's steps from the rows given (and its pads, when they play between notes). Endless
         if any slot's is. */
-    template <typename StepRows>
-    double tailSeconds (const StepRows& xSteps, const StepRows& ySteps, double bpm, double sampleRate,
-                        bool padsPlayToo) const noexcept
+    double tailSeconds (const StepRows& steps, double bpm, double sampleRate, bool padsPlayToo) const noexcept
     {
         double total = 0.0;
         for (size_t s = 0; s < slots.size() && total < dsp::endlessTail; ++s)
-            total += slots[s]->tailSeconds (getTypeIndex ((int) s), xSteps[s], ySteps[s], bpm, sampleRate, padsPlayToo);
+        {
+            PerAxis<const EffectSlot::StepRow*> rows;
+            for (auto axis : bothAxes)
+                rows[axis] = &steps.of (axis)[s];
+            total += slots[s]->tailSeconds (getTypeIndex ((int) s), rows, bpm, sampleRate, padsPlayToo);
+        }
         return total;
     }
 

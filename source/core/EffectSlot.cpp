@@ -30,17 +30,8 @@ namespace
     }
 } // namespace
 
-EffectSlot::EffectSlot (const std::atomic<float>* x, const std::atomic<float>* y, const std::atomic<float>* bypass,
-                        SequencerParameterSet xSeq, SequencerParameterSet ySeq, const std::atomic<float>* xMod,
-                        const std::atomic<float>* yMod)
-    : xValue (x),
-      yValue (y),
-      bypassValue (bypass),
-      xModulation (xMod),
-      yModulation (yMod),
-      xSequence (xSeq),
-      ySequence (ySeq),
-      controlBuffer (2, 512)
+EffectSlot::EffectSlot (const PerAxis<AxisControls>& axisControls, const std::atomic<float>* bypass)
+    : axes (axisControls), bypassValue (bypass), controlBuffer (2, 512)
 {
     controlBuffer.clear();
 
@@ -67,7 +58,7 @@ void EffectSlot::prepare (double sampleRate, int maximumBlockSize, int chainPosi
     for (auto& line : controlAlignment)
         line.setDelay (delaying ? chainPosition * dsp::highQualityLatency : 0);
 
-    for (auto& sequencer : sequencers)
+    for (auto& sequencer : sequencers.values)
     {
         sequencer.setSampleRate (sampleRate);
         sequencer.reset();
@@ -84,7 +75,7 @@ void EffectSlot::reset() noexcept
     for (auto& effect : effects)
         effect->reset();
 
-    for (auto& sequencer : sequencers)
+    for (auto& sequencer : sequencers.values)
         sequencer.reset();
 
     for (auto& line : alignment)
@@ -95,49 +86,52 @@ void EffectSlot::reset() noexcept
     controlBuffer.clear();
 }
 
-int EffectSlot::axisValues (AxisValues& values, const std::atomic<float>* constantValue,
-                            const std::atomic<float>* modulation, const SequencerParameterSet& parameters,
-                            const StepRow& steps, bool padPlaysToo) noexcept
+int EffectSlot::axisValues (AxisValues& values, const AxisControls& controls, const StepRow& steps,
+                            bool padPlaysToo) noexcept
 {
-    if (! isSequenced (parameters))
+    if (! isSequenced (controls.sequence))
     {
-        values[0] = padValue (constantValue, modulation);
+        values[0] = padValue (controls.pad, controls.modulation);
         return 1;
     }
 
     // Every direction plays only the first `steps` steps; equal values need asking once.
-    auto count = stepCount (parameters);
+    auto count = stepCount (controls.sequence);
     for (int k = 0; k < count; ++k)
         values[(size_t) k] = juce::jlimit (0.0f, 1.0f, steps[(size_t) k].load());
     if (padPlaysToo)
-        values[(size_t) count++] = padValue (constantValue, modulation);
+        values[(size_t) count++] = padValue (controls.pad, controls.modulation);
     std::sort (values.begin(), values.begin() + count);
     return (int) (std::unique (values.begin(), values.begin() + count) - values.begin());
 }
 
-double EffectSlot::tailSeconds (int typeIndex, const StepRow& xSteps, const StepRow& ySteps, double bpm,
-                                double sampleRate, bool padsPlayToo) const noexcept
+double EffectSlot::tailSeconds (int typeIndex, const PerAxis<const StepRow*>& steps, double bpm, double sampleRate,
+                                bool padsPlayToo) const noexcept
 {
     if (bypassValue->load() > 0.5f)
         return 0.0;
 
-    AxisValues xs {}, ys {};
-    const auto numX = axisValues (xs, xValue, xModulation, xSequence, xSteps, padsPlayToo);
-    const auto numY = axisValues (ys, yValue, yModulation, ySequence, ySteps, padsPlayToo);
+    PerAxis<AxisValues> values {};
+    PerAxis<int> counts {};
+    for (auto axis : bothAxes)
+        counts[axis] = axisValues (values[axis], axes[axis], *steps[axis], padsPlayToo);
     const auto tail = effectTable[(size_t) juce::jlimit (0, numEffectTypes - 1, typeIndex)].tailSeconds;
 
     double longest = 0.0;
-    for (int i = 0; i < numX; ++i)
-        for (int j = 0; j < numY && longest < dsp::endlessTail; ++j)
-            longest = std::max (longest, tail ({ xs[(size_t) i], ys[(size_t) j], bpm, sampleRate }));
+    for (int i = 0; i < counts[Axis::x]; ++i)
+        for (int j = 0; j < counts[Axis::y] && longest < dsp::endlessTail; ++j)
+            longest = std::max (longest,
+                                tail ({ values[Axis::x][(size_t) i], values[Axis::y][(size_t) j], bpm, sampleRate }));
     return longest;
 }
 
-void EffectSlot::fillControls (int channel, const std::atomic<float>* constantValue,
-                               const std::atomic<float>* modulation, const SequencerParameterSet& parameters,
-                               StepSequencer& sequencer, int n, juce::AudioPlayHead* playHead,
-                               const SequencerTrigger& trigger)
+void EffectSlot::fillControls (Axis axis, int n, juce::AudioPlayHead* playHead, const SequencerTrigger& trigger)
 {
+    const auto& controls = axes[axis];
+    const auto& parameters = controls.sequence;
+    auto& sequencer = sequencers[axis];
+    const auto channel = (int) axis;
+
     sequencer.setDivisions (juce::jlimit (1, 16, juce::roundToInt (parameters.divisions->load())));
     sequencer.setSteps (stepCount (parameters));
     sequencer.setDirection (juce::roundToInt (parameters.direction->load()));
@@ -145,7 +139,7 @@ void EffectSlot::fillControls (int channel, const std::atomic<float>* constantVa
     auto* out = controlBuffer.getWritePointer (channel);
     if (! isSequenced (parameters))
     {
-        juce::FloatVectorOperations::fill (out, padValue (constantValue, modulation), n);
+        juce::FloatVectorOperations::fill (out, padValue (controls.pad, controls.modulation), n);
         return;
     }
 
@@ -163,7 +157,7 @@ void EffectSlot::fillControls (int channel, const std::atomic<float>* constantVa
                 sequencer.fillFrom (part, segment.length, segment.clockPosition, trigger.tempo());
                 break;
             case Source::pad:
-                juce::FloatVectorOperations::fill (part, padValue (constantValue, modulation), segment.length);
+                juce::FloatVectorOperations::fill (part, padValue (controls.pad, controls.modulation), segment.length);
                 break;
         }
     });
@@ -186,8 +180,8 @@ void EffectSlot::process (juce::AudioBuffer<float>& buffer, int typeIndex, juce:
 
     if (! bypassed)
     {
-        fillControls (0, xValue, xModulation, xSequence, sequencers[0], n, playHead, trigger);
-        fillControls (1, yValue, yModulation, ySequence, sequencers[1], n, playHead, trigger);
+        for (auto axis : bothAxes)
+            fillControls (axis, n, playHead, trigger);
         if (delaying)
             for (int c = 0; c < 2; ++c)
                 controlAlignment[(size_t) c].process (controlBuffer.getWritePointer (c), n);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Axis.h"
 #include "SequencerParameterSet.h"
 #include "SequencerTrigger.h"
 #include "StepSequencer.h"
@@ -14,6 +15,14 @@
 namespace Braidmix
 {
 
+/** What one axis (X or Y) of a slot reads from the parameters. */
+struct AxisControls
+{
+    const std::atomic<float>* pad = nullptr; // the pad's value, played when the sequence is off
+    const std::atomic<float>* modulation = nullptr; // the host's offset to the pad; may be null
+    SequencerParameterSet sequence;
+};
+
 /**
     One position of the chain: its 24 effect objects (all alive and prepared, so a type change
     allocates nothing), its X and Y step sequencers and the control buffer it hands its effect.
@@ -21,10 +30,7 @@ namespace Braidmix
 class EffectSlot
 {
 public:
-    EffectSlot (const std::atomic<float>* xValue, const std::atomic<float>* yValue,
-                const std::atomic<float>* bypassValue, SequencerParameterSet xSequence,
-                SequencerParameterSet ySequence, const std::atomic<float>* xModulation = nullptr,
-                const std::atomic<float>* yModulation = nullptr);
+    EffectSlot (const PerAxis<AxisControls>& axes, const std::atomic<float>* bypassValue);
 
     /** chainPosition: how many slots come before this one, each delaying the audio that reaches
         it by dsp::highQualityLatency in High quality. */
@@ -56,10 +62,10 @@ public:
         and Y it can play, the steps of a running sequence or the pad's value with the host's
         modulation; both when the pads play between notes (the Gate trigger).
     */
-    double tailSeconds (int typeIndex, const StepRow& xSteps, const StepRow& ySteps, double bpm,
-                        double sampleRate, bool padsPlayToo) const noexcept;
+    double tailSeconds (int typeIndex, const PerAxis<const StepRow*>& steps, double bpm, double sampleRate,
+                        bool padsPlayToo) const noexcept;
 
-    StepSequencer& getSequencer (int index) noexcept { return sequencers[(size_t) index]; }
+    StepSequencer& getSequencer (Axis axis) noexcept { return sequencers[axis]; }
     EffectProcessor& getEffect (int typeIndex) noexcept { return *effects[(size_t) typeIndex]; }
     const juce::AudioBuffer<float>& getControlBuffer() const noexcept { return controlBuffer; }
 
@@ -69,24 +75,17 @@ private:
 
     /** The values one axis can take: the steps of its running sequence (and the pad's value too
         if padPlaysToo), or its pad value. */
-    static int axisValues (AxisValues& values, const std::atomic<float>* constantValue,
-                           const std::atomic<float>* modulation, const SequencerParameterSet& parameters,
-                           const StepRow& steps, bool padPlaysToo) noexcept;
+    static int axisValues (AxisValues& values, const AxisControls& controls, const StepRow& steps,
+                           bool padPlaysToo) noexcept;
 
-    void fillControls (int channel, const std::atomic<float>* constantValue, const std::atomic<float>* modulation,
-                       const SequencerParameterSet& parameters, StepSequencer& sequencer, int n,
-                       juce::AudioPlayHead* playHead, const SequencerTrigger& trigger);
+    /** The axis's control channel (0 X, 1 Y) for n samples, from its pad or its sequencer. */
+    void fillControls (Axis axis, int n, juce::AudioPlayHead* playHead, const SequencerTrigger& trigger);
 
-    const std::atomic<float>* xValue;
-    const std::atomic<float>* yValue;
+    PerAxis<AxisControls> axes;
     const std::atomic<float>* bypassValue;
-    const std::atomic<float>* xModulation;
-    const std::atomic<float>* yModulation;
-    SequencerParameterSet xSequence;
-    SequencerParameterSet ySequence;
     juce::AudioBuffer<float> controlBuffer;
     std::vector<std::unique_ptr<EffectProcessor>> effects;
-    std::array<StepSequencer, 2> sequencers;
+    PerAxis<StepSequencer> sequencers;
 
     bool highQuality = false; // as last set
     bool delaying = false; // High quality, as of the last prepare

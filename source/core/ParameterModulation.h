@@ -15,8 +15,8 @@ namespace Braidmix
 */
 struct ParameterModulation
 {
-    std::array<std::atomic<float>, numSlots> x {};
-    std::array<std::atomic<float>, numSlots> y {};
+    /** X and Y of every slot, index = slot. */
+    PerAxis<std::array<std::atomic<float>, numSlots>> control {};
     std::atomic<float> dryWet { 0.0f };
 
     /** The offset of the parameter at this host index (slot parameters first, then the globals),
@@ -27,16 +27,18 @@ struct ParameterModulation
         {
             const auto slot = (size_t) (index / numSlotParameters);
             const auto kind = index % numSlotParameters;
-            return kind == xControl ? &x[slot] : kind == yControl ? &y[slot]
-                                                                  : nullptr;
+            for (auto axis : bothAxes)
+                if (kind == axisParameterKinds[axis].control)
+                    return &control[axis][slot];
+            return nullptr;
         }
         return index == numSlots * numSlotParameters + GlobalParameter::dryWet ? &dryWet : nullptr;
     }
 
     void clear() noexcept
     {
-        for (auto* axis : { &x, &y })
-            for (auto& offset : *axis)
+        for (auto axis : bothAxes)
+            for (auto& offset : control[axis])
                 offset.store (0.0f, std::memory_order_relaxed);
         dryWet.store (0.0f, std::memory_order_relaxed);
     }

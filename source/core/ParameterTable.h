@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Axis.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -48,6 +50,17 @@ enum SlotParameter
     ySequenceDirection,
     numSlotParameters
 };
+
+/** The kinds of a slot's parameters that belong to one axis. */
+struct AxisParameterKinds
+{
+    SlotParameter control, sequenceActive, sequenceDivisions, sequenceSteps, sequenceDirection;
+};
+
+inline constexpr PerAxis<AxisParameterKinds> axisParameterKinds { { {
+    { xControl, xSequenceActive, xSequenceDivisions, xSequenceSteps, xSequenceDirection },
+    { yControl, ySequenceActive, ySequenceDivisions, ySequenceSteps, ySequenceDirection },
+} } };
 
 inline constexpr std::array<ParameterSpec, numSlotParameters> slotParameterTable { {
     { "x_ctl_", "X", "", 0.0f, 1.0f, 0.001f, 1.0f, 0.0f, ValueTextKind::frameworkDefault },

@@ -6,8 +6,9 @@
 namespace Braidmix
 {
 
-Session::Session (juce::AudioProcessorValueTreeState& p, const Shared& s) : parameters (p), shared (s), stored (p)
+Session::Session (juce::AudioProcessorValueTreeState& p) : parameters (p), stored (p)
 {
+    clearPlayingSteps();
 }
 
 void Session::attach (juce::AudioProcessor& processor)
@@ -25,18 +26,14 @@ std::unique_ptr<juce::XmlElement> Session::createDocument (bool withMidiMap, boo
 {
     juce::ValueTree sequence (StateDocument::sequenceDataType);
     for (int slot = 0; slot < numSlots; ++slot)
-    {
-        StateDocument::StepRow x, y;
-        for (size_t step = 0; step < (size_t) numStepsMax; ++step)
+        for (auto axis : bothAxes)
         {
-            x[step] = shared.xStepValues[(size_t) slot][step].load();
-            y[step] = shared.yStepValues[(size_t) slot][step].load();
+            StateDocument::StepRow row;
+            for (size_t step = 0; step < (size_t) numStepsMax; ++step)
+                row[step] = steps.of (axis)[(size_t) slot][step].load();
+            sequence.setProperty (StateDocument::sequenceKey (slot, axis),
+                                  StateDocument::toJsonArray (row.data(), numStepsMax), nullptr);
         }
-        sequence.setProperty (StateDocument::sequenceKey (slot, 0), StateDocument::toJsonArray (x.data(), numStepsMax),
-                              nullptr);
-        sequence.setProperty (StateDocument::sequenceKey (slot, 1), StateDocument::toJsonArray (y.data(), numStepsMax),
-                              nullptr);
-    }
 
     juce::ValueTree metadata (StateDocument::metadataType);
     metadata.setProperty (StateDocument::presetNameKey, stored.presetName.get(), nullptr);
@@ -53,7 +50,7 @@ std::unique_ptr<juce::XmlElement> Session::createDocument (bool withMidiMap, boo
 
     if (withViewModes)
     {
-        xml->setAttribute (StateDocument::viewModesKey, StateDocument::toJsonArray (shared.viewModes.data(), numSlots));
+        xml->setAttribute (StateDocument::viewModesKey, StateDocument::toJsonArray (editorFlags.viewModes.data(), numSlots));
         // Host, the way every instance played before notes could start the sequencers, is written
         // as no attribute: such a state reads the same in any version.
         if (const auto trigger = sequencerTrigger(); trigger != SequencerTrigger::Mode::host)
@@ -77,13 +74,11 @@ bool Session::applyDocument (const juce::XmlElement& xml, bool withMidiMap, bool
 
     if (const auto sequence = tree.getChildWithName (StateDocument::sequenceDataType); sequence.isValid())
     {
-        std::array<StateDocument::StepRow, numSlots> x, y;
+        PerAxis<std::array<StateDocument::StepRow, numSlots>> rows;
         for (int slot = 0; slot < numSlots; ++slot)
-        {
-            x[(size_t) slot] = StateDocument::readStepRow (sequence[StateDocument::sequenceKey (slot, 0)]);
-            y[(size_t) slot] = StateDocument::readStepRow (sequence[StateDocument::sequenceKey (slot, 1)]);
-        }
-        storeStepRows (x, y);
+            for (auto axis : bothAxes)
+                rows[axis][(size_t) slot] = StateDocument::readStepRow (sequence[StateDocument::sequenceKey (slot, axis)]);
+        storeStepRows (rows);
     }
 
     if (const auto metadata = tree.getChildWithName (StateDocument::metadataType); metadata.isValid())
@@ -95,8 +90,8 @@ bool Session::applyDocument (const juce::XmlElement& xml, bool withMidiMap, bool
 
     if (withViewModes)
     {
-        if (StateDocument::readViewModes (tree[StateDocument::viewModesKey], shared.viewModes))
-            shared.viewModesChanged.store (true);
+        if (StateDocument::readViewModes (tree[StateDocument::viewModesKey], editorFlags.viewModes))
+            markViewModesChanged();
         // A session saved before there was a choice, or in Standard, plays in Standard.
         stored.highQuality.store (tree[StateDocument::qualityKey].toString() == "High");
 
@@ -172,34 +167,35 @@ void Session::resetToDefaults()
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
         parameter->endChangeGesture();
     }
-    const std::array<std::array<float, numStepsMax>, numSlots> silent {};
-    storeStepRows (silent, silent);
+    const PerAxis<std::array<std::array<float, numStepsMax>, numSlots>> silent {};
+    storeStepRows (silent);
     changed();
 }
 
 //==============================================================================
 template <typename Rows>
-void Session::storeStepRows (const Rows& x, const Rows& y) noexcept
+void Session::storeStepRows (const Rows& rows) noexcept
 {
-    for (size_t slot = 0; slot < (size_t) numSlots; ++slot)
-        for (size_t step = 0; step < (size_t) numStepsMax; ++step)
-        {
-            shared.xStepValues[slot][step].store (x[slot][step]);
-            shared.yStepValues[slot][step].store (y[slot][step]);
-        }
-    shared.sequenceDataChanged.store (true);
+    steps.replaceAll (rows);
+    markSequenceDataChanged();
 }
 
 void Session::setStepValue (Axis axis, size_t slot, size_t step, float value) noexcept
 {
-    auto& row = ofAxis (axis, shared.xStepValues, shared.yStepValues)[slot];
-    if (row[step].exchange (value) != value)
+    if (steps.set (axis, slot, step, value))
         changed();
+}
+
+void Session::clearPlayingSteps() noexcept
+{
+    for (auto axis : bothAxes)
+        for (auto& step : playingSteps[axis])
+            step.store (0);
 }
 
 void Session::applyViewMode (size_t slot, int mode) noexcept
 {
-    if (std::exchange (shared.viewModes[slot], mode) != mode)
+    if (std::exchange (editorFlags.viewModes[slot], mode) != mode)
         changed();
 }
 
@@ -260,7 +256,7 @@ void Session::applyProgram (const MidiPresetBank::Program& program) noexcept
         }
 
     if (preset.hasSequenceData)
-        storeStepRows (preset.xSteps, preset.ySteps);
+        storeStepRows (preset.steps);
 
     if (preset.hasMetadata)
         stored.presetName.setFixed (program.presetName);

@@ -6,6 +6,7 @@
 #include "ParameterTable.h"
 #include "SequencerTrigger.h"
 #include "SharedPresetName.h"
+#include "StepRows.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,8 +19,10 @@
 namespace Braidmix
 {
 
-/** Six rows (slots) of 16 step values that the editor, the state code and the audio thread share. */
-using StepValueRows = std::array<std::array<std::atomic<float>, numStepsMax>, numSlots>;
+/** The step each slot's sequence of one axis plays, as the editor shows it. */
+using CurrentSteps = std::array<std::atomic<int>, numSlots>;
+
+struct ProcessorTestAccess;
 
 /**
     What is stored beyond the parameters' own values, and every way the stored state is written or
@@ -27,23 +30,14 @@ using StepValueRows = std::array<std::array<std::atomic<float>, numStepsMax>, nu
     program changes and the MIDI CC map. Counts every change of it (stateRevision) and every
     replacement of all of it (stateGeneration).
 
-    The step rows and view modes belong to the processor, which shares them with the audio thread
-    and the editor; the session reads and replaces them through the references it is given.
+    It owns that state: the step rows (which the sequencers follow through StepRows), the steps the
+    sequencers play (which the audio thread publishes here for the editor), the view modes and the
+    flags the editor polls. The processor forwards to it; nobody else holds a reference into it.
 */
 class Session
 {
 public:
-    /** What a state replaces besides the parameters; all outlive the session. */
-    struct Shared
-    {
-        StepValueRows& xStepValues;
-        StepValueRows& yStepValues;
-        std::array<int, numSlots>& viewModes;
-        std::atomic<bool>& sequenceDataChanged;
-        std::atomic<bool>& viewModesChanged;
-    };
-
-    Session (juce::AudioProcessorValueTreeState& parameters, const Shared& shared);
+    explicit Session (juce::AudioProcessorValueTreeState& parameters);
 
     /** Lists the processor's parameters in host order, for applying MIDI presets; after they exist. */
     void attach (juce::AudioProcessor& processor);
@@ -65,6 +59,44 @@ public:
     bool saveUserDefault();
     /** Every parameter to its default as a host gesture, every step to 0; the name stays. */
     void resetToDefaults();
+
+    //==============================================================================
+    // The step rows, the steps playing, and what the editor keeps here and polls
+
+    const StepValueRows& stepValues (Axis axis) const noexcept { return steps.of (axis); }
+    /** The rows with their revisions, for the sequencers' StepRows::Follower. */
+    const StepRows& stepRows() const noexcept { return steps; }
+
+    /** Step rows replaced as a whole (a preset, the host, a reset): peek, take and clear, or raise. */
+    bool sequenceDataChanged() const noexcept { return editorFlags.sequenceDataChanged.load(); }
+    bool takeSequenceDataChanged() noexcept { return editorFlags.sequenceDataChanged.exchange (false); }
+    void markSequenceDataChanged() noexcept { editorFlags.sequenceDataChanged.store (true); }
+
+    /** The step each sequence plays, as the audio thread last published it. */
+    const CurrentSteps& currentSteps (Axis axis) const noexcept { return playingSteps[axis]; }
+    /** Audio thread: stores only a step that moved, so a block without a step change writes nothing. */
+    void showPlayingStep (Axis axis, size_t slot, int step) noexcept
+    {
+        auto& shown = playingSteps[axis][slot];
+        if (shown.load (std::memory_order_relaxed) != step)
+            shown.store (step);
+    }
+    /** Every sequence back at its first step, as in a new instance. */
+    void clearPlayingSteps() noexcept;
+
+    /** Each slot's view (0 pad, 1 X sequence, 2 Y sequence); message thread. */
+    const std::array<int, numSlots>& viewModes() const noexcept { return editorFlags.viewModes; }
+    /** View modes replaced elsewhere (the host, a preset load): peek, take and clear, or raise. */
+    bool viewModesChanged() const noexcept { return editorFlags.viewModesChanged.load(); }
+    bool takeViewModesChanged() noexcept { return editorFlags.viewModesChanged.exchange (false); }
+    void markViewModesChanged() noexcept { editorFlags.viewModesChanged.store (true); }
+
+    /** The randomizer's slot locks; kept while the editor is closed, part of no stored state. */
+    const std::array<bool, numSlots>& randomizerSlotLocks() const noexcept { return editorFlags.randomizerSlotLocks; }
+    void setRandomizerSlotLocks (const std::array<bool, numSlots>& locks) noexcept
+    {
+        editorFlags.randomizerSlotLocks = locks;
+    }
 
     //==============================================================================
     // Single changes
@@ -112,8 +144,10 @@ public:
     const qrv::CCMapper& ccMapper() const noexcept { return stored.ccMapper; }
 
 private:
+    friend struct ProcessorTestAccess;
+
     template <typename Rows>
-    void storeStepRows (const Rows& x, const Rows& y) noexcept;
+    void storeStepRows (const Rows& rows) noexcept;
     void changed() noexcept { stored.revision.fetch_add (1); }
     void replaced() noexcept
     {
@@ -122,7 +156,17 @@ private:
     }
 
     juce::AudioProcessorValueTreeState& parameters;
-    Shared shared;
+    StepRows steps;
+    PerAxis<CurrentSteps> playingSteps {};
+
+    /** What the editor polls, and keeps here while it is closed. */
+    struct EditorFlags
+    {
+        std::atomic<bool> sequenceDataChanged { false };
+        std::array<int, numSlots> viewModes {};
+        std::atomic<bool> viewModesChanged { false };
+        std::array<bool, numSlots> randomizerSlotLocks {};
+    } editorFlags;
 
     struct Stored
     {

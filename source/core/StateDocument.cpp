@@ -21,9 +21,9 @@ const juce::Identifier StateDocument::parameterType { "PARAM" };
 const juce::Identifier StateDocument::parameterIdKey { "id" };
 const juce::Identifier StateDocument::parameterValueKey { "value" };
 
-juce::Identifier StateDocument::sequenceKey (int slot, int axis)
+juce::Identifier StateDocument::sequenceKey (int slot, Axis axis)
 {
-    return "seq_" + juce::String (slot) + "_" + juce::String (axis);
+    return "seq_" + juce::String (slot) + "_" + juce::String ((int) axis);
 }
 
 namespace

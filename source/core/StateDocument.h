@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Axis.h"
 #include "ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -32,8 +33,8 @@ public:
 
     using StepRow = std::array<float, numStepsMax>;
 
-    /** "seq_3_1": slot 3, axis 1 (Y). */
-    static juce::Identifier sequenceKey (int slot, int axis);
+    /** "seq_3_1": slot 3, axis Y (the axis's number). */
+    static juce::Identifier sequenceKey (int slot, Axis axis);
 
     static juce::String toJsonArray (const float* values, int count);
     static juce::String toJsonArray (const int* values, int count);

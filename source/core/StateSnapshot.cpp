@@ -38,10 +38,8 @@ std::unique_ptr<StateSnapshot> StateSnapshot::resolve (const juce::XmlElement& x
     {
         snapshot->hasSequenceData = true;
         for (int slot = 0; slot < numSlots; ++slot)
-        {
-            snapshot->xSteps[(size_t) slot] = StateDocument::readStepRow (sequence[StateDocument::sequenceKey (slot, 0)]);
-            snapshot->ySteps[(size_t) slot] = StateDocument::readStepRow (sequence[StateDocument::sequenceKey (slot, 1)]);
-        }
+            for (auto axis : bothAxes)
+                snapshot->steps[axis][(size_t) slot] = StateDocument::readStepRow (sequence[StateDocument::sequenceKey (slot, axis)]);
     }
 
     if (const auto metadata = tree.getChildWithName (StateDocument::metadataType); metadata.isValid())

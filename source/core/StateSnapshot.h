@@ -23,7 +23,7 @@ struct StateSnapshot
     std::vector<float> parameterValues; // in the processor's parameter order, in the parameters' own units
 
     bool hasSequenceData = false;
-    std::array<StateDocument::StepRow, numSlots> xSteps {}, ySteps {};
+    PerAxis<std::array<StateDocument::StepRow, numSlots>> steps {};
 
     bool hasMetadata = false;
     juce::String presetName;

@@ -158,12 +158,12 @@ TEST (AudioPath, BypassedSlotLeavesAudioAndSequencerAlone)
         auto& slot = Braidmix::ProcessorTestAccess::chain (p).getSlot (0);
         if (bypassed)
         {
-            EXPECT_EQ (slot.getSequencer (0).getCurrentStep(), 0);
+            EXPECT_EQ (slot.getSequencer (Braidmix::Axis::x).getCurrentStep(), 0);
             EXPECT_EQ (p.currentSteps (Braidmix::Axis::x)[0].load(), 0);
         }
         else
         {
-            EXPECT_EQ (slot.getSequencer (0).getCurrentStep(), 4);
+            EXPECT_EQ (slot.getSequencer (Braidmix::Axis::x).getCurrentStep(), 4);
             EXPECT_EQ (p.currentSteps (Braidmix::Axis::x)[0].load(), 3); // published at the start of the block: last block's step
         }
 

@@ -2,6 +2,8 @@
 
 #include "core/StepSequencer.h"
 
+#include <functional>
+
 using Braidmix::StepSequencer;
 using braidmix_test::FakePlayHead;
 using braidmix_test::setParameter;
@@ -170,4 +172,105 @@ TEST (StepSequencer, SlotControlsAreSampleAccurateAndClamped)
     EXPECT_EQ (controls.getSample (1, 100), 12.0f / 32.0f);
     EXPECT_EQ (p.stepValues (Braidmix::Axis::x)[2][3].load(), 1.7f);
     p.setPlayHead (nullptr);
+}
+
+namespace
+{
+/** Every slot unbypassed with both sequences running forward, so each control channel plays the
+    sequencer's step 0 while the play head stands at sample 0. */
+void sequenceEverySlot (Braidmix::BraidmixAudioProcessor& p)
+{
+    for (int slot = 0; slot < Braidmix::numSlots; ++slot)
+    {
+        const auto n = juce::String (slot);
+        setParameter (p, "bypass_" + n, 0.0f);
+        for (const auto* axis : { "x", "y" })
+        {
+            setParameter (p, juce::String (axis) + "_seq_active_" + n, 1.0f);
+            setParameter (p, juce::String (axis) + "_seq_direction_" + n, 0.0f);
+        }
+    }
+}
+
+/** Step 0 of every row: a value that names the slot, the axis and the pattern. */
+float firstStepOf (int pattern, int slot, Braidmix::Axis axis)
+{
+    return (float) (pattern * 12 + slot * 2 + (int) axis + 1) / 32.0f;
+}
+
+void writeFirstSteps (Braidmix::BraidmixAudioProcessor& p, int pattern)
+{
+    for (int slot = 0; slot < Braidmix::numSlots; ++slot)
+        for (auto axis : Braidmix::bothAxes)
+            p.setStepValue (axis, (size_t) slot, 0, firstStepOf (pattern, slot, axis));
+}
+} // namespace
+
+// The sequencers copy a step row only when it changed since they last did. Whatever wrote it, a
+// row reaches them at the next block: a single step between two blocks, and every row of both axes
+// when the whole state is replaced after each row was copied once.
+TEST (StepSequencer, WrittenRowsReachTheSlotsAtTheNextBlock)
+{
+    using Braidmix::Axis;
+    using Braidmix::BraidmixAudioProcessor;
+
+    BraidmixAudioProcessor other;
+    sequenceEverySlot (other);
+    writeFirstSteps (other, 1);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (BraidmixAudioProcessor&)> write;
+        std::function<float (int slot, Axis axis)> expected;
+    };
+    const std::vector<Case> cases {
+        { "one step between blocks", [] (BraidmixAudioProcessor& p) { p.setStepValue (Axis::y, 4, 0, 0.75f); },
+          [] (int slot, Axis axis) { return slot == 4 && axis == Axis::y ? 0.75f : firstStepOf (0, slot, axis); } },
+        { "a host state",
+          [&] (BraidmixAudioProcessor& p) {
+              juce::MemoryBlock state;
+              other.getStateInformation (state);
+              p.setStateInformation (state.getData(), (int) state.getSize());
+          },
+          [] (int slot, Axis axis) { return firstStepOf (1, slot, axis); } },
+        { "a preset", [&] (BraidmixAudioProcessor& p) { p.loadPresetDocument (*other.createStateXml (false, false)); },
+          [] (int slot, Axis axis) { return firstStepOf (1, slot, axis); } },
+        { "a reset to defaults",
+          [] (BraidmixAudioProcessor& p) {
+              p.resetToDefaults();
+              sequenceEverySlot (p);
+          },
+          [] (int, Axis) { return 0.0f; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BraidmixAudioProcessor p;
+        sequenceEverySlot (p);
+        writeFirstSteps (p, 0);
+        p.prepareToPlay (48000.0, 64);
+        FakePlayHead head; // stands at sample 0: every sequence plays its step 0
+        p.setPlayHead (&head);
+
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        const auto playBlockAndCheck = [&] (const std::function<float (int, Axis)>& expected) {
+            buffer.clear();
+            p.processBlock (buffer, midi);
+            for (int slot = 0; slot < Braidmix::numSlots; ++slot)
+            {
+                const auto& controls = Braidmix::ProcessorTestAccess::chain (p).getSlot (slot).getControlBuffer();
+                for (auto axis : Braidmix::bothAxes)
+                    EXPECT_EQ (controls.getSample ((int) axis, 63), expected (slot, axis))
+                        << "slot " << slot << " axis " << Braidmix::axisLetter (axis);
+            }
+        };
+
+        playBlockAndCheck ([] (int slot, Axis axis) { return firstStepOf (0, slot, axis); });
+        c.write (p);
+        playBlockAndCheck (c.expected);
+        p.setPlayHead (nullptr);
+    }
 }

@@ -13,7 +13,7 @@ struct ProcessorTestAccess
 {
     static CurrentSteps& currentSteps (BraidmixAudioProcessor& p, Axis axis) noexcept
     {
-        return ofAxis (axis, p.xCurrentStep, p.yCurrentStep);
+        return p.session.playingSteps[axis];
     }
 
     /** The rate the processor prepares at again after a preset load. */
@@ -26,11 +26,8 @@ struct ProcessorTestAccess
     static EffectChain& chain (BraidmixAudioProcessor& p) noexcept { return *p.chain; }
 
     /** What a preset, the host or a reset raises when it replaces the step rows or view modes. */
-    static void markSequenceDataChanged (BraidmixAudioProcessor& p) noexcept
-    {
-        p.editorFlags.sequenceDataChanged.store (true);
-    }
-    static void markViewModesChanged (BraidmixAudioProcessor& p) noexcept { p.markViewModesChanged(); }
+    static void markSequenceDataChanged (BraidmixAudioProcessor& p) noexcept { p.session.markSequenceDataChanged(); }
+    static void markViewModesChanged (BraidmixAudioProcessor& p) noexcept { p.session.markViewModesChanged(); }
 
     static int pendingProgramNumber (const BraidmixAudioProcessor& p) noexcept
     {
