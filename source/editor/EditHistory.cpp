@@ -91,7 +91,7 @@ EditHistory::State EditHistory::capture() const
         const auto& block = *view.blocks[slot];
         for (const auto axis : bothAxes)
             s.sound.steps[axis][slot] = block.steps (axis);
-        s.viewModes[slot] = block.viewMode;
+        s.viewModes[slot] = block.viewMode();
         for (const auto axis : bothAxes)
             s.learnedControllers[slot][axis] =
                 processor.ccMapper().getMappedController (processor.parameterIds (axis).control[(int) slot]);

@@ -71,7 +71,7 @@ TEST (ChainScreenshots, PresetsViewModesAndDragHover)
         EXPECT_EQ (pixel (4 * 163 + 3, 3), catalogue->colourOf (17)) << "hover frame in the tile's colour";
         EXPECT_EQ (pixel (3, 3), palette->colour (Braidmix::PaletteColour::panel)) << "frame of a block without a drag";
 
-        const auto accent = chain.blocks[1]->accentColour;
+        const auto accent = chain.blocks[1]->accent();
         EXPECT_EQ (pixel (163 + 12, 79), accent) << "bar 0, within the length";
         EXPECT_EQ (pixel (163 + 10 + 9 * 8 + 2, 79), palette->colour (Braidmix::PaletteColour::stepOff)) << "bar 8, beyond the length";
         EXPECT_EQ (pixel (163 + 10 + 9 * 1 + 2, 79), accent.withMultipliedBrightness (0.5f)) << "bar 1, dimmed";

@@ -67,7 +67,7 @@ TEST_F (ScreenshotTest, PadReadoutWhileDragging)
 TEST_F (ScreenshotTest, PadReadoutOfASequencedAxis)
 {
     auto& pad = *main().chainView.blocks[2];
-    ASSERT_TRUE (pad.xSequenceOn);
+    ASSERT_TRUE (pad.sequenceOn (Braidmix::Axis::x));
     pad.pointerDown (leftButton, { 40.0f, 50.0f });
     pad.pointerDrag (leftButton, { 50.0f, 60.0f }, { 50.0f, 60.0f });
     ASSERT_TRUE (pad.readoutLines()[0].endsWith (" (SEQ)")) << pad.readoutLines()[0];
@@ -153,10 +153,10 @@ TEST_F (ScreenshotTest, BlockMenuScalesWithTheEditor)
 TEST_F (ScreenshotTest, BypassedSlotReadsAsOff)
 {
     auto& m = main();
-    const auto lit = m.chainView.blocks[1]->accentColour;
+    const auto lit = m.chainView.blocks[1]->accent();
     clickButton (*m.chainView.metas[1]->toggles[0]);
     m.timerCallback();
-    ASSERT_TRUE (m.chainView.blocks[1]->bypassed);
+    ASSERT_TRUE (m.chainView.blocks[1]->isBypassed());
 
     const auto image = snapshot();
     saveScreenshot (image, "feedback_bypassed_slot.png");
@@ -168,7 +168,7 @@ TEST_F (ScreenshotTest, BypassedSlotReadsAsOff)
     auto& slotButton = m.footer.randomizerView.slotButtons[1];
     EXPECT_EQ (slotButton.findColour (juce::TextButton::buttonOnColourId), dim);
     EXPECT_EQ (m.footer.randomizerView.slotButtons[0].findColour (juce::TextButton::buttonOnColourId),
-               m.chainView.blocks[0]->accentColour);
+               m.chainView.blocks[0]->accent());
 }
 
 TEST_F (ScreenshotTest, MidiLearnWaitsInTheBlock)
@@ -181,7 +181,7 @@ TEST_F (ScreenshotTest, MidiLearnWaitsInTheBlock)
 
     // Escape stops it.
     EXPECT_TRUE (main().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (pad.learning.has_value());
+    EXPECT_FALSE (pad.learningAxis().has_value());
 }
 
 // Every effect's description shows whole, in an opaque bubble inside the editor, beside a tile of

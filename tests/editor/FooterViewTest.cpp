@@ -108,7 +108,7 @@ TEST_F (EditorTest, KnobsShowTheirValueWhileSetAndReturnToTheirDefaultOnDoubleCl
         EXPECT_EQ (log.events, oneGesture);
     }
 
-    auto& rate = main.chainView.blocks[0]->xControls.knobs[0];
+    auto& rate = main.chainView.blocks[0]->controls (Braidmix::Axis::x).knobs[0];
     auto* divisions = p.parameterState().getParameter ("x_seq_divisions_0");
     divisions->setValueNotifyingHost (1.0f);
     braidmix_test::pumpMessages();

@@ -97,7 +97,7 @@ TEST_F (EditorTest, OnScreenTheDisplaysFramesPaceTheRefreshWithoutATimerOfItsOwn
     setParameter (p, "x_seq_active_1", 1.0f);
     Braidmix::ProcessorTestAccess::currentSteps (p, Axis::x)[1].store (7);
     pumpMessages (4 * MainComponent::timerPeriodMs);
-    EXPECT_EQ (main.chainView.blocks[1]->xPlayStep, 7);
+    EXPECT_EQ (main.chainView.blocks[1]->playStep (Braidmix::Axis::x), 7);
 
     // Off the screen no frames come: the timer paces the refresh again within its check period.
     editor->removeFromDesktop();
@@ -105,5 +105,5 @@ TEST_F (EditorTest, OnScreenTheDisplaysFramesPaceTheRefreshWithoutATimerOfItsOwn
     EXPECT_FALSE (main.isPacedByFrames());
     Braidmix::ProcessorTestAccess::currentSteps (p, Axis::x)[1].store (3);
     pumpMessages (4 * MainComponent::timerPeriodMs);
-    EXPECT_EQ (main.chainView.blocks[1]->xPlayStep, 3);
+    EXPECT_EQ (main.chainView.blocks[1]->playStep (Braidmix::Axis::x), 3);
 }

@@ -181,7 +181,7 @@ TEST_F (KeyboardTest, TabVisitsEveryControlOnceInReadingOrder)
             expected.push_back (c);
         if (slot == 2)
         {
-            auto& controls = block (2).xControls;
+            auto& controls = block (2).controls (Braidmix::Axis::x);
             for (juce::Component* c : { (juce::Component*) &controls.knobs[0], (juce::Component*) &controls.knobs[1],
                                         (juce::Component*) &controls.directionButton, (juce::Component*) &controls.randomButton })
                 expected.push_back (c);
@@ -267,14 +267,14 @@ TEST_F (KeyboardTest, KeysEditThroughHostGesturesAndUndo)
         { "IN up", [this]() -> juce::Component& { return main().footer.inKnob.slider; }, juce::KeyPress (juce::KeyPress::upKey), { "begin Input_Amp", "end Input_Amp" }, [&] { EXPECT_NEAR (in.getValue(), in.getDefaultValue() + 0.01f, 0.001f); } }, // 1 % of the travel
         { "IN home", [this]() -> juce::Component& { return main().footer.inKnob.slider; }, juce::KeyPress (juce::KeyPress::homeKey), { "begin Input_Amp", "end Input_Amp" }, [&] { near ("Input_Amp", in.getNormalisableRange().start); } },
         { "IN delete", [this]() -> juce::Component& { return main().footer.inKnob.slider; }, juce::KeyPress (juce::KeyPress::deleteKey), { "begin Input_Amp", "end Input_Amp" }, [&] { near ("Input_Amp", inDefault); } },
-        { "length down", [this]() -> juce::Component& { return block (3).xControls.knobs[1]; }, juce::KeyPress (juce::KeyPress::downKey), { "begin x_seq_steps_3", "end x_seq_steps_3" }, [&] { near ("x_seq_steps_3", 15.0f); } },
+        { "length down", [this]() -> juce::Component& { return block (3).controls (Braidmix::Axis::x).knobs[1]; }, juce::KeyPress (juce::KeyPress::downKey), { "begin x_seq_steps_3", "end x_seq_steps_3" }, [&] { near ("x_seq_steps_3", 15.0f); } },
         { "step right then 7", padOf (3), juce::KeyPress (juce::KeyPress::rightKey), {}, [&] {
              ASSERT_TRUE (press (juce::KeyPress ('7', {}, '7')));
-             EXPECT_FLOAT_EQ (block (3).xSteps[1], 0.7f);
+             EXPECT_FLOAT_EQ (block (3).steps (Braidmix::Axis::x)[1], 0.7f);
              main().timerCallback();
              EXPECT_FLOAT_EQ (processor.stepValues (Axis::x)[3][1].load(), 0.7f);
          } },
-        { "step up", padOf (3), juce::KeyPress (juce::KeyPress::upKey), {}, [&] { EXPECT_FLOAT_EQ (block (3).xSteps[1], 0.71f); } },
+        { "step up", padOf (3), juce::KeyPress (juce::KeyPress::upKey), {}, [&] { EXPECT_FLOAT_EQ (block (3).steps (Braidmix::Axis::x)[1], 0.71f); } },
         { "enter on a tile", [this]() -> juce::Component& { return *main().picker.tiles[5][3]; }, // SPECTRE
           juce::KeyPress (juce::KeyPress::returnKey),
           { "begin fx_type_ctl_3", "end fx_type_ctl_3" },
@@ -406,7 +406,7 @@ TEST_F (KeyboardTest, TheAccessibilityTreeNamesEveryControlWithItsShownValue)
     in.slider.setPointerOver (true);
     EXPECT_EQ (valueOf (in.slider), in.caption.getText()) << "the value the knob shows while hovered";
     in.slider.setPointerOver (false);
-    auto& rate = block (2).yControls;
+    auto& rate = block (2).controls (Braidmix::Axis::y);
     EXPECT_EQ (valueOf (rate.knobs[0]), rate.valueLabels[0].getText());
     EXPECT_EQ (valueOf (rate.directionButton), rate.directionButton.getButtonText());
     EXPECT_EQ (valueOf (main().header.presetButton), main().header.presetLabel.getText());

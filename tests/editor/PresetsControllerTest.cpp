@@ -315,7 +315,7 @@ TEST_F (EditorTest, PresetNameMarksASoundThatDiffersFromThePreset)
     tick();
     EXPECT_EQ (label.getText(), "Alpha") << "back to the preset's sound";
 
-    auto steps = main.chainView.blocks[2]->xSteps;
+    auto steps = main.chainView.blocks[2]->steps (Axis::x);
     steps[7] = 0.25f;
     main.chainController.setSteps (2, Axis::x, steps);
     tick();

@@ -53,7 +53,7 @@ TEST_F (UndoTest, PadDragIsOneStepAndReachesTheHostAsGestures)
     EXPECT_TRUE (undoKey());
     EXPECT_EQ (value ("x_ctl_2"), 0.0f); // back to before the press, not to an intermediate drag
     EXPECT_EQ (value ("y_ctl_2"), 0.0f);
-    EXPECT_EQ (pad.padX, 0.0f);
+    EXPECT_EQ (pad.padValue (Braidmix::Axis::x), 0.0f);
     const std::vector<juce::String> gestures {
         "begin x_ctl_2", "set x_ctl_2", "end x_ctl_2", "begin y_ctl_2", "set y_ctl_2", "end y_ctl_2"
     };
@@ -93,7 +93,7 @@ TEST_F (UndoTest, SavingKeepsTheHistoryAndLoadingEndsIt)
 TEST_F (UndoTest, StepDrawingIsOneStepFromPressToRelease)
 {
     auto& b = block (1);
-    b.viewMode = ViewMode::xSequence;
+    b.setViewMode (ViewMode::xSequence);
     const auto r0 = b.getStepRect (0), r3 = b.getStepRect (3);
     const juce::Point<float> top0 ((float) r0.getCentreX(), (float) r0.getY()),
         top3 ((float) r3.getCentreX(), (float) r3.getY());
@@ -107,8 +107,8 @@ TEST_F (UndoTest, StepDrawingIsOneStepFromPressToRelease)
     ASSERT_EQ (processor.stepValues (Axis::x)[1][3].load(), 1.0f);
 
     EXPECT_TRUE (undoKey());
-    EXPECT_EQ (b.xSteps[0], 0.0f);
-    EXPECT_EQ (b.xSteps[3], 0.0f);
+    EXPECT_EQ (b.steps (Braidmix::Axis::x)[0], 0.0f);
+    EXPECT_EQ (b.steps (Braidmix::Axis::x)[3], 0.0f);
     main().timerCallback(); // the restored steps reach the processor like any edit
     EXPECT_EQ (processor.stepValues (Axis::x)[1][0].load(), 0.0f);
 
@@ -121,26 +121,26 @@ TEST_F (UndoTest, SlotMoveUndoesAsOneStepWithViewModesAndSteps)
 {
     setParameter (processor, "fx_type_ctl_0", 9.0f);
     setParameter (processor, "x_ctl_0", 0.4f);
-    block (0).xSteps[5] = 0.5f;
+    Braidmix::EffectBlockTestAccess::steps (block (0), Braidmix::Axis::x)[5] = 0.5f;
     main().chainController.setViewMode (0, ViewMode::ySequence);
     main().history.clear();
 
     block (3).itemDropped ({ EffectBlockComponent::slotDragDescription, &block (0), { 10, 10 } });
     ASSERT_EQ (value ("fx_type_ctl_3"), 9.0f);
-    ASSERT_EQ (block (3).viewMode, ViewMode::ySequence);
+    ASSERT_EQ (block (3).viewMode(), ViewMode::ySequence);
 
     EXPECT_TRUE (undoKey());
     EXPECT_EQ (value ("fx_type_ctl_0"), 9.0f);
     EXPECT_EQ (value ("fx_type_ctl_3"), 0.0f);
     EXPECT_NEAR (value ("x_ctl_0"), 0.4f, 1e-6f);
-    EXPECT_EQ (block (0).xSteps[5], 0.5f);
-    EXPECT_EQ (block (0).viewMode, ViewMode::ySequence);
+    EXPECT_EQ (block (0).steps (Braidmix::Axis::x)[5], 0.5f);
+    EXPECT_EQ (block (0).viewMode(), ViewMode::ySequence);
     EXPECT_EQ (processor.viewModes()[3], 0);
     EXPECT_FALSE (main().history.canUndo());
 
     EXPECT_TRUE (redoKey());
     EXPECT_EQ (value ("fx_type_ctl_3"), 9.0f);
-    EXPECT_EQ (block (3).xSteps[5], 0.5f);
+    EXPECT_EQ (block (3).steps (Braidmix::Axis::x)[5], 0.5f);
 }
 
 // The other edits, one step each: a tile drop, RND, a randomizer group and a knob turn.
@@ -150,7 +150,7 @@ TEST_F (UndoTest, DropsRandomizerRndAndKnobTurnsAreOneStepEach)
     const auto before = SoundState::of (processor);
 
     block (4).itemDropped ({ juce::var (17), nullptr, { 10, 10 } });
-    clickButton (block (2).yControls.randomButton);
+    clickButton (block (2).controls (Braidmix::Axis::y).randomButton);
     clickButton (m.footer.randomizerView.groupButtons[3]); // ALL
     auto& in = m.footer.inKnob.slider;
     in.setValue (-12.0, juce::sendNotificationSync); // not a gesture: not an edit of its own
@@ -192,7 +192,7 @@ TEST_F (UndoTest, PresetLoadsUndoToTheEditedStateAndName)
     block (0).pointerDown (leftButton, { 80.0f, 80.0f });
     block (0).pointerUp (leftButton, { 80.0f, 80.0f });
     const auto edited = value ("x_ctl_0");
-    auto steps = block (1).ySteps;
+    auto steps = block (1).steps (Braidmix::Axis::y);
     steps[2] = 0.3f;
     m.chainController.setSteps (1, Axis::y, steps);
 
@@ -214,12 +214,12 @@ TEST_F (UndoTest, PresetLoadsUndoToTheEditedStateAndName)
         m.timerCallback();
         ASSERT_EQ (m.header.presetLabel.getText(), c.loaded);
         ASSERT_NEAR (value ("x_ctl_0"), 0.8f, 1e-6f);
-        ASSERT_EQ (block (1).ySteps[2], 0.0f);
+        ASSERT_EQ (block (1).steps (Braidmix::Axis::y)[2], 0.0f);
 
         EXPECT_TRUE (undoKey());
         m.timerCallback();
         EXPECT_EQ (value ("x_ctl_0"), edited);
-        EXPECT_EQ (block (1).ySteps[2], 0.3f);
+        EXPECT_EQ (block (1).steps (Braidmix::Axis::y)[2], 0.3f);
         EXPECT_EQ (processor.stepValues (Axis::y)[1][2].load(), 0.3f);
         EXPECT_EQ (processor.stepValues (Axis::y)[1][4].load(), 0.0f);
         EXPECT_EQ (processor.presetName(), "A");
@@ -243,7 +243,7 @@ TEST_F (UndoTest, ResetToDefaultsIsOneStep)
     auto& m = main();
     setParameter (processor, "fx_type_ctl_3", 12.0f);
     setParameter (processor, "Dry_Wet", 40.0f);
-    auto steps = block (3).xSteps;
+    auto steps = block (3).steps (Braidmix::Axis::x);
     steps[7] = 0.9f;
     m.chainController.setSteps (3, Axis::x, steps);
     m.timerCallback();
@@ -252,7 +252,7 @@ TEST_F (UndoTest, ResetToDefaultsIsOneStep)
     m.configMenuController.menuItemChosen (ConfigMenuController::resetItem);
     m.timerCallback();
     ASSERT_EQ (value ("fx_type_ctl_3"), 0.0f);
-    ASSERT_EQ (block (3).xSteps[7], 0.0f);
+    ASSERT_EQ (block (3).steps (Braidmix::Axis::x)[7], 0.0f);
 
     EXPECT_TRUE (undoKey());
     m.timerCallback();
@@ -260,7 +260,7 @@ TEST_F (UndoTest, ResetToDefaultsIsOneStep)
     for (size_t i = 0; i < after.parameters.size(); ++i)
         EXPECT_EQ (after.parameters[i], before.parameters[i]) << processor.getParameters()[(int) i]->getName (64);
     EXPECT_TRUE (after.steps == before.steps);
-    EXPECT_EQ (block (3).xSteps[7], 0.9f);
+    EXPECT_EQ (block (3).steps (Braidmix::Axis::x)[7], 0.9f);
     EXPECT_FALSE (m.history.canUndo());
 }
 

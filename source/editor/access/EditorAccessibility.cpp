@@ -147,11 +147,11 @@ void EditorAccessibility::buildBlock (int slot)
         item = std::make_unique<AccessibleValueItem>();
         item->title = [prefix, axis] { return prefix + "pad " + axisLetter (axis); };
         item->value.text = [&block, axis] { return block.readoutLines()[(int) axis]; };
-        item->value.get = [&block, axis] { return (double) juce::jlimit (0.0f, 1.0f, ofAxis (axis, block.padX, block.padY)); };
+        item->value.get = [&block, axis] { return (double) juce::jlimit (0.0f, 1.0f, block.padValue (axis)); };
         item->value.set = [this, &block, slot, axis] (double v) {
-            auto x = block.padX, y = block.padY;
-            ofAxis (axis, x, y) = (float) v;
-            keyboard.setPad (slot, x, y);
+            PerAxis<float> position { { block.padValue (Axis::x), block.padValue (Axis::y) } };
+            position[axis] = (float) v;
+            keyboard.setPad (slot, position[Axis::x], position[Axis::y]);
         };
         block.addChildComponent (*item);
     }

@@ -302,7 +302,7 @@ bool EditorKeyboard::padKey (EffectBlockComponent& block, int slot, const juce::
     // turns those two over to the other axis.
     const auto shift = mods.isShiftDown();
     const auto arrow = shift ? fineStep : normalStep;
-    auto x = juce::jlimit (0.0f, 1.0f, block.padX), y = juce::jlimit (0.0f, 1.0f, block.padY);
+    auto x = juce::jlimit (0.0f, 1.0f, block.padValue (Axis::x)), y = juce::jlimit (0.0f, 1.0f, block.padValue (Axis::y));
     auto& pageAxis = shift ? x : y;
     auto& endAxis = shift ? y : x;
 

@@ -38,7 +38,7 @@ public:
     void randomiseXSteps (int slot) { randomiseSteps (Axis::x, slot); }
     void randomiseYSteps (int slot) { randomiseSteps (Axis::y, slot); }
 
-    bool isStepsDirty (Axis axis, int slot) const { return ofAxis (axis, xStepsDirty, yStepsDirty)[(size_t) slot]; }
+    bool isStepsDirty (Axis axis, int slot) const { return dirtySteps[axis][(size_t) slot]; }
 
     /** Replaces one axis's steps of a slot as shown in its block; written to the processor at the next update. */
     void setSteps (int slot, Axis axis, const std::array<float, numStepsMax>& values);
@@ -63,26 +63,12 @@ private:
     /** Everything that moves with a slot when it is dragged to another place in the chain. */
     struct SlotSnapshot
     {
-        float padX = 0.0f, padY = 0.0f;
+        PerAxis<float> pad {};
         float type = 0.0f; // normalised
         std::array<bool, 3> toggles {}; // bypass, X sequence on, Y sequence on
         std::array<float, 6> sequence {}; // normalised: X divisions, steps, direction, then Y
-        PerAxis<std::array<float, numStepsMax>> steps {};
+        PerAxis<StepValues> steps {};
         ViewMode viewMode = ViewMode::pad;
-    };
-
-    /** What the periodic update changes in a block's picture. */
-    struct BlockPicture
-    {
-        ViewMode viewMode;
-        juce::Colour accent;
-        PerAxis<int> playStep;
-        PerAxis<bool> on;
-        PerAxis<int> length;
-        bool bypassed;
-
-        static BlockPicture of (const EffectBlockComponent&);
-        bool drawsDifferentlyFrom (const BlockPicture& before) const;
     };
 
     // The blocks' events.
@@ -93,7 +79,7 @@ private:
     void padReleased (int slot) override;
     void padReset (int slot) override;
     void stepsChanged (int slot, Axis axis) override { stepsDirty (axis).set ((size_t) slot); }
-    void dropped (int slot) override;
+    void dropped (int slot, const juce::var& description, juce::Component* source) override;
     void mapCcTo (int slot, Axis axis) override { learnController (slot, axis, false); }
     void clearCc (int slot, Axis axis) override { learnController (slot, axis, true); }
     void learnCc (int slot, Axis axis) override { startLearning (slot, axis); }
@@ -101,10 +87,16 @@ private:
 
     void learnController (int slot, Axis axis, bool clear);
     void finishLearning();
-    juce::ParameterAttachment& attachment (Axis axis, size_t slot) { return *ofAxis (axis, xAttachments, yAttachments)[slot]; }
-    std::bitset<numSlots>& stepsDirty (Axis axis) noexcept { return ofAxis (axis, xStepsDirty, yStepsDirty); }
+    juce::ParameterAttachment& attachment (Axis axis, size_t slot) { return *padAttachments[axis][slot]; }
+    std::bitset<numSlots>& stepsDirty (Axis axis) noexcept { return dirtySteps[axis]; }
     void showProcessorSteps (Axis axis, EffectBlockComponent& block, size_t slot);
     void writeEditedSteps (Axis axis, const EffectBlockComponent& block, size_t slot);
+    // The periodic update of one slot, in the order it runs.
+    BlockPicture pictureOf (int slot, bool viewModesChanged);
+    void showEffect (int slot);
+    void showSequenceControls (int slot, Axis shown);
+    void colourMeta (int slot, juce::Colour accent, bool bypassed);
+    void exchangeSteps (int slot, bool sequenceDataChanged);
     void showMappedControllers (int slot);
     void beginEdit() const;
     void endEdit() const;
@@ -117,12 +109,12 @@ private:
 
     EffectChainView& view;
     BraidmixAudioProcessor& processor;
-    std::array<std::unique_ptr<juce::ParameterAttachment>, numSlots> xAttachments, yAttachments;
+    PerAxis<std::array<std::unique_ptr<juce::ParameterAttachment>, numSlots>> padAttachments;
     std::array<const std::atomic<float>*, numSlots> typeValues {};
     PerAxis<std::array<const std::atomic<float>*, numSlots>> sequenceActiveValues {};
     std::array<juce::RangedAudioParameter*, numSlots> typeParameters {};
     juce::NormalisableRange<float> typeRange;
-    std::bitset<numSlots> xStepsDirty, yStepsDirty;
+    PerAxis<std::bitset<numSlots>> dirtySteps;
     std::array<std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, 3>, numSlots>
         toggleAttachments;
     std::array<std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 4>, numSlots>
