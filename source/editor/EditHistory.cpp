@@ -1,5 +1,7 @@
 #include "EditHistory.h"
 
+#include "editor/gesture/ParameterGesture.h"
+
 namespace Braidmix
 {
 
@@ -115,9 +117,7 @@ void EditHistory::apply (const State& target, const State& other)
         const auto value = target.sound.parameters[index];
         if (value != other.sound.parameters[index] && parameters[i]->getValue() != value)
         {
-            parameters[i]->beginChangeGesture();
-            parameters[i]->setValueNotifyingHost (value);
-            parameters[i]->endChangeGesture();
+            ParameterGesture::setAsOne (*parameters[i], value);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "EditorKeyboard.h"
 
 #include "editor/MainComponent.h"
+#include "editor/gesture/ParameterGesture.h"
 
 namespace Braidmix
 {
@@ -428,9 +429,7 @@ void EditorKeyboard::setKnob (juce::Slider& knob, double value)
     const auto legal = range.snapToLegalValue (juce::jlimit (range.start, range.end, (float) value));
 
     // The gesture makes the edit, as a knob's drag does.
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (legal));
-    parameter->endChangeGesture();
+    ParameterGesture::setAsOne (*parameter, parameter->convertTo0to1 (legal));
 }
 
 void EditorKeyboard::insertEffect (int type, int slot)

@@ -26,6 +26,8 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
             jassert (parameter != nullptr);
             padAttachments[axis][slot] = std::make_unique<juce::ParameterAttachment> (
                 *parameter, [&block, axis] (float value) { block.setPadValue (axis, juce::jlimit (0.0f, 1.0f, value)); });
+            padGestures[axis][slot] = std::make_unique<ParameterGesture> (*parameter);
+            padParameters[axis][slot] = parameter;
         }
 
         typeValues[slot] = parameters.getRawParameterValue (processor.slotParameterIds (effectType)[n]);
@@ -120,7 +122,7 @@ void EffectChainController::padPressed (int slot)
 {
     // The press itself sets X and Y, so a click without movement is heard where the dot is drawn.
     for (const auto axis : bothAxes)
-        attachment (axis, (size_t) slot).beginGesture();
+        padGesture (axis, slot).begin();
     padDragged (slot);
 }
 
@@ -128,13 +130,13 @@ void EffectChainController::padDragged (int slot)
 {
     const auto& block = *view.blocks[(size_t) slot];
     for (const auto axis : bothAxes)
-        attachment (axis, (size_t) slot).setValueAsPartOfGesture (block.padValue (axis));
+        padGesture (axis, slot).setIfChanged (padNormalised (axis, slot, block.padValue (axis)));
 }
 
 void EffectChainController::padReleased (int slot)
 {
     for (const auto axis : bothAxes)
-        attachment (axis, (size_t) slot).endGesture();
+        padGesture (axis, slot).end();
 }
 
 void EffectChainController::beginEdit() const
@@ -152,19 +154,18 @@ void EffectChainController::endEdit() const
 void EffectChainController::padReset (int slot)
 {
     // Both axes in one gesture, so the host and the undo history see one move.
-    const auto index = (size_t) slot;
-    auto defaultOf = [this] (const juce::String& id) {
-        const auto* parameter = processor.parameterState().getParameter (id);
-        return parameter->convertFrom0to1 (parameter->getDefaultValue());
+    auto defaultOf = [this, slot] (Axis axis) {
+        const auto* parameter = padParameters[axis][(size_t) slot];
+        return padNormalised (axis, slot, parameter->convertFrom0to1 (parameter->getDefaultValue()));
     };
 
     beginEdit();
     for (const auto axis : bothAxes)
-        attachment (axis, index).beginGesture();
+        padGesture (axis, slot).begin();
     for (const auto axis : bothAxes)
-        attachment (axis, index).setValueAsPartOfGesture (defaultOf (processor.parameterIds (axis).control[slot]));
+        padGesture (axis, slot).setIfChanged (defaultOf (axis));
     for (const auto axis : bothAxes)
-        attachment (axis, index).endGesture();
+        padGesture (axis, slot).end();
     endEdit();
 }
 
@@ -284,13 +285,6 @@ void EffectChainController::writeEditedSteps (Axis axis, const EffectBlockCompon
 }
 
 //==============================================================================
-void EffectChainController::setAsGesture (juce::RangedAudioParameter* parameter, float normalisedValue)
-{
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (normalisedValue);
-    parameter->endChangeGesture();
-}
-
 std::array<juce::RangedAudioParameter*, 6> EffectChainController::sequenceParameters (int slot) const
 {
     // X divisions, steps and direction, then Y's.
@@ -311,7 +305,7 @@ void EffectChainController::dropped (int target, const juce::var& description, j
     {
         // A tile from the picker: its effect type goes into this slot.
         beginEdit();
-        setAsGesture (typeParameters[(size_t) target], typeRange.convertTo0to1 ((float) (int) description));
+        ParameterGesture::setAsOne (*typeParameters[(size_t) target], typeRange.convertTo0to1 ((float) (int) description));
         endEdit();
     }
     else if (description.isString() && description.toString() == EffectBlockComponent::slotDragDescription)
@@ -361,8 +355,8 @@ void EffectChainController::applySnapshot (int slot, const SlotSnapshot& snapsho
     auto& meta = *view.metas[index];
 
     for (const auto axis : bothAxes)
-        attachment (axis, index).setValueAsCompleteGesture (snapshot.pad[axis]);
-    setAsGesture (typeParameters[index], snapshot.type);
+        ParameterGesture::setAsOneIfChanged (*padParameters[axis][index], padNormalised (axis, slot, snapshot.pad[axis]));
+    ParameterGesture::setAsOne (*typeParameters[index], snapshot.type);
 
     // The toggles' attachments carry the new states to the parameters.
     for (size_t k = 0; k < 3; ++k)
@@ -370,7 +364,7 @@ void EffectChainController::applySnapshot (int slot, const SlotSnapshot& snapsho
 
     const auto sequence = sequenceParameters (slot);
     for (size_t k = 0; k < sequence.size(); ++k)
-        setAsGesture (sequence[k], snapshot.sequence[k]);
+        ParameterGesture::setAsOne (*sequence[k], snapshot.sequence[k]);
 
     for (const auto axis : bothAxes)
     {

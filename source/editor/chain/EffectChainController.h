@@ -5,6 +5,7 @@
 #include "ValueDisplayBinding.h"
 #include "core/BraidmixAudioProcessor.h"
 #include "effects/EffectCatalogue.h"
+#include "editor/gesture/ParameterGesture.h"
 #include "effects/EffectTable.h"
 
 #include <array>
@@ -87,7 +88,9 @@ private:
 
     void learnController (int slot, Axis axis, bool clear);
     void finishLearning();
-    juce::ParameterAttachment& attachment (Axis axis, size_t slot) { return *padAttachments[axis][slot]; }
+    ParameterGesture& padGesture (Axis axis, int slot) { return *padGestures[axis][(size_t) slot]; }
+    /** The pad's value of an axis as its parameter holds it: clamped to the parameter's range. */
+    float padNormalised (Axis axis, int slot, float value) const { return padParameters[axis][(size_t) slot]->convertTo0to1 (value); }
     std::bitset<numSlots>& stepsDirty (Axis axis) noexcept { return dirtySteps[axis]; }
     void showProcessorSteps (Axis axis, EffectBlockComponent& block, size_t slot);
     void writeEditedSteps (Axis axis, const EffectBlockComponent& block, size_t slot);
@@ -104,12 +107,14 @@ private:
     SlotSnapshot takeSnapshot (int slot) const;
     void applySnapshot (int slot, const SlotSnapshot& snapshot);
     std::array<juce::RangedAudioParameter*, 6> sequenceParameters (int slot) const;
-    static void setAsGesture (juce::RangedAudioParameter* parameter, float normalisedValue);
     void colourSequenceControls (SequenceControls& controls, juce::Colour accent);
 
     EffectChainView& view;
     BraidmixAudioProcessor& processor;
+    // The pads show their parameters through the attachments and change them through the gestures.
     PerAxis<std::array<std::unique_ptr<juce::ParameterAttachment>, numSlots>> padAttachments;
+    PerAxis<std::array<std::unique_ptr<ParameterGesture>, numSlots>> padGestures;
+    PerAxis<std::array<juce::RangedAudioParameter*, numSlots>> padParameters {};
     std::array<const std::atomic<float>*, numSlots> typeValues {};
     PerAxis<std::array<const std::atomic<float>*, numSlots>> sequenceActiveValues {};
     std::array<juce::RangedAudioParameter*, numSlots> typeParameters {};
