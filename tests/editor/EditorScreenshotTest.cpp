@@ -198,7 +198,7 @@ TEST_F (ScreenshotTest, DescriptionBubbleIsOpaqueAndFits)
         {
             const auto type = tile->getTypeIndex();
             SCOPED_TRACE (type);
-            picker.changeListenerCallback (&tile->broadcaster);
+            picker.descriptionRequested (*tile);
             ASSERT_TRUE (picker.bubble.isVisible());
             auto* parent = picker.bubble.getParentComponent();
             ASSERT_EQ (parent, &m);
@@ -207,7 +207,7 @@ TEST_F (ScreenshotTest, DescriptionBubbleIsOpaqueAndFits)
                 notch = tile.get();
         }
     ASSERT_NE (notch, nullptr);
-    picker.changeListenerCallback (&notch->broadcaster);
+    picker.descriptionRequested (*notch);
     saveScreenshot (snapshot(), "feedback_description.png");
 }
 

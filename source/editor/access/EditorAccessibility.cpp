@@ -67,7 +67,7 @@ void EditorAccessibility::setTitles()
                     juce::AccessibilityActions()
                         .addAction (juce::AccessibilityActionType::press,
                                     [this, &t] { keyboard.insertEffect (t.getTypeIndex(), keyboard.lastFocusedSlot()); })
-                        .addAction (juce::AccessibilityActionType::showMenu, [&t] { t.broadcaster.sendChangeMessage(); });
+                        .addAction (juce::AccessibilityActionType::showMenu, [&t] { t.requestDescription(); });
                 return std::make_unique<EditorAccessibilityHandler> (
                     t, juce::AccessibilityRole::button, [&t] { return t.getName(); }, EditorAccessibilityHandler::Value {}, actions);
             };

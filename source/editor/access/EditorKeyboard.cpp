@@ -275,7 +275,7 @@ bool EditorKeyboard::openMenu (juce::Component& origin)
     }
     if (auto* tile = dynamic_cast<EffectMiniature*> (&origin))
     {
-        tile->broadcaster.sendChangeMessage();
+        tile->requestDescription();
         return true;
     }
     if (const auto slot = slotOf (&origin); slot >= 0)

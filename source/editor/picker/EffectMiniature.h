@@ -8,9 +8,16 @@ namespace Braidmix
 {
 
 /** One effect tile of the picker: drag it onto a block, right-click it for its description. */
-class EffectMiniature final : public juce::Component, public juce::SettableTooltipClient
+class EffectMiniature final : public juce::Component, public juce::SettableTooltipClient, private juce::AsyncUpdater
 {
 public:
+    /** Hears a tile ask for its description (a right-click, the keyboard's menu key). */
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void descriptionRequested (EffectMiniature&) = 0;
+    };
+
     EffectMiniature();
     ~EffectMiniature() override;
 
@@ -24,9 +31,12 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override {}
 
-    /** Asks the picker (asynchronously) to show this tile's description. */
-    juce::ChangeBroadcaster broadcaster;
-    bool descriptionEnabled = false;
+    /** Tells requests for the description to listener (nullptr: to no one, and a right-click
+        asks for nothing). */
+    void setListener (Listener* newListener) noexcept { listener = newListener; }
+    /** Asks the listener for the description once the current message is done, so a request
+        from inside a mouse or key callback finds the editor settled. */
+    void requestDescription() { triggerAsyncUpdate(); }
 
     /** Builds the tile's accessibility handler (the editor's accessibility helper sets it). */
     std::function<std::unique_ptr<juce::AccessibilityHandler>()> accessibilityHandlerFactory;
@@ -41,6 +51,9 @@ private:
     juce::String name;
     juce::Colour colour;
     int typeIndex = 0;
+    Listener* listener = nullptr;
+
+    void handleAsyncUpdate() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectMiniature)
 };

@@ -13,7 +13,7 @@ namespace Braidmix
 {
 
 /** The band of 24 effect tiles: one line per catalogue column, each in its column's colour. */
-class EffectPickerView final : public juce::Component, public juce::ChangeListener
+class EffectPickerView final : public juce::Component, public EffectMiniature::Listener
 {
 public:
     EffectPickerView();
@@ -21,7 +21,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    /** Shows a tile's description in a bubble beside it. */
+    void descriptionRequested (EffectMiniature& tile) override;
 
     /** tiles[line][position]: line = catalogue column, position = catalogue row. */
     std::vector<std::vector<std::unique_ptr<EffectMiniature>>> tiles;
