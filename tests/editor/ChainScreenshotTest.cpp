@@ -34,7 +34,7 @@ TEST (ChainScreenshots, PresetsViewModesAndDragHover)
             dynamic_cast<Braidmix::BraidmixAudioProcessorEditor*> (processor.createEditor()));
         ASSERT_NE (editor, nullptr);
         auto& main = editor->getMainComponent();
-        auto& chain = main.chainView;
+        auto& chain = parts (main).chainView;
         main.timerCallback();
 
         // Slot 2 (index 1): X sequence of length 8 playing step 2; slot 3: Y sequence;
@@ -56,7 +56,7 @@ TEST (ChainScreenshots, PresetsViewModesAndDragHover)
         clickButton (*chain.metas[1]->tabButtons[1]);
         clickButton (*chain.metas[2]->tabButtons[2]);
 
-        const auto& tile = *main.picker.tiles[3][2];
+        const auto& tile = *parts (main).picker.tiles[3][2];
         ASSERT_EQ (tile.getTypeIndex(), 17);
         chain.blocks[4]->itemDragEnter ({ juce::var (17), const_cast<Braidmix::EffectMiniature*> (&tile), { 40, 40 } });
         main.timerCallback();

@@ -7,6 +7,7 @@
 #include "SequenceControls.h"
 #include "StepRow.h"
 #include "XYPad.h"
+#include "editor/access/AccessibleBlock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,7 +28,10 @@ namespace Braidmix
     Everything that changes the picture repaints the block at once: the pad follows the pointer
     without waiting for the editor's timer.
 */
-class EffectBlockComponent final : public juce::Component, public juce::DragAndDropTarget, public juce::TooltipClient
+class EffectBlockComponent final : public juce::Component,
+                                   public juce::DragAndDropTarget,
+                                   public juce::TooltipClient,
+                                   public AccessibleBlock
 {
 public:
     static constexpr int numSteps = StepRow::numSteps;
@@ -66,13 +70,16 @@ public:
 
     // Whole gestures without the mouse (the keyboard's), told to the listener as the mouse's are.
     /** X and Y set as one click on the pad sets them: one gesture, one edit. */
-    void placePad (float x, float y);
+    void placePad (float x, float y) override;
     /** One step of a sequence set as a one-bar stroke sets it. */
-    void setStep (Axis axis, int step, float value);
+    void setStep (Axis axis, int step, float value) override;
     /** X and Y back to their defaults, as a double-click on the pad asks. */
-    void resetPad();
+    void resetPad() override;
     /** A drop, as dragging delivers it: an effect type from the picker, or another block. */
     void drop (const juce::var& description, juce::Component* source);
+    void insertEffect (int type) override { drop (type, nullptr); }
+    void takeSlotFrom (AccessibleBlock& source) override { drop (slotDragDescription, &source.asComponent()); }
+    juce::Component& asComponent() noexcept override { return *this; }
 
     /** Shows the right-click menu and later hands the choice to handleMenuChoice. By default an
         asynchronous menu at the mouse; replaceable where no menu window can open (headless runs). */
@@ -151,21 +158,21 @@ public:
     bool sequenceOn (Axis axis) const noexcept { return shown.sequenceOn[axis]; }
     int length (Axis axis) const noexcept { return shown.length[axis]; }
     /** The pad's own position, unclamped while a drag runs past the edge. */
-    float padValue (Axis axis) const noexcept { return pad.position (axis); }
-    const StepValues& steps (Axis axis) const noexcept { return stepRow.values (axis); }
+    float padValue (Axis axis) const noexcept override { return pad.position (axis); }
+    const StepValues& steps (Axis axis) const noexcept override { return stepRow.values (axis); }
     std::optional<Axis> learningAxis() const noexcept { return learning; }
     const juce::String& getNotice() const noexcept { return notice.getText(); }
 
     /** The axis whose step sequence is shown; none while the pad is. */
-    std::optional<Axis> shownSequence() const noexcept;
+    std::optional<Axis> shownSequence() const noexcept override;
 
     /** The readout shows while the pad is pressed, and while it has the keyboard focus. */
     bool isShowingReadout() const { return padGesture || hasKeyboardFocus (false); }
     /** The readout's two lines, such as "CUTOFF 2.83 kHz" and "RESONANCE 0.30": what sounds, so
         an axis that follows its sequence shows its playing step's value ("RESONANCE 0.81 (SEQ)"). */
-    juce::StringArray readoutLines() const;
+    juce::StringArray readoutLines() const override;
     /** One axis's word and a value of it in the effect's units: "CUTOFF 2.83 kHz". */
-    juce::String axisText (Axis axis, float value) const { return pad.axisText (axis, value); }
+    juce::String axisText (Axis axis, float value) const override { return pad.axisText (axis, value); }
     /** The value an axis sounds at: its playing step while its sequence runs, else the pad's. */
     float soundingValue (Axis axis) const noexcept;
 
@@ -176,17 +183,20 @@ public:
     /** The context menu as it would open now (tests read it; showContextMenu shows it). */
     juce::PopupMenu createContextMenu() const { return menu.create(); }
     /** Brings the menu up to date and shows it: at the pointer, or over the block for the keyboard. */
-    void openContextMenu (bool atPointer);
+    void openContextMenu (bool atPointer) override;
 
-    /** Builds the block's accessibility handler, whose title and values follow the slot's effect
-        and view (the editor's accessibility helper sets it). */
-    std::function<std::unique_ptr<juce::AccessibilityHandler>()> accessibilityHandlerFactory;
+    /** The block's accessibility handler, whose title and values follow the slot's effect and
+        view, comes from the editor's accessibility helper. */
+    void setAccessibilityHandlerFactory (std::function<std::unique_ptr<juce::AccessibilityHandler>()> factory) override
+    {
+        accessibilityHandlerFactory = std::move (factory);
+    }
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     //==============================================================================
-    juce::Rectangle<int> getPadBounds() const noexcept { return padBounds; }
+    juce::Rectangle<int> getPadBounds() const noexcept override { return padBounds; }
     juce::Rectangle<int> getStepsArea() const noexcept { return stepRow.getArea(); }
-    juce::Rectangle<int> getStepRect (int step) const { return stepRow.getStepRect (step); }
+    juce::Rectangle<int> getStepRect (int step) const override { return stepRow.getStepRect (step); }
 
 private:
     friend struct EffectBlockTestAccess;
@@ -200,6 +210,7 @@ private:
     BlockNotice notice;
     BlockDragAndDrop dragAndDrop;
     std::optional<Axis> learning;
+    std::function<std::unique_ptr<juce::AccessibilityHandler>()> accessibilityHandlerFactory;
 
     juce::Rectangle<int> padBounds;
     std::array<juce::Rectangle<int>, 2> knobBackgrounds;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/access/AccessibleTile.h"
 #include "effects/EffectCatalogue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,7 +9,10 @@ namespace Braidmix
 {
 
 /** One effect tile of the picker: drag it onto a block, right-click it for its description. */
-class EffectMiniature final : public juce::Component, public juce::SettableTooltipClient, private juce::AsyncUpdater
+class EffectMiniature final : public juce::Component,
+                              public juce::SettableTooltipClient,
+                              public AccessibleTile,
+                              private juce::AsyncUpdater
 {
 public:
     /** Hears a tile ask for its description (a right-click, the keyboard's menu key). */
@@ -22,8 +26,9 @@ public:
     ~EffectMiniature() override;
 
     void setType (int typeIndex);
-    int getTypeIndex() const noexcept { return typeIndex; }
-    const juce::String& getName() const noexcept { return name; }
+    int getTypeIndex() const noexcept override { return typeIndex; }
+    const juce::String& getName() const noexcept override { return name; }
+    juce::Component& asComponent() noexcept override { return *this; }
     juce::Colour getColour() const noexcept { return colour; }
 
     void mouseDown (const juce::MouseEvent&) override;
@@ -36,10 +41,13 @@ public:
     void setListener (Listener* newListener) noexcept { listener = newListener; }
     /** Asks the listener for the description once the current message is done, so a request
         from inside a mouse or key callback finds the editor settled. */
-    void requestDescription() { triggerAsyncUpdate(); }
+    void requestDescription() override { triggerAsyncUpdate(); }
 
-    /** Builds the tile's accessibility handler (the editor's accessibility helper sets it). */
-    std::function<std::unique_ptr<juce::AccessibilityHandler>()> accessibilityHandlerFactory;
+    /** The tile's accessibility handler comes from the editor's accessibility helper. */
+    void setAccessibilityHandlerFactory (std::function<std::unique_ptr<juce::AccessibilityHandler>()> factory) override
+    {
+        accessibilityHandlerFactory = std::move (factory);
+    }
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
     {
         return accessibilityHandlerFactory != nullptr ? accessibilityHandlerFactory()
@@ -52,6 +60,7 @@ private:
     juce::Colour colour;
     int typeIndex = 0;
     Listener* listener = nullptr;
+    std::function<std::unique_ptr<juce::AccessibilityHandler>()> accessibilityHandlerFactory;
 
     void handleAsyncUpdate() override;
 
