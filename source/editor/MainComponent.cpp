@@ -59,54 +59,7 @@ MainComponent::~MainComponent()
 
 EditorControls MainComponent::describeControls()
 {
-    EditorControls controls;
-    controls.header = { header.prevButton.get(), &header.presetButton, header.nextButton.get(),
-                        header.configButton.get(), header.saveButton.get(), &header.presetLabel };
-
-    for (auto& line : picker.tiles)
-        for (auto& tile : line)
-            controls.tiles.push_back (tile.get());
-
-    for (size_t n = 0; n < controls.slots.size(); ++n)
-    {
-        auto& block = *chainView.blocks[n];
-        auto& meta = *chainView.metas[n];
-        auto& slot = controls.slots[n];
-        slot.block = &block;
-        slot.strip = &meta;
-        for (size_t k = 0; k < slot.tabs.size(); ++k)
-            slot.tabs[k] = meta.tabButtons[k].get();
-        // The meta strip's toggles: 0 bypass (the effect name), 1 X sequence on, 2 Y sequence on.
-        slot.bypass = meta.toggles[0].get();
-        slot.sequenceToggles = { { meta.toggles[1].get(), meta.toggles[2].get() } };
-        slot.effectName = &meta.nameLabel;
-        slot.repeatingLabels.push_back (&meta.nameLabel);
-        for (auto& label : meta.tabLabels)
-            slot.repeatingLabels.push_back (label.get());
-
-        for (const auto axis : bothAxes)
-        {
-            auto& controlsOfAxis = block.controls (axis);
-            auto& sequence = slot.sequences[axis];
-            sequence = { &controlsOfAxis.knobs[0], &controlsOfAxis.knobs[1], &controlsOfAxis.directionButton, &controlsOfAxis.randomButton, {} };
-            for (auto& label : controlsOfAxis.captions)
-                sequence.repeatingLabels.push_back (&label);
-            for (auto& label : controlsOfAxis.valueLabels)
-                sequence.repeatingLabels.push_back (&label);
-        }
-    }
-
-    auto& randomizer = footer.randomizerView;
-    for (auto& button : randomizer.groupButtons)
-        controls.footer.randomizerGroups.push_back (&button);
-    for (auto& button : randomizer.slotButtons)
-        controls.footer.randomizerSlots.push_back (&button);
-    controls.footer.input = &footer.inKnob.slider;
-    controls.footer.output = &footer.outKnob.slider;
-    controls.footer.mix = &footer.mixKnob.slider;
-    controls.footer.repeatingLabels = { &randomizer.titleLabel, &footer.inKnob.caption, &footer.outKnob.caption,
-                                        &footer.mixKnob.caption };
-    return controls;
+    return { header.controlsForAccess(), picker.controlsForAccess(), chainView.controlsForAccess(), footer.controlsForAccess() };
 }
 
 void MainComponent::paint (juce::Graphics& g)

@@ -81,4 +81,13 @@ void EffectPickerView::descriptionRequested (EffectMiniature& tile)
         bubble.setBounds (bubble.getBounds().constrainedWithin (parent->getLocalBounds()));
 }
 
+std::vector<AccessibleTile*> EffectPickerView::controlsForAccess()
+{
+    std::vector<AccessibleTile*> order;
+    for (auto& line : tiles)
+        for (auto& tile : line)
+            order.push_back (tile.get());
+    return order;
+}
+
 } // namespace Braidmix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/access/EditorControls.h"
 #include "editor/looks/ColourPalette.h"
 #include "EffectMiniature.h"
 #include "effects/EffectCatalogue.h"
@@ -21,6 +22,9 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** The tiles line by line, for the keyboard and the screen reader. */
+    std::vector<AccessibleTile*> controlsForAccess();
+
     /** Shows a tile's description in a bubble beside it. */
     void descriptionRequested (EffectMiniature& tile) override;
 
