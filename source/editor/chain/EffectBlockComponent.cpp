@@ -6,34 +6,7 @@ namespace Braidmix
 EffectBlockComponent::EffectBlockComponent()
 {
     for (const auto axis : bothAxes)
-    {
-        auto& controls = sequenceControls[axis];
-        static const char* const captionTexts[] = { "RATE", "LENGTH" };
-
-        for (size_t k = 0; k < 2; ++k)
-        {
-            auto& caption = controls.captions[k];
-            caption.setJustificationType (juce::Justification::centred);
-            caption.setFont (juce::Font (12.0f));
-            caption.setText (captionTexts[k], juce::dontSendNotification);
-            addChildComponent (caption);
-
-            controls.valueLabels[k].setJustificationType (juce::Justification::centred);
-            addChildComponent (controls.valueLabels[k]);
-
-            controls.knobs[k].setSliderStyle (juce::Slider::RotaryVerticalDrag);
-            controls.knobs[k].setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-            addChildComponent (controls.knobs[k]);
-        }
-
-        controls.knobs[0].setTooltip ("Rate: the length of a step (1/16 is a sixteenth note); double-click for "
-                                      "the default");
-        controls.knobs[1].setTooltip ("Length: the steps in use; double-click for the default");
-        controls.directionButton.setTooltip ("Play direction: forward, backward or random; click to change");
-        controls.randomButton.setTooltip ("Fill all 16 steps with random values");
-        addChildComponent (controls.directionButton);
-        addChildComponent (controls.randomButton);
-    }
+        sequenceControls[axis].addTo (*this);
 }
 
 EffectBlockComponent::~EffectBlockComponent() = default;
@@ -100,52 +73,8 @@ void EffectBlockComponent::resized()
     padBounds = { 2, 2, juce::jmax (0, w - 4), juce::jmax (0, juce::jmax (0, w) - 4) };
     pad.layout (padBounds);
     stepRow.layout (padBounds);
-    layoutSequence();
-}
-
-void EffectBlockComponent::layoutSequence()
-{
-    // The knobs and buttons fill the lower half of the pad's inner area, under the bars.
-    const auto innerH = juce::jmax (0, padBounds.getHeight() - 4);
-    const auto stepsArea = stepRow.getArea();
-    const auto qx = stepsArea.getX(), qy = stepsArea.getY(), qw = stepsArea.getWidth(), qh = stepsArea.getHeight();
-
-    const auto top = qy + qh + 4;
-    const auto rem = (qy + innerH) - top;
-    const auto knobZone = juce::jmax (0, rem - 24);
-    const auto buttonZone = juce::jmax (0, rem) - knobZone;
-
-    const auto leftX = qx + 2;
-    const auto lw = juce::jmax (0, juce::jmax (0, qw / 2) - 4);
-    const auto rightX = qx + lw + 6;
-    const auto rw = juce::jmax (0, juce::jmax (0, qw - lw - 4) - 4);
-    const auto y0 = qy + qh + 6;
-    const auto kh = juce::jmax (0, knobZone - 4);
-
-    knobBackgrounds = { juce::Rectangle<int> { leftX, y0, lw, kh }, juce::Rectangle<int> { rightX, y0, rw, kh } };
-
-    const auto b = buttonZone - 4 > 0 ? buttonZone - 24 : -20;
-    const auto yb = top + knobZone + 2 + b / 2;
-
     for (const auto axis : bothAxes)
-    {
-        auto& controls = sequenceControls[axis];
-        const int columnX[] = { leftX, rightX };
-        const int columnW[] = { lw, rw };
-
-        for (size_t k = 0; k < 2; ++k)
-        {
-            controls.captions[k].setBounds (columnX[k], y0, columnW[k], 16);
-            const juce::Rectangle<int> value {
-                columnX[k], y0 + 16, juce::jmax (0, columnW[k] / 2), juce::jmax (0, kh - 16)
-            };
-            controls.valueLabels[k].setBounds (value);
-            controls.knobs[k].setBounds (value.withX (value.getRight()));
-        }
-
-        controls.directionButton.setBounds (leftX, yb, lw, 20);
-        controls.randomButton.setBounds (rightX, yb, rw, 20);
-    }
+        knobBackgrounds = sequenceControls[axis].layOut (stepRow.getArea(), padBounds.getY() + 2 + juce::jmax (0, padBounds.getHeight() - 4));
 }
 
 //==============================================================================

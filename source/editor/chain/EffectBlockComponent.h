@@ -230,7 +230,6 @@ private:
     void paintSteps (juce::Graphics&);
     /** The accent as drawn: dimmed in its own hue while the slot is bypassed. */
     juce::Colour drawnAccent() const noexcept;
-    void layoutSequence();
 
     /** Tells the listener an event now, or once the current message is done. */
     template <typename... Args>
