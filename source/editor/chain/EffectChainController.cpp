@@ -395,30 +395,6 @@ void EffectChainController::moveSlot (int from, int to)
 }
 
 //==============================================================================
-void EffectChainController::colourSequenceControls (SequenceControls& controls, juce::Colour accent)
-{
-    for (size_t k = 0; k < 2; ++k)
-    {
-        controls.valueLabels[k].setColour (juce::Label::backgroundColourId, palette->colour (PaletteColour::valueBackground));
-        controls.valueLabels[k].setColour (juce::Label::textColourId, accent);
-        controls.captions[k].setColour (juce::Label::backgroundColourId, palette->colour (PaletteColour::captionBackground));
-        controls.captions[k].setColour (juce::Label::textColourId, palette->colour (PaletteColour::captionText));
-        controls.knobs[k].setColour (juce::Slider::rotarySliderFillColourId, accent);
-    }
-
-    auto& direction = controls.directionButton;
-    direction.setColour (juce::TextButton::buttonColourId, palette->colour (PaletteColour::panel));
-    direction.setColour (juce::TextButton::buttonOnColourId, palette->colour (PaletteColour::panel));
-    direction.setColour (juce::TextButton::textColourOffId, accent);
-    direction.setColour (juce::TextButton::textColourOnId, accent);
-
-    auto& randomButton = controls.randomButton;
-    randomButton.setColour (juce::TextButton::buttonColourId, palette->colour (PaletteColour::panel));
-    randomButton.setColour (juce::TextButton::buttonOnColourId, palette->colour (PaletteColour::panel));
-    randomButton.setColour (juce::TextButton::textColourOffId, palette->colour (PaletteColour::lightText));
-    randomButton.setColour (juce::TextButton::textColourOnId, accent);
-}
-
 void EffectChainController::update()
 {
     finishLearning();
@@ -433,7 +409,7 @@ void EffectChainController::update()
         const auto picture = pictureOf (slot, viewModesChanged);
         view.blocks[(size_t) slot]->show (picture);
         showEffect (slot);
-        colourMeta (slot, picture.accent, picture.bypassed);
+        slotColours[(size_t) slot].apply (*view.blocks[(size_t) slot], *view.metas[(size_t) slot], picture.accent, picture.bypassed);
         if (picture.viewMode != ViewMode::pad)
             showSequenceControls (slot, picture.viewMode == ViewMode::xSequence ? Axis::x : Axis::y);
         exchangeSteps (slot, sequenceDataChanged);
@@ -473,45 +449,6 @@ void EffectChainController::showEffect (int slot)
     block.showEffect ({ { descriptor.xWord, descriptor.yWord } }, { { descriptor.xReadout, descriptor.yReadout } });
     block.expireNotice (juce::Time::getMillisecondCounter());
     view.metas[index]->nameLabel.setText (catalogue->entries[(size_t) type].name, juce::dontSendNotification);
-}
-
-void EffectChainController::colourMeta (int slot, juce::Colour accent, bool bypassed)
-{
-    const auto index = (size_t) slot;
-    auto& block = *view.blocks[index];
-    auto& meta = *view.metas[index];
-    const auto metaAccentBefore = meta.accentColour;
-    meta.accentColour = accent;
-
-    // Setting a colour looks its property name up in a string pool: only when it changes.
-    const auto recolour = ! colouredAccents[index].has_value() || *colouredAccents[index] != accent;
-    colouredAccents[index] = accent;
-    const auto modeChanged = (int) block.viewMode() != meta.shownMode;
-    meta.shownMode = (int) block.viewMode();
-
-    if (recolour)
-    {
-        for (const auto axis : bothAxes)
-            colourSequenceControls (block.controls (axis), accent);
-        for (auto& toggle : meta.toggles)
-        {
-            toggle->setColours (palette->colour (PaletteColour::lightText), palette->colour (PaletteColour::lightText), accent);
-            toggle->setOnColours (accent, accent, palette->colour (PaletteColour::lightText));
-        }
-        for (auto& label : meta.tabLabels)
-            label->setColour (juce::Label::backgroundColourId, palette->colour (PaletteColour::panel));
-    }
-    if (recolour || modeChanged)
-        meta.colourTabTexts();
-
-    const auto nameBackground = bypassed ? palette->colour (PaletteColour::lightText) : accent;
-    const auto nameChanged = ! nameBackgrounds[index].has_value() || *nameBackgrounds[index] != nameBackground;
-    nameBackgrounds[index] = nameBackground;
-    if (nameChanged)
-        meta.nameLabel.setColour (juce::Label::backgroundColourId, nameBackground);
-    // The toggles and the tab bars take the accent without repainting themselves.
-    if (modeChanged || meta.accentColour != metaAccentBefore || nameChanged)
-        meta.repaint();
 }
 
 void EffectChainController::showSequenceControls (int slot, Axis shown)

@@ -2,6 +2,7 @@
 
 #include "CyclingButtonParameterBinder.h"
 #include "EffectChainView.h"
+#include "SlotColours.h"
 #include "ValueDisplayBinding.h"
 #include "core/BraidmixAudioProcessor.h"
 #include "effects/EffectCatalogue.h"
@@ -98,7 +99,6 @@ private:
     BlockPicture pictureOf (int slot, bool viewModesChanged);
     void showEffect (int slot);
     void showSequenceControls (int slot, Axis shown);
-    void colourMeta (int slot, juce::Colour accent, bool bypassed);
     void exchangeSteps (int slot, bool sequenceDataChanged);
     void showMappedControllers (int slot);
     void beginEdit() const;
@@ -107,7 +107,6 @@ private:
     SlotSnapshot takeSnapshot (int slot) const;
     void applySnapshot (int slot, const SlotSnapshot& snapshot);
     std::array<juce::RangedAudioParameter*, 6> sequenceParameters (int slot) const;
-    void colourSequenceControls (SequenceControls& controls, juce::Colour accent);
 
     EffectChainView& view;
     BraidmixAudioProcessor& processor;
@@ -126,8 +125,7 @@ private:
         sequenceAttachments;
     std::array<std::array<std::unique_ptr<CyclingButtonParameterBinder>, 2>, numSlots> directionBinders;
     std::array<std::array<std::unique_ptr<ValueDisplayBinding>, 4>, numSlots> valueDisplays;
-    // The colours the update last gave each slot's controls and name.
-    std::array<std::optional<juce::Colour>, numSlots> colouredAccents, nameBackgrounds;
+    std::array<SlotColours, numSlots> slotColours;
     struct Learning
     {
         int slot;
@@ -137,7 +135,6 @@ private:
     std::optional<Learning> learning;
     juce::Random random;
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
-    juce::SharedResourcePointer<ColourPalette> palette;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectChainController)
 };
