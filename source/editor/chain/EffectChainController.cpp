@@ -91,7 +91,7 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
 
         block.setViewMode (viewModeFromNumber (processor.viewModes()[slot]));
         // A map loaded from a file or the host state shows the next time the menu opens.
-        block.beforeContextMenu = [this, n] { showMappedControllers (n); };
+        block.beforeContextMenu = [this, n] { midiLearn.showMappedControllers (n); };
     }
 
     typeRange = typeParameters[0]->getNormalisableRange();
@@ -169,76 +169,12 @@ void EffectChainController::padReset (int slot)
     endEdit();
 }
 
-void EffectChainController::learnController (int slot, Axis learnedAxis, bool clear)
-{
-    const auto& id = processor.parameterIds (learnedAxis).control[slot];
-    auto& mapper = processor.ccMapper();
-    auto& block = *view.blocks[(size_t) slot];
-    const juce::String axis (axisLetter (learnedAxis));
-
-    // A learned or cleared mapping is an undo step like any change of the sound.
-    beginEdit();
-    if (clear)
-    {
-        mapper.clearMapping (id);
-        block.showNotice (axis + ": CC MAPPING CLEARED", juce::Time::getMillisecondCounter());
-    }
-    else
-    {
-        mapper.mapLastControllerTo (id);
-        const auto controller = mapper.getMappedController (id);
-        // Before any controller has moved, the mapping holds -1 and matches nothing: say so.
-        block.showNotice (controller >= 0 ? axis + " LEARNED CC " + juce::String (controller)
-                                          : juce::String ("MOVE A CONTROLLER FIRST"),
-                          juce::Time::getMillisecondCounter());
-    }
-    endEdit();
-
-    showMappedControllers (slot);
-}
-
-void EffectChainController::startLearning (int slot, Axis axis)
-{
-    cancelLearning();
-    learning = Learning { slot, axis, processor.ccMapper().getControllerMoves() };
-    view.blocks[(size_t) slot]->setLearning (axis);
-}
-
-bool EffectChainController::cancelLearning()
-{
-    if (! learning.has_value())
-        return false;
-    view.blocks[(size_t) learning->slot]->setLearning (std::nullopt);
-    learning.reset();
-    return true;
-}
-
-void EffectChainController::finishLearning()
-{
-    // The audio thread counts the controllers it sees; any move since the learn began, even of a
-    // controller moved before, is the one to learn.
-    if (! learning.has_value() || processor.ccMapper().getControllerMoves() == learning->controllerMovesAtStart)
-        return;
-    const auto learned = *learning;
-    cancelLearning();
-    learnController (learned.slot, learned.axis, false);
-}
-
 juce::String EffectChainController::directionTooltip (int direction)
 {
     static const char* const names[] = { "forward", "backward", "random" };
     static const char* const next[] = { "backward", "random", "forward" };
     const auto d = (size_t) juce::jlimit (0, 2, direction);
     return juce::String ("Play direction: ") + names[d] + "; click for " + next[d];
-}
-
-void EffectChainController::showMappedControllers (int slot)
-{
-    auto& mapper = processor.ccMapper();
-    PerAxis<int> controllers;
-    for (const auto axis : bothAxes)
-        controllers[axis] = mapper.getMappedController (processor.parameterIds (axis).control[slot]);
-    view.blocks[(size_t) slot]->setMappedControllers (controllers);
 }
 
 void EffectChainController::setSteps (int slot, Axis axis, const std::array<float, numStepsMax>& values)
@@ -397,7 +333,7 @@ void EffectChainController::moveSlot (int from, int to)
 //==============================================================================
 void EffectChainController::update()
 {
-    finishLearning();
+    midiLearn.finishIfMoved();
 
     const auto sequenceDataChanged = processor.takeSequenceDataChanged();
     const auto viewModesChanged = processor.takeViewModesChanged();

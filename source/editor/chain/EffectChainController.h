@@ -2,6 +2,7 @@
 
 #include "CyclingButtonParameterBinder.h"
 #include "EffectChainView.h"
+#include "MidiLearn.h"
 #include "SlotColours.h"
 #include "ValueDisplayBinding.h"
 #include "core/BraidmixAudioProcessor.h"
@@ -49,10 +50,10 @@ public:
 
     /** MIDI learn of one axis of a slot: the next controller moved (after this call) is mapped to
         it at the next update, which confirms it in the block as the menu's mapping does. */
-    void startLearning (int slot, Axis axis);
+    void startLearning (int slot, Axis axis) { midiLearn.start (slot, axis); }
     /** Stops a learn that waits; false when none did. */
-    bool cancelLearning();
-    bool isLearning() const noexcept { return learning.has_value(); }
+    bool cancelLearning() { return midiLearn.cancel(); }
+    bool isLearning() const noexcept { return midiLearn.isLearning(); }
 
     /** The direction button's tooltip for a direction (0 forward, 1 backward, 2 random). */
     static juce::String directionTooltip (int direction);
@@ -82,13 +83,11 @@ private:
     void padReset (int slot) override;
     void stepsChanged (int slot, Axis axis) override { stepsDirty (axis).set ((size_t) slot); }
     void dropped (int slot, const juce::var& description, juce::Component* source) override;
-    void mapCcTo (int slot, Axis axis) override { learnController (slot, axis, false); }
-    void clearCc (int slot, Axis axis) override { learnController (slot, axis, true); }
+    void mapCcTo (int slot, Axis axis) override { midiLearn.map (slot, axis, false); }
+    void clearCc (int slot, Axis axis) override { midiLearn.map (slot, axis, true); }
     void learnCc (int slot, Axis axis) override { startLearning (slot, axis); }
     void learnCancelled (int) override { cancelLearning(); }
 
-    void learnController (int slot, Axis axis, bool clear);
-    void finishLearning();
     ParameterGesture& padGesture (Axis axis, int slot) { return *padGestures[axis][(size_t) slot]; }
     /** The pad's value of an axis as its parameter holds it: clamped to the parameter's range. */
     float padNormalised (Axis axis, int slot, float value) const { return padParameters[axis][(size_t) slot]->convertTo0to1 (value); }
@@ -100,7 +99,6 @@ private:
     void showEffect (int slot);
     void showSequenceControls (int slot, Axis shown);
     void exchangeSteps (int slot, bool sequenceDataChanged);
-    void showMappedControllers (int slot);
     void beginEdit() const;
     void endEdit() const;
     void moveSlot (int from, int to);
@@ -126,13 +124,7 @@ private:
     std::array<std::array<std::unique_ptr<CyclingButtonParameterBinder>, 2>, numSlots> directionBinders;
     std::array<std::array<std::unique_ptr<ValueDisplayBinding>, 4>, numSlots> valueDisplays;
     std::array<SlotColours, numSlots> slotColours;
-    struct Learning
-    {
-        int slot;
-        Axis axis;
-        juce::uint32 controllerMovesAtStart;
-    };
-    std::optional<Learning> learning;
+    MidiLearn midiLearn { view, processor, [this] { beginEdit(); }, [this] { endEdit(); } };
     juce::Random random;
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
 
