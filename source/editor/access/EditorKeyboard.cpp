@@ -1,5 +1,7 @@
 #include "EditorKeyboard.h"
 
+#include "KeyboardTraverser.h"
+
 #include "editor/gesture/ParameterGesture.h"
 
 namespace Braidmix
@@ -37,44 +39,6 @@ namespace
                 return false;
         return c == &top;
     }
-
-    /** Tab order from a list computed afresh at every step, so views that show or hide controls
-        (a slot switching between its pad and its steps) never leave a stale order behind. */
-    class OrderedTraverser final : public juce::ComponentTraverser
-    {
-    public:
-        explicit OrderedTraverser (const EditorKeyboard& k) : keyboard (k) {}
-
-        juce::Component* getDefaultComponent (juce::Component*) override
-        {
-            const auto order = keyboard.focusOrder();
-            return order.empty() ? nullptr : order.front();
-        }
-
-        juce::Component* getNextComponent (juce::Component* current) override { return step (current, +1); }
-        juce::Component* getPreviousComponent (juce::Component* current) override { return step (current, -1); }
-        std::vector<juce::Component*> getAllComponents (juce::Component*) override { return keyboard.focusOrder(); }
-
-    private:
-        juce::Component* step (juce::Component* current, int direction) const
-        {
-            const auto order = keyboard.focusOrder();
-            if (order.empty())
-                return nullptr;
-
-            // From the editor itself (no control focused) Tab starts at either end; past an end
-            // it wraps round.
-            const auto found = std::find (order.begin(), order.end(), current);
-            if (found == order.end())
-                return direction > 0 ? order.front() : order.back();
-
-            const auto size = (long) order.size();
-            const auto index = ((long) (found - order.begin()) + direction + size) % size;
-            return order[(size_t) index];
-        }
-
-        const EditorKeyboard& keyboard;
-    };
 } // namespace
 
 EditorKeyboard::EditorKeyboard (juce::Component& e, const EditorControls& c, BraidmixAudioProcessor& p)
@@ -171,7 +135,7 @@ std::vector<juce::Component*> EditorKeyboard::focusOrder() const
 
 std::unique_ptr<juce::ComponentTraverser> EditorKeyboard::createTraverser()
 {
-    return std::make_unique<OrderedTraverser> (*this);
+    return std::make_unique<KeyboardTraverser> (*this);
 }
 
 int EditorKeyboard::slotOf (const juce::Component* c) const
