@@ -29,4 +29,27 @@ if [ ${#offences[@]} -gt 0 ]; then
     printf '    %s\n' "${offences[@]}"
     exit 1
 fi
-echo "check-includes: source/core and source/effects include nothing of source/editor"
+
+# Inside the editor, the rooms (chain, header, ...) never include the shell above them (the main
+# component, the edit history, the window), and the helpers every room may use (access for the
+# keyboard and screen reader, gesture, looks) include no room: access asks the views through
+# interfaces the views implement, so it needs none of their headers.
+shell='editor/(MainComponent|EditHistory|BraidmixAudioProcessorEditor)\.h|\.\./.*'
+while IFS= read -r file; do
+    room=$(cut -d/ -f3 <<<"$file")
+    while IFS= read -r included; do
+        if grep -qxE "$shell" <<<"$included"; then
+            offences+=("$file: $included")
+        elif [[ $room =~ ^(access|gesture|looks)$ && $included == editor/*/* ]] \
+            && ! grep -qE '^editor/(access|gesture|looks)/' <<<"$included"; then
+            offences+=("$file: $included")
+        fi
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]\([^>"]*\)[>"].*/\1/p' "$file")
+done < <(git ls-files 'source/editor/*/*' | grep -E '\.(h|cpp)$')
+
+if [ ${#offences[@]} -gt 0 ]; then
+    echo "check-includes: ${#offences[@]} include(s) up or across the editor's layers:"
+    printf '    %s\n' "${offences[@]}"
+    exit 1
+fi
+echo "check-includes: source/core and source/effects include nothing of source/editor; the editor's rooms include nothing above them"

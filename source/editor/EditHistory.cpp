@@ -1,5 +1,7 @@
 #include "EditHistory.h"
 
+#include "editor/gesture/ParameterGesture.h"
+
 namespace Braidmix
 {
 
@@ -91,7 +93,7 @@ EditHistory::State EditHistory::capture() const
         const auto& block = *view.blocks[slot];
         for (const auto axis : bothAxes)
             s.sound.steps[axis][slot] = block.steps (axis);
-        s.viewModes[slot] = block.viewMode;
+        s.viewModes[slot] = block.viewMode();
         for (const auto axis : bothAxes)
             s.learnedControllers[slot][axis] =
                 processor.ccMapper().getMappedController (processor.parameterIds (axis).control[(int) slot]);
@@ -115,9 +117,7 @@ void EditHistory::apply (const State& target, const State& other)
         const auto value = target.sound.parameters[index];
         if (value != other.sound.parameters[index] && parameters[i]->getValue() != value)
         {
-            parameters[i]->beginChangeGesture();
-            parameters[i]->setValueNotifyingHost (value);
-            parameters[i]->endChangeGesture();
+            ParameterGesture::setAsOne (*parameters[i], value);
         }
     }
 

@@ -4,7 +4,7 @@ namespace Braidmix
 {
 
 MainComponent::MainComponent (BraidmixAudioProcessor& p)
-    : processor (p), footer (p.scope()), chainController (chainView, p), presetsController (p, header), footerAttachments (p.parameterState(), footer), randomizerController (p, chainController, footer.randomizerView), configMenuController (p, *header.configButton), history (p, chainView, chainController), keyboard (*this, p), accessibility (*this, keyboard)
+    : processor (p), footer (p.scope()), chainController (chainView, p), presetsController (p, header), footerAttachments (p.parameterState(), footer), randomizerController (p, chainController, footer.randomizerView), configMenuController (p, *header.configButton), history (p, chainView, chainController), accessControls (describeControls()), keyboard (*this, accessControls, p), accessibility (accessControls, keyboard)
 {
     // Menus, tooltips and bubbles open as their own windows: they find the look as the default.
     juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel.get());
@@ -55,6 +55,11 @@ MainComponent::~MainComponent()
     // The last editor to close takes the look off the desktop before the look goes away.
     if (lookAndFeel.getReferenceCount() == 1 && &juce::Desktop::getInstance().getDefaultLookAndFeel() == &lookAndFeel.get())
         juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
+}
+
+EditorControls MainComponent::describeControls()
+{
+    return { header.controlsForAccess(), picker.controlsForAccess(), chainView.controlsForAccess(), footer.controlsForAccess() };
 }
 
 void MainComponent::paint (juce::Graphics& g)

@@ -64,25 +64,6 @@ public:
     static constexpr int frameWatchPeriodMs = 1000;
     bool isPacedByFrames() const noexcept { return isTimerRunning() && getTimerInterval() == frameWatchPeriodMs; }
 
-private:
-    BraidmixAudioProcessor& processor;
-    juce::SharedResourcePointer<qrv::QVLook> lookAndFeel;
-
-public:
-    EffectPickerView picker;
-    EffectChainView chainView;
-    HeaderView header;
-    FooterView footer;
-    EffectChainController chainController;
-    PresetsController presetsController;
-    FooterAttachments footerAttachments;
-    RandomizerController randomizerController;
-    ConfigMenuController configMenuController;
-    EditHistory history;
-    EditorKeyboard keyboard;
-    EditorAccessibility accessibility;
-    FocusRing focusRing;
-
     qrv::QVLook& getLook() const noexcept { return *lookAndFeel; }
 
     /** Whether the sound differs from the preset last loaded or saved (the name shows a "*"). */
@@ -94,6 +75,28 @@ public:
     static constexpr const char* modifiedMark = " *";
 
 private:
+    friend struct MainComponentTestAccess;
+
+    BraidmixAudioProcessor& processor;
+    juce::SharedResourcePointer<qrv::QVLook> lookAndFeel;
+
+    EffectPickerView picker;
+    EffectChainView chainView;
+    HeaderView header;
+    FooterView footer;
+    EffectChainController chainController;
+    PresetsController presetsController;
+    FooterAttachments footerAttachments;
+    RandomizerController randomizerController;
+    ConfigMenuController configMenuController;
+    EditHistory history;
+    // What the keyboard and the screen reader serve, taken from the views above.
+    EditorControls accessControls;
+    EditorKeyboard keyboard;
+    EditorAccessibility accessibility;
+    FocusRing focusRing;
+
+    EditorControls describeControls();
     void refresh (double nowMs);
     void onFrame();
     void updatePresetName();

@@ -34,7 +34,7 @@ TEST (ChainScreenshots, PresetsViewModesAndDragHover)
             dynamic_cast<Braidmix::BraidmixAudioProcessorEditor*> (processor.createEditor()));
         ASSERT_NE (editor, nullptr);
         auto& main = editor->getMainComponent();
-        auto& chain = main.chainView;
+        auto& chain = parts (main).chainView;
         main.timerCallback();
 
         // Slot 2 (index 1): X sequence of length 8 playing step 2; slot 3: Y sequence;
@@ -56,7 +56,7 @@ TEST (ChainScreenshots, PresetsViewModesAndDragHover)
         clickButton (*chain.metas[1]->tabButtons[1]);
         clickButton (*chain.metas[2]->tabButtons[2]);
 
-        const auto& tile = *main.picker.tiles[3][2];
+        const auto& tile = *parts (main).picker.tiles[3][2];
         ASSERT_EQ (tile.getTypeIndex(), 17);
         chain.blocks[4]->itemDragEnter ({ juce::var (17), const_cast<Braidmix::EffectMiniature*> (&tile), { 40, 40 } });
         main.timerCallback();
@@ -71,7 +71,7 @@ TEST (ChainScreenshots, PresetsViewModesAndDragHover)
         EXPECT_EQ (pixel (4 * 163 + 3, 3), catalogue->colourOf (17)) << "hover frame in the tile's colour";
         EXPECT_EQ (pixel (3, 3), palette->colour (Braidmix::PaletteColour::panel)) << "frame of a block without a drag";
 
-        const auto accent = chain.blocks[1]->accentColour;
+        const auto accent = chain.blocks[1]->accent();
         EXPECT_EQ (pixel (163 + 12, 79), accent) << "bar 0, within the length";
         EXPECT_EQ (pixel (163 + 10 + 9 * 8 + 2, 79), palette->colour (Braidmix::PaletteColour::stepOff)) << "bar 8, beyond the length";
         EXPECT_EQ (pixel (163 + 10 + 9 * 1 + 2, 79), accent.withMultipliedBrightness (0.5f)) << "bar 1, dimmed";

@@ -15,6 +15,16 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
+namespace Braidmix
+{
+/** What a test reaches inside a block that no caller may: steps shown but not yet written, as a
+    stroke leaves them before the chain's next update. */
+struct EffectBlockTestAccess
+{
+    static StepValues& steps (EffectBlockComponent& block, Axis axis) { return block.stepRow.rows[axis]; }
+};
+} // namespace Braidmix
+
 namespace braidmix_test
 {
 

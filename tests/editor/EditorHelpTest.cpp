@@ -54,8 +54,8 @@ TEST_F (EditorTest, EveryControlHasATooltipShownByOneScaledWindow)
     // The tooltip window lives inside the scaled content, so a tip grows with the window.
     auto& main = editor->getMainComponent();
     EXPECT_EQ (editor->getTooltipWindow().getParentComponent(), &main);
-    EXPECT_EQ (main.header.saveButton->getTooltip(), "Save the current sound as a preset");
-    EXPECT_EQ (main.picker.tiles[0][0]->getTooltip(), "Drag onto a slot; right-click for a description");
+    EXPECT_EQ (braidmix_test::parts (main).header.saveButton->getTooltip(), "Save the current sound as a preset");
+    EXPECT_EQ (braidmix_test::parts (main).picker.tiles[0][0]->getTooltip(), "Drag onto a slot; right-click for a description");
 }
 
 // The direction button's tip is its own (the button is what lies under the pointer there) and
@@ -70,8 +70,8 @@ TEST_F (EditorTest, DirectionTooltipFollowsTheDirection)
                                      "Play direction: random; click for forward" };
     for (const auto axis : bothAxes)
     {
-        main.chainController.setViewMode (3, sequenceViewOf (axis));
-        auto& button = main.chainView.blocks[3]->controls (axis).directionButton;
+        braidmix_test::parts (main).chainController.setViewMode (3, sequenceViewOf (axis));
+        auto& button = braidmix_test::parts (main).chainView.blocks[3]->controls (axis).directionButton;
         for (int direction = 0; direction < 3; ++direction)
         {
             SCOPED_TRACE (juce::String (axisLetter (axis)) + " " + juce::String (direction));

@@ -54,7 +54,7 @@ juce::Component* newestOtherWindow (juce::Component& editor)
 
 TEST_F (ScreenshotTest, PadReadoutWhileDragging)
 {
-    auto& pad = *main().chainView.blocks[0];
+    auto& pad = *parts (main()).chainView.blocks[0];
     pad.pointerDown (leftButton, { 50.0f, 40.0f });
     pad.pointerDrag (leftButton, { 60.0f, 50.0f }, { 60.0f, 50.0f });
     ASSERT_TRUE (pad.isShowingReadout());
@@ -66,8 +66,8 @@ TEST_F (ScreenshotTest, PadReadoutWhileDragging)
 // says so, the solid dot is what sounds, a ring the dragged pad value.
 TEST_F (ScreenshotTest, PadReadoutOfASequencedAxis)
 {
-    auto& pad = *main().chainView.blocks[2];
-    ASSERT_TRUE (pad.xSequenceOn);
+    auto& pad = *parts (main()).chainView.blocks[2];
+    ASSERT_TRUE (pad.sequenceOn (Braidmix::Axis::x));
     pad.pointerDown (leftButton, { 40.0f, 50.0f });
     pad.pointerDrag (leftButton, { 50.0f, 60.0f }, { 50.0f, 60.0f });
     ASSERT_TRUE (pad.readoutLines()[0].endsWith (" (SEQ)")) << pad.readoutLines()[0];
@@ -77,7 +77,7 @@ TEST_F (ScreenshotTest, PadReadoutOfASequencedAxis)
 
 TEST_F (ScreenshotTest, TooltipOverTheSaveButton)
 {
-    auto& save = *main().header.saveButton;
+    auto& save = *parts (main()).header.saveButton;
     auto& tip = editor->getTooltipWindow();
     tip.displayTip (save.localPointToGlobal (save.getLocalBounds().getBottomLeft()), save.getTooltip());
     ASSERT_TRUE (tip.isVisible());
@@ -89,8 +89,8 @@ TEST_F (ScreenshotTest, TooltipOverTheSaveButton)
 TEST_F (ScreenshotTest, SavePromptInTheEditorsLook)
 {
     auto& m = main();
-    m.presetsController.showSaveDialog();
-    auto* dialog = m.presetsController.getSaveDialog();
+    parts (m).presetsController.showSaveDialog();
+    auto* dialog = parts (m).presetsController.getSaveDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getParentComponent(), &m) << "inside the scaled content";
     EXPECT_FALSE (dialog->isOnDesktop());
@@ -129,7 +129,7 @@ TEST_F (ScreenshotTest, SavePromptInTheEditorsLook)
 
 TEST_F (ScreenshotTest, BlockMenuScalesWithTheEditor)
 {
-    auto& pad = *main().chainView.blocks[1];
+    auto& pad = *parts (main()).chainView.blocks[1];
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 10), 0);
     processor.ccMapper().processMidi (midi, processor.parameterState());
@@ -153,10 +153,10 @@ TEST_F (ScreenshotTest, BlockMenuScalesWithTheEditor)
 TEST_F (ScreenshotTest, BypassedSlotReadsAsOff)
 {
     auto& m = main();
-    const auto lit = m.chainView.blocks[1]->accentColour;
-    clickButton (*m.chainView.metas[1]->toggles[0]);
+    const auto lit = parts (m).chainView.blocks[1]->accent();
+    clickButton (*parts (m).chainView.metas[1]->toggles[0]);
     m.timerCallback();
-    ASSERT_TRUE (m.chainView.blocks[1]->bypassed);
+    ASSERT_TRUE (parts (m).chainView.blocks[1]->isBypassed());
 
     const auto image = snapshot();
     saveScreenshot (image, "feedback_bypassed_slot.png");
@@ -165,23 +165,23 @@ TEST_F (ScreenshotTest, BypassedSlotReadsAsOff)
     const auto dim = ColourPalette::bypassed (lit);
     EXPECT_LT (dim.getBrightness(), 0.4f * lit.getBrightness() + 0.01f);
     EXPECT_NEAR (dim.getHue(), lit.getHue(), 0.01f);
-    auto& slotButton = m.footer.randomizerView.slotButtons[1];
+    auto& slotButton = parts (m).footer.randomizerView.slotButtons[1];
     EXPECT_EQ (slotButton.findColour (juce::TextButton::buttonOnColourId), dim);
-    EXPECT_EQ (m.footer.randomizerView.slotButtons[0].findColour (juce::TextButton::buttonOnColourId),
-               m.chainView.blocks[0]->accentColour);
+    EXPECT_EQ (parts (m).footer.randomizerView.slotButtons[0].findColour (juce::TextButton::buttonOnColourId),
+               parts (m).chainView.blocks[0]->accent());
 }
 
 TEST_F (ScreenshotTest, MidiLearnWaitsInTheBlock)
 {
-    auto& pad = *main().chainView.blocks[2];
+    auto& pad = *parts (main()).chainView.blocks[2];
     pad.handleMenuChoice (5); // LEARN X
     pumpMessages (20);
-    ASSERT_TRUE (main().chainController.isLearning());
+    ASSERT_TRUE (parts (main()).chainController.isLearning());
     saveScreenshot (snapshot(), "feedback_midi_learn.png");
 
     // Escape stops it.
     EXPECT_TRUE (main().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (pad.learning.has_value());
+    EXPECT_FALSE (pad.learningAxis().has_value());
 }
 
 // Every effect's description shows whole, in an opaque bubble inside the editor, beside a tile of
@@ -189,7 +189,7 @@ TEST_F (ScreenshotTest, MidiLearnWaitsInTheBlock)
 TEST_F (ScreenshotTest, DescriptionBubbleIsOpaqueAndFits)
 {
     auto& m = main();
-    auto& picker = m.picker;
+    auto& picker = parts (m).picker;
     EXPECT_TRUE (picker.bubble.findColour (juce::BubbleComponent::backgroundColourId).isOpaque());
 
     EffectMiniature* notch = nullptr;
@@ -198,7 +198,7 @@ TEST_F (ScreenshotTest, DescriptionBubbleIsOpaqueAndFits)
         {
             const auto type = tile->getTypeIndex();
             SCOPED_TRACE (type);
-            picker.changeListenerCallback (&tile->broadcaster);
+            picker.descriptionRequested (*tile);
             ASSERT_TRUE (picker.bubble.isVisible());
             auto* parent = picker.bubble.getParentComponent();
             ASSERT_EQ (parent, &m);
@@ -207,7 +207,7 @@ TEST_F (ScreenshotTest, DescriptionBubbleIsOpaqueAndFits)
                 notch = tile.get();
         }
     ASSERT_NE (notch, nullptr);
-    picker.changeListenerCallback (&notch->broadcaster);
+    picker.descriptionRequested (*notch);
     saveScreenshot (snapshot(), "feedback_description.png");
 }
 
@@ -226,7 +226,7 @@ TEST_F (ScreenshotTest, ClosedMenuAreaIsDrawnAgain)
     probe.setBounds (m.getLocalBounds());
     pumpMessages (50);
 
-    m.chainView.blocks[1]->pointerDown (rightButton, { 60.0f, 60.0f });
+    parts (m).chainView.blocks[1]->pointerDown (rightButton, { 60.0f, 60.0f });
     auto* menu = newestOtherWindow (*editor);
     ASSERT_NE (menu, nullptr);
     m.timerCallback(); // the refresh sees the menu over the editor

@@ -55,29 +55,29 @@ TEST_F (EditorTest, RendersTheLayoutAtDesignSizeAndTwiceIt)
             juce::Component* c;
             juce::Rectangle<int> design;
         } expected[] = {
-            { "header", &main.header, { 0, 0, 980, 60 } },
-            { "picker", &main.picker, { 0, 62, 980, 196 } },
-            { "chain", &main.chainView, { 0, 260, 980, 238 } },
-            { "footer", &main.footer, { 0, 500, 980, 100 } },
-            { "prev", main.header.prevButton.get(), { 330, 18, 24, 24 } },
-            { "preset label", &main.header.presetLabel, { 359, 18, 262, 24 } },
-            { "preset button", &main.header.presetButton, { 359, 18, 262, 24 } },
-            { "next", main.header.nextButton.get(), { 626, 18, 24, 24 } },
-            { "config", main.header.configButton.get(), { 662, 20, 20, 20 } },
-            { "IN knob", &main.footer.inKnob.slider, { 745, 523, 40, 40 } },
-            { "IN caption", &main.footer.inKnob.caption, { 725, 563, 81, 16 } },
-            { "OUT knob", &main.footer.outKnob.slider, { 826, 523, 40, 40 } },
-            { "OUT caption", &main.footer.outKnob.caption, { 806, 563, 81, 16 } },
-            { "MIX knob", &main.footer.mixKnob.slider, { 907, 523, 40, 40 } },
-            { "MIX caption", &main.footer.mixKnob.caption, { 887, 563, 81, 16 } },
-            { "scope", &main.footer.getScope(), { 369, 508, 241, 84 } },
+            { "header", &braidmix_test::parts (main).header, { 0, 0, 980, 60 } },
+            { "picker", &braidmix_test::parts (main).picker, { 0, 62, 980, 196 } },
+            { "chain", &braidmix_test::parts (main).chainView, { 0, 260, 980, 238 } },
+            { "footer", &braidmix_test::parts (main).footer, { 0, 500, 980, 100 } },
+            { "prev", braidmix_test::parts (main).header.prevButton.get(), { 330, 18, 24, 24 } },
+            { "preset label", &braidmix_test::parts (main).header.presetLabel, { 359, 18, 262, 24 } },
+            { "preset button", &braidmix_test::parts (main).header.presetButton, { 359, 18, 262, 24 } },
+            { "next", braidmix_test::parts (main).header.nextButton.get(), { 626, 18, 24, 24 } },
+            { "config", braidmix_test::parts (main).header.configButton.get(), { 662, 20, 20, 20 } },
+            { "IN knob", &braidmix_test::parts (main).footer.inKnob.slider, { 745, 523, 40, 40 } },
+            { "IN caption", &braidmix_test::parts (main).footer.inKnob.caption, { 725, 563, 81, 16 } },
+            { "OUT knob", &braidmix_test::parts (main).footer.outKnob.slider, { 826, 523, 40, 40 } },
+            { "OUT caption", &braidmix_test::parts (main).footer.outKnob.caption, { 806, 563, 81, 16 } },
+            { "MIX knob", &braidmix_test::parts (main).footer.mixKnob.slider, { 907, 523, 40, 40 } },
+            { "MIX caption", &braidmix_test::parts (main).footer.mixKnob.caption, { 887, 563, 81, 16 } },
+            { "scope", &braidmix_test::parts (main).footer.getScope(), { 369, 508, 241, 84 } },
         };
         for (const auto& e : expected)
             EXPECT_EQ (inEditor (*editor, *e.c), scaled (e.design, s)) << e.what;
 
-        EXPECT_EQ (main.footer.getScopeFrame(), juce::Rectangle<int> (367, 6, 245, 88));
-        EXPECT_EQ (main.footer.getKnobsArea(), juce::Rectangle<int> (725, 7, 245, 88));
-        EXPECT_LE (main.footer.randomizerView.getRight(), main.footer.getScopeFrame().getX())
+        EXPECT_EQ (braidmix_test::parts (main).footer.getScopeFrame(), juce::Rectangle<int> (367, 6, 245, 88));
+        EXPECT_EQ (braidmix_test::parts (main).footer.getKnobsArea(), juce::Rectangle<int> (725, 7, 245, 88));
+        EXPECT_LE (braidmix_test::parts (main).footer.randomizerView.getRight(), braidmix_test::parts (main).footer.getScopeFrame().getX())
             << "the randomizer stays in the footer's free left part";
 
         const auto image = renderAndSave (
@@ -164,10 +164,10 @@ TEST_F (EditorTest, EditorsShareOneLook)
     auto& look = first->getMainComponent().getLook();
     EXPECT_EQ (&look, &second->getMainComponent().getLook());
     EXPECT_EQ (&juce::Desktop::getInstance().getDefaultLookAndFeel(), &look);
-    EXPECT_EQ (&second->getMainComponent().header.presetLabel.getLookAndFeel(), &look);
+    EXPECT_EQ (&braidmix_test::parts (second->getMainComponent()).header.presetLabel.getLookAndFeel(), &look);
 
     first.reset();
-    EXPECT_EQ (&second->getMainComponent().header.presetLabel.getLookAndFeel(), &look);
+    EXPECT_EQ (&braidmix_test::parts (second->getMainComponent()).header.presetLabel.getLookAndFeel(), &look);
     EXPECT_EQ (&juce::Desktop::getInstance().getDefaultLookAndFeel(), &look);
     renderAndSave (*second, "editor_after_other_closed.png");
 
@@ -191,7 +191,7 @@ TEST_F (EditorTest, TimerKeepsTheHeaderAndPendingProgramChangesInStep)
     BraidmixAudioProcessor p;
     ASSERT_EQ (Braidmix::ProcessorTestAccess::midiPresetNames (p).size(), 1);
     auto editor = openEditor (p);
-    auto& label = editor->getMainComponent().header.presetLabel;
+    auto& label = braidmix_test::parts (editor->getMainComponent()).header.presetLabel;
 
     p.setPresetName ("Somewhere");
     p.applyViewModes ({ 2, 2, 2, 2, 2, 2 });
@@ -207,7 +207,7 @@ TEST_F (EditorTest, TimerKeepsTheHeaderAndPendingProgramChangesInStep)
 
     // Applied by the open editor, the program change is the editor's load: one undo step.
     auto& main = editor->getMainComponent();
-    EXPECT_TRUE (main.history.undo());
+    EXPECT_TRUE (braidmix_test::parts (main).history.undo());
     main.timerCallback();
     EXPECT_FLOAT_EQ (p.parameterState().getRawParameterValue ("x_ctl_3")->load(), 0.0f);
     EXPECT_EQ (label.getText(), "Somewhere");

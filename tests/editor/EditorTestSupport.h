@@ -11,8 +11,39 @@
 
 #include <memory>
 
+namespace Braidmix
+{
+/** The editor's parts as a test reaches them, to drive a view or read what it shows; no caller
+    of the editor may. */
+struct MainComponentTestAccess
+{
+    explicit MainComponentTestAccess (MainComponent& m)
+        : picker (m.picker), chainView (m.chainView), header (m.header), footer (m.footer), chainController (m.chainController), presetsController (m.presetsController), randomizerController (m.randomizerController), configMenuController (m.configMenuController), history (m.history), keyboard (m.keyboard), accessibility (m.accessibility), focusRing (m.focusRing)
+    {
+    }
+
+    EffectPickerView& picker;
+    EffectChainView& chainView;
+    HeaderView& header;
+    FooterView& footer;
+    EffectChainController& chainController;
+    PresetsController& presetsController;
+    RandomizerController& randomizerController;
+    ConfigMenuController& configMenuController;
+    EditHistory& history;
+    EditorKeyboard& keyboard;
+    EditorAccessibility& accessibility;
+    FocusRing& focusRing;
+};
+} // namespace Braidmix
+
 namespace braidmix_test
 {
+
+inline Braidmix::MainComponentTestAccess parts (Braidmix::MainComponent& main)
+{
+    return Braidmix::MainComponentTestAccess (main);
+}
 
 /** Starts every test with an empty preset folder in the temporary home and preferences that hold
     only the record of the seeded factory library (so instances start at the defaults). */

@@ -49,7 +49,7 @@ struct SlotMoveTest : ChainFixture
             s.yRow[i] = p.stepValues (Braidmix::Axis::y)[(size_t) n][i].load();
         }
         s.viewMode = p.viewModes()[(size_t) n];
-        EXPECT_EQ ((int) block (n).viewMode, s.viewMode) << "slot " << n;
+        EXPECT_EQ ((int) block (n).viewMode(), s.viewMode) << "slot " << n;
         return s;
     }
 
@@ -113,8 +113,8 @@ TEST_F (ChainFixture, PadDragSetsXAndYInsideOneGesture)
     pad.pointerDrag (leftButton, { 200.0f, 200.0f }, { 200.0f, 200.0f });
     EXPECT_EQ (value ("x_ctl_2"), 1.0f);
     EXPECT_EQ (value ("y_ctl_2"), 0.0f);
-    EXPECT_EQ (pad.padX, 1.0f);
-    EXPECT_EQ (pad.padY, 0.0f);
+    EXPECT_EQ (pad.padValue (Braidmix::Axis::x), 1.0f);
+    EXPECT_EQ (pad.padValue (Braidmix::Axis::y), 0.0f);
     pad.pointerUp (leftButton, { 200.0f, 200.0f });
 
     const std::vector<juce::String> expected { "begin x_ctl_2", "begin y_ctl_2", "set x_ctl_2", "set y_ctl_2",
@@ -239,13 +239,13 @@ TEST_F (ChainFixture, LearnWaitsForTheNextControllerMoved)
     runPendingMessages();
     controller.update();
     EXPECT_TRUE (controller.isLearning());
-    EXPECT_EQ (pad.learning, std::optional<Axis> (Braidmix::Axis::x));
+    EXPECT_EQ (pad.learningAxis(), std::optional<Axis> (Braidmix::Axis::x));
     EXPECT_EQ (processor.ccMapper().getMappedController ("x_ctl_1"), -1);
 
     moveController (21);
     controller.update();
     EXPECT_FALSE (controller.isLearning());
-    EXPECT_FALSE (pad.learning.has_value());
+    EXPECT_FALSE (pad.learningAxis().has_value());
     EXPECT_EQ (processor.ccMapper().getMappedController ("x_ctl_1"), 21);
     EXPECT_EQ (pad.getNotice(), "X LEARNED CC 21");
 
@@ -262,7 +262,7 @@ TEST_F (ChainFixture, LearnWaitsForTheNextControllerMoved)
     runPendingMessages();
     pad.handleMenuChoice (5);
     runPendingMessages();
-    EXPECT_FALSE (block (0).learning.has_value());
+    EXPECT_FALSE (block (0).learningAxis().has_value());
     EXPECT_TRUE (controller.cancelLearning());
     moveController (30);
     controller.update();
@@ -277,8 +277,8 @@ TEST_F (ChainFixture, ReadoutOfASequencedAxisShowsThePlayingStep)
 {
     auto& pad = block (1);
     set ("y_seq_active_1", 1.0f);
-    pad.ySteps[5] = 0.81f;
-    controller.setSteps (1, Braidmix::Axis::y, pad.ySteps);
+    Braidmix::EffectBlockTestAccess::steps (pad, Braidmix::Axis::y)[5] = 0.81f;
+    controller.setSteps (1, Braidmix::Axis::y, pad.steps (Braidmix::Axis::y));
     Braidmix::ProcessorTestAccess::currentSteps (processor, Braidmix::Axis::y)[1] = 5;
     controller.update();
 
@@ -313,7 +313,7 @@ TEST_F (ChainFixture, PadDoubleClickReturnsBothAxesToTheirDefaultsAsOneGesture)
     block (4).pointerDoubleClick (leftButton);
     EXPECT_EQ (value ("x_ctl_4"), 0.0f);
     EXPECT_EQ (value ("y_ctl_4"), 0.0f);
-    EXPECT_EQ (block (4).padX, 0.0f);
+    EXPECT_EQ (block (4).padValue (Braidmix::Axis::x), 0.0f);
     const std::vector<juce::String> oneGesture {
         "begin x_ctl_4", "begin y_ctl_4", "set x_ctl_4", "set y_ctl_4", "end x_ctl_4", "end y_ctl_4"
     };
@@ -321,7 +321,7 @@ TEST_F (ChainFixture, PadDoubleClickReturnsBothAxesToTheirDefaultsAsOneGesture)
 
     // In a sequence view a double-click edits steps, not the pad.
     set ("x_ctl_4", 0.7f);
-    block (4).viewMode = ViewMode::xSequence;
+    block (4).setViewMode (ViewMode::xSequence);
     block (4).pointerDoubleClick (leftButton);
     EXPECT_NEAR (value ("x_ctl_4"), 0.7f, 1e-6f);
 }
@@ -386,9 +386,9 @@ TEST_F (SlotMoveTest, MovesEverySettingAndShiftsTheSlotsBetween)
         const auto before = readAll();
 
         // Steps edited in the editor but not yet written travel with their slot.
-        block (c.from).xSteps[7] = 0.123f;
+        Braidmix::EffectBlockTestAccess::steps (block (c.from), Braidmix::Axis::x)[7] = 0.123f;
         controller.randomiseYSteps (c.from);
-        const auto editedY = block (c.from).ySteps;
+        const auto editedY = block (c.from).steps (Braidmix::Axis::y);
 
         dropSlot (c.from, c.to);
         for (int k = 0; k < 6; ++k)
@@ -421,26 +421,26 @@ TEST_F (SlotMoveTest, DropOnItselfSendsNothing)
 TEST_F (ChainFixture, TabClicksSetTheViewModeInBlockAndProcessor)
 {
     clickButton (*meta (3).tabButtons[2]);
-    EXPECT_EQ (block (3).viewMode, ViewMode::ySequence);
+    EXPECT_EQ (block (3).viewMode(), ViewMode::ySequence);
     EXPECT_EQ (processor.viewModes()[3], 2);
 
     controller.update();
     EXPECT_EQ (meta (3).shownMode, 2);
-    EXPECT_TRUE (block (3).yControls.randomButton.isVisible());
-    EXPECT_FALSE (block (3).xControls.randomButton.isVisible());
-    EXPECT_EQ (meta (3).tabLabels[2]->findColour (juce::Label::textColourId), block (3).accentColour);
-    EXPECT_NE (meta (3).tabLabels[0]->findColour (juce::Label::textColourId), block (3).accentColour);
+    EXPECT_TRUE (block (3).controls (Braidmix::Axis::y).randomButton.isVisible());
+    EXPECT_FALSE (block (3).controls (Braidmix::Axis::x).randomButton.isVisible());
+    EXPECT_EQ (meta (3).tabLabels[2]->findColour (juce::Label::textColourId), block (3).accent());
+    EXPECT_NE (meta (3).tabLabels[0]->findColour (juce::Label::textColourId), block (3).accent());
 
     clickButton (*meta (3).tabButtons[0]);
     controller.update();
     EXPECT_EQ (processor.viewModes()[3], 0);
-    EXPECT_FALSE (block (3).yControls.randomButton.isVisible());
+    EXPECT_FALSE (block (3).controls (Braidmix::Axis::y).randomButton.isVisible());
 
     // The host state or a preset can change the modes too; the blocks follow at the next update.
     processor.applyViewMode (5, 1);
     Braidmix::ProcessorTestAccess::markViewModesChanged (processor);
     controller.update();
-    EXPECT_EQ (block (5).viewMode, ViewMode::xSequence);
+    EXPECT_EQ (block (5).viewMode(), ViewMode::xSequence);
     EXPECT_EQ (meta (5).shownMode, 1);
     EXPECT_FALSE (processor.viewModesChanged());
 }
@@ -452,7 +452,7 @@ TEST_F (ChainFixture, EditedStepsReachTheProcessorAtTheNextUpdate)
 
     const auto bar3 = block (1).getStepRect (3).toFloat();
     block (1).pointerDrag (leftButton, bar3.getCentre(), { bar3.getCentreX(), bar3.getY() });
-    EXPECT_EQ (block (1).xSteps[3], 1.0f);
+    EXPECT_EQ (block (1).steps (Braidmix::Axis::x)[3], 1.0f);
     EXPECT_NE (processor.stepValues (Braidmix::Axis::x)[1][3].load(), 1.0f); // not before the update
 
     controller.update();
@@ -483,42 +483,42 @@ TEST_F (ChainFixture, PresetLoadReplacesShownStepsAndDropsUnwrittenEdits)
 
     for (size_t i = 0; i < 16; ++i)
     {
-        EXPECT_EQ (block (2).xSteps[i], 0.25f);
-        EXPECT_EQ (block (2).ySteps[i], 0.75f);
+        EXPECT_EQ (block (2).steps (Braidmix::Axis::x)[i], 0.25f);
+        EXPECT_EQ (block (2).steps (Braidmix::Axis::y)[i], 0.75f);
         EXPECT_EQ (processor.stepValues (Braidmix::Axis::x)[2][i].load(), 0.25f);
         EXPECT_EQ (processor.stepValues (Braidmix::Axis::y)[2][i].load(), 0.75f);
     }
     EXPECT_FALSE (controller.isStepsDirty (Braidmix::Axis::x, 2));
     EXPECT_FALSE (controller.isStepsDirty (Braidmix::Axis::y, 2));
-    EXPECT_EQ (block (2).viewMode, ViewMode::pad);
+    EXPECT_EQ (block (2).viewMode(), ViewMode::pad);
 }
 
 TEST_F (ChainFixture, RandomButtonFillsOnlyItsOwnRow)
 {
     std::array<std::array<float, 16>, 6> xBefore, yBefore;
     for (size_t n = 0; n < 6; ++n)
-        xBefore[n] = block ((int) n).xSteps, yBefore[n] = block ((int) n).ySteps;
+        xBefore[n] = block ((int) n).steps (Braidmix::Axis::x), yBefore[n] = block ((int) n).steps (Braidmix::Axis::y);
 
-    clickButton (block (2).yControls.randomButton);
+    clickButton (block (2).controls (Braidmix::Axis::y).randomButton);
 
     for (int n = 0; n < 6; ++n)
     {
-        EXPECT_EQ (block (n).xSteps, xBefore[(size_t) n]);
+        EXPECT_EQ (block (n).steps (Braidmix::Axis::x), xBefore[(size_t) n]);
         if (n != 2)
-            EXPECT_EQ (block (n).ySteps, yBefore[(size_t) n]);
+            EXPECT_EQ (block (n).steps (Braidmix::Axis::y), yBefore[(size_t) n]);
     }
     int changed = 0;
     for (size_t i = 0; i < 16; ++i)
     {
-        EXPECT_GE (block (2).ySteps[i], 0.0f);
-        EXPECT_LT (block (2).ySteps[i], 1.0f);
-        changed += block (2).ySteps[i] != yBefore[2][i];
+        EXPECT_GE (block (2).steps (Braidmix::Axis::y)[i], 0.0f);
+        EXPECT_LT (block (2).steps (Braidmix::Axis::y)[i], 1.0f);
+        changed += block (2).steps (Braidmix::Axis::y)[i] != yBefore[2][i];
     }
     EXPECT_GE (changed, 15);
 
     controller.update();
     for (size_t i = 0; i < 16; ++i)
-        EXPECT_EQ (processor.stepValues (Braidmix::Axis::y)[2][i].load(), block (2).ySteps[i]);
+        EXPECT_EQ (processor.stepValues (Braidmix::Axis::y)[2][i].load(), block (2).steps (Braidmix::Axis::y)[i]);
 }
 
 TEST_F (ChainFixture, SequenceControlsShowAndCycleTheirParameters)
@@ -527,8 +527,8 @@ TEST_F (ChainFixture, SequenceControlsShowAndCycleTheirParameters)
     set ("x_seq_direction_2", 0.0f);
     set ("x_seq_steps_2", 8.0f);
     controller.update();
-    auto& controls = block (2).xControls;
-    EXPECT_EQ (block (2).xLength, 8);
+    auto& controls = block (2).controls (Braidmix::Axis::x);
+    EXPECT_EQ (block (2).length (Braidmix::Axis::x), 8);
     EXPECT_EQ (controls.valueLabels[1].getText(), "8");
     EXPECT_EQ (controls.directionButton.getButtonText(), "-->");
 
@@ -563,12 +563,12 @@ TEST_F (ChainFixture, UpdateColoursNameAndBypassFromTheProcessor)
     set ("x_seq_active_0", 1.0f);
     Braidmix::ProcessorTestAccess::currentSteps (processor, Braidmix::Axis::x)[0].store (6);
     controller.update();
-    EXPECT_EQ (block (0).accentColour, catalogue->colourOf (17));
+    EXPECT_EQ (block (0).accent(), catalogue->colourOf (17));
     EXPECT_EQ (meta (0).nameLabel.getText(), "RING");
     EXPECT_EQ (meta (0).nameLabel.findColour (juce::Label::backgroundColourId), catalogue->colourOf (17));
-    EXPECT_TRUE (block (0).xSequenceOn);
-    EXPECT_FALSE (block (0).ySequenceOn);
-    EXPECT_EQ (block (0).xPlayStep, 6);
+    EXPECT_TRUE (block (0).sequenceOn (Braidmix::Axis::x));
+    EXPECT_FALSE (block (0).sequenceOn (Braidmix::Axis::y));
+    EXPECT_EQ (block (0).playStep (Braidmix::Axis::x), 6);
     EXPECT_TRUE (meta (0).toggles[1]->getToggleState());
 
     // The name is the bypass switch.

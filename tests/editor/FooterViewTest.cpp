@@ -10,7 +10,7 @@ TEST_F (EditorTest, FooterKnobsFollowTheirParametersAndOnlyMixIsBipolar)
 {
     BraidmixAudioProcessor p;
     auto editor = openEditor (p);
-    auto& footer = editor->getMainComponent().footer;
+    auto& footer = braidmix_test::parts (editor->getMainComponent()).footer;
 
     EXPECT_NE (dynamic_cast<qrv::QVBipolarLook*> (&footer.mixKnob.slider.getLookAndFeel()), nullptr);
     for (auto* knob : { &footer.inKnob, &footer.outKnob })
@@ -76,7 +76,7 @@ TEST_F (EditorTest, KnobsShowTheirValueWhileSetAndReturnToTheirDefaultOnDoubleCl
     BraidmixAudioProcessor p;
     auto editor = openEditor (p);
     auto& main = editor->getMainComponent();
-    auto& footer = main.footer;
+    auto& footer = braidmix_test::parts (main).footer;
 
     const struct
     {
@@ -108,7 +108,7 @@ TEST_F (EditorTest, KnobsShowTheirValueWhileSetAndReturnToTheirDefaultOnDoubleCl
         EXPECT_EQ (log.events, oneGesture);
     }
 
-    auto& rate = main.chainView.blocks[0]->xControls.knobs[0];
+    auto& rate = braidmix_test::parts (main).chainView.blocks[0]->controls (Braidmix::Axis::x).knobs[0];
     auto* divisions = p.parameterState().getParameter ("x_seq_divisions_0");
     divisions->setValueNotifyingHost (1.0f);
     braidmix_test::pumpMessages();

@@ -59,11 +59,11 @@ TEST_F (EditorTest, AnIdleEditorRepaintsNothingAndAPlayingStepOnlyItsBlock)
     Braidmix::ProcessorTestAccess::currentSteps (p, Axis::x)[2].store (5);
     ticks (1);
     EXPECT_GT (probe.paints, 0);
-    const auto block = main.getLocalArea (main.chainView.blocks[2].get(), main.chainView.blocks[2]->getLocalBounds());
+    const auto block = main.getLocalArea (parts (main).chainView.blocks[2].get(), parts (main).chainView.blocks[2]->getLocalBounds());
     EXPECT_TRUE (block.contains (probe.area)) << probe.area.toString() << " outside " << block.toString();
 
     // A pad drag is drawn at the display's next frame, without waiting for the editor's timer.
-    auto& pad = *main.chainView.blocks[0];
+    auto& pad = *parts (main).chainView.blocks[0];
     const auto padArea = main.getLocalArea (&pad, pad.getLocalBounds());
     for (const auto& position : { juce::Point<float> (40.0f, 40.0f), juce::Point<float> (90.0f, 120.0f) })
     {
@@ -97,7 +97,7 @@ TEST_F (EditorTest, OnScreenTheDisplaysFramesPaceTheRefreshWithoutATimerOfItsOwn
     setParameter (p, "x_seq_active_1", 1.0f);
     Braidmix::ProcessorTestAccess::currentSteps (p, Axis::x)[1].store (7);
     pumpMessages (4 * MainComponent::timerPeriodMs);
-    EXPECT_EQ (main.chainView.blocks[1]->xPlayStep, 7);
+    EXPECT_EQ (parts (main).chainView.blocks[1]->playStep (Braidmix::Axis::x), 7);
 
     // Off the screen no frames come: the timer paces the refresh again within its check period.
     editor->removeFromDesktop();
@@ -105,5 +105,5 @@ TEST_F (EditorTest, OnScreenTheDisplaysFramesPaceTheRefreshWithoutATimerOfItsOwn
     EXPECT_FALSE (main.isPacedByFrames());
     Braidmix::ProcessorTestAccess::currentSteps (p, Axis::x)[1].store (3);
     pumpMessages (4 * MainComponent::timerPeriodMs);
-    EXPECT_EQ (main.chainView.blocks[1]->xPlayStep, 3);
+    EXPECT_EQ (parts (main).chainView.blocks[1]->playStep (Braidmix::Axis::x), 3);
 }

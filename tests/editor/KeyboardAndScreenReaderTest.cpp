@@ -35,8 +35,8 @@ struct KeyboardTest : EditorTest
     }
 
     MainComponent& main() { return editor->getMainComponent(); }
-    EffectBlockComponent& block (int slot) { return *main().chainView.blocks[(size_t) slot]; }
-    EffectBlockMetaComponent& meta (int slot) { return *main().chainView.metas[(size_t) slot]; }
+    EffectBlockComponent& block (int slot) { return *parts (main()).chainView.blocks[(size_t) slot]; }
+    EffectBlockMetaComponent& meta (int slot) { return *parts (main()).chainView.metas[(size_t) slot]; }
     float value (const juce::String& id) { return processor.parameterState().getRawParameterValue (id)->load(); }
     juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor.parameterState().getParameter (id); }
 
@@ -70,7 +70,7 @@ struct KeyboardTest : EditorTest
 
     void showView (int slot, ViewMode mode)
     {
-        main().chainController.setViewMode (slot, mode);
+        parts (main()).chainController.setViewMode (slot, mode);
         main().timerCallback();
     }
 
@@ -134,7 +134,7 @@ TEST_F (KeyboardTest, TheEditorFollowsItsWindowsActivationAndLeavesOtherWindowsA
     pumpMessages (20);
     EXPECT_TRUE (main().hasKeyboardFocus (false));
     EXPECT_TRUE (press (juce::KeyPress::tabKey));
-    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), main().keyboard.focusOrder().front());
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), parts (main()).keyboard.focusOrder().front());
     other.removeFromDesktop();
 }
 
@@ -143,7 +143,7 @@ TEST_F (KeyboardTest, TheEditorTakesTheKeyboardWhenItsWindowShowsAndLeavesTheSpa
     EXPECT_TRUE (main().hasKeyboardFocus (false));
     EXPECT_FALSE (press (juce::KeyPress::spaceKey, {}, ' '));
     EXPECT_FALSE (press (juce::KeyPress::returnKey));
-    EXPECT_FALSE (main().focusRing.isVisible());
+    EXPECT_FALSE (parts (main()).focusRing.isVisible());
 }
 
 TEST_F (KeyboardTest, AFocusedPadShowsItsReadoutAndAFocusedKnobItsValue)
@@ -151,7 +151,7 @@ TEST_F (KeyboardTest, AFocusedPadShowsItsReadoutAndAFocusedKnobItsValue)
     focus (block (0));
     EXPECT_TRUE (block (0).isShowingReadout());
 
-    auto& out = main().footer.outKnob;
+    auto& out = parts (main()).footer.outKnob;
     focus (out.slider);
     EXPECT_FALSE (block (0).isShowingReadout());
     EXPECT_EQ (out.caption.getText(), out.slider.getTextFromValue (out.slider.getValue()));
@@ -164,12 +164,12 @@ TEST_F (KeyboardTest, TabVisitsEveryControlOnceInReadingOrder)
     showView (2, ViewMode::xSequence); // slot 3 shows its X steps and their controls
 
     std::vector<juce::Component*> expected;
-    auto& header = main().header;
+    auto& header = parts (main()).header;
     for (juce::Component* c : { (juce::Component*) header.prevButton.get(), (juce::Component*) &header.presetButton,
                                 (juce::Component*) header.nextButton.get(), (juce::Component*) header.configButton.get(),
                                 (juce::Component*) header.saveButton.get() })
         expected.push_back (c);
-    for (auto& line : main().picker.tiles)
+    for (auto& line : parts (main()).picker.tiles)
         for (auto& tile : line)
             expected.push_back (tile.get());
     for (int slot = 0; slot < 6; ++slot)
@@ -181,18 +181,18 @@ TEST_F (KeyboardTest, TabVisitsEveryControlOnceInReadingOrder)
             expected.push_back (c);
         if (slot == 2)
         {
-            auto& controls = block (2).xControls;
+            auto& controls = block (2).controls (Braidmix::Axis::x);
             for (juce::Component* c : { (juce::Component*) &controls.knobs[0], (juce::Component*) &controls.knobs[1],
                                         (juce::Component*) &controls.directionButton, (juce::Component*) &controls.randomButton })
                 expected.push_back (c);
         }
         expected.push_back (meta (slot).toggles[0].get());
     }
-    for (auto& b : main().footer.randomizerView.groupButtons)
+    for (auto& b : parts (main()).footer.randomizerView.groupButtons)
         expected.push_back (&b);
-    for (auto& b : main().footer.randomizerView.slotButtons)
+    for (auto& b : parts (main()).footer.randomizerView.slotButtons)
         expected.push_back (&b);
-    for (auto* knob : { &main().footer.inKnob, &main().footer.outKnob, &main().footer.mixKnob })
+    for (auto* knob : { &parts (main()).footer.inKnob, &parts (main()).footer.outKnob, &parts (main()).footer.mixKnob })
         expected.push_back (&knob->slider);
     ASSERT_EQ (expected.size(), 5u + 24u + 6u * 7u + 4u + 10u + 3u);
 
@@ -264,18 +264,18 @@ TEST_F (KeyboardTest, KeysEditThroughHostGesturesAndUndo)
           [&] { near ("y_ctl_0", 1.0f); } },
         { "pad delete", padOf (0), juce::KeyPress (juce::KeyPress::deleteKey), padGesture,
           [&] { near ("x_ctl_0", padDefault), near ("y_ctl_0", padDefault); } },
-        { "IN up", [this]() -> juce::Component& { return main().footer.inKnob.slider; }, juce::KeyPress (juce::KeyPress::upKey), { "begin Input_Amp", "end Input_Amp" }, [&] { EXPECT_NEAR (in.getValue(), in.getDefaultValue() + 0.01f, 0.001f); } }, // 1 % of the travel
-        { "IN home", [this]() -> juce::Component& { return main().footer.inKnob.slider; }, juce::KeyPress (juce::KeyPress::homeKey), { "begin Input_Amp", "end Input_Amp" }, [&] { near ("Input_Amp", in.getNormalisableRange().start); } },
-        { "IN delete", [this]() -> juce::Component& { return main().footer.inKnob.slider; }, juce::KeyPress (juce::KeyPress::deleteKey), { "begin Input_Amp", "end Input_Amp" }, [&] { near ("Input_Amp", inDefault); } },
-        { "length down", [this]() -> juce::Component& { return block (3).xControls.knobs[1]; }, juce::KeyPress (juce::KeyPress::downKey), { "begin x_seq_steps_3", "end x_seq_steps_3" }, [&] { near ("x_seq_steps_3", 15.0f); } },
+        { "IN up", [this]() -> juce::Component& { return parts (main()).footer.inKnob.slider; }, juce::KeyPress (juce::KeyPress::upKey), { "begin Input_Amp", "end Input_Amp" }, [&] { EXPECT_NEAR (in.getValue(), in.getDefaultValue() + 0.01f, 0.001f); } }, // 1 % of the travel
+        { "IN home", [this]() -> juce::Component& { return parts (main()).footer.inKnob.slider; }, juce::KeyPress (juce::KeyPress::homeKey), { "begin Input_Amp", "end Input_Amp" }, [&] { near ("Input_Amp", in.getNormalisableRange().start); } },
+        { "IN delete", [this]() -> juce::Component& { return parts (main()).footer.inKnob.slider; }, juce::KeyPress (juce::KeyPress::deleteKey), { "begin Input_Amp", "end Input_Amp" }, [&] { near ("Input_Amp", inDefault); } },
+        { "length down", [this]() -> juce::Component& { return block (3).controls (Braidmix::Axis::x).knobs[1]; }, juce::KeyPress (juce::KeyPress::downKey), { "begin x_seq_steps_3", "end x_seq_steps_3" }, [&] { near ("x_seq_steps_3", 15.0f); } },
         { "step right then 7", padOf (3), juce::KeyPress (juce::KeyPress::rightKey), {}, [&] {
              ASSERT_TRUE (press (juce::KeyPress ('7', {}, '7')));
-             EXPECT_FLOAT_EQ (block (3).xSteps[1], 0.7f);
+             EXPECT_FLOAT_EQ (block (3).steps (Braidmix::Axis::x)[1], 0.7f);
              main().timerCallback();
              EXPECT_FLOAT_EQ (processor.stepValues (Axis::x)[3][1].load(), 0.7f);
          } },
-        { "step up", padOf (3), juce::KeyPress (juce::KeyPress::upKey), {}, [&] { EXPECT_FLOAT_EQ (block (3).xSteps[1], 0.71f); } },
-        { "enter on a tile", [this]() -> juce::Component& { return *main().picker.tiles[5][3]; }, // SPECTRE
+        { "step up", padOf (3), juce::KeyPress (juce::KeyPress::upKey), {}, [&] { EXPECT_FLOAT_EQ (block (3).steps (Braidmix::Axis::x)[1], 0.71f); } },
+        { "enter on a tile", [this]() -> juce::Component& { return *parts (main()).picker.tiles[5][3]; }, // SPECTRE
           juce::KeyPress (juce::KeyPress::returnKey),
           { "begin fx_type_ctl_3", "end fx_type_ctl_3" },
           [&] { near ("fx_type_ctl_3", 23.0f); } },
@@ -310,12 +310,12 @@ TEST_F (KeyboardTest, KeysEditThroughHostGesturesAndUndo)
         // editor edit and keeps its own state).
         if (juce::String (c.what) != "space on bypass")
         {
-            ASSERT_TRUE (main().history.canUndo());
+            ASSERT_TRUE (parts (main()).history.canUndo());
             const auto after = SoundState::of (processor);
-            ASSERT_TRUE (main().history.undo());
+            ASSERT_TRUE (parts (main()).history.undo());
             main().timerCallback();
             EXPECT_TRUE (SoundState::of (processor) == before);
-            ASSERT_TRUE (main().history.redo());
+            ASSERT_TRUE (parts (main()).history.redo());
             main().timerCallback();
             EXPECT_TRUE (SoundState::of (processor) == after);
         }
@@ -337,7 +337,7 @@ TEST_F (KeyboardTest, MenuKeysOpenTheBlockMenuAndThePresetMenu)
         void buttonClicked (juce::Button*) override { ++count; }
         int count = 0;
     } clicks;
-    auto& presetButton = main().header.presetButton;
+    auto& presetButton = parts (main()).header.presetButton;
     presetButton.addListener (&clicks);
     focus (presetButton);
     EXPECT_TRUE (press (juce::KeyPress::F10Key, shift));
@@ -361,11 +361,11 @@ TEST_F (KeyboardTest, TheAccessibilityTreeNamesEveryControlWithItsShownValue)
     std::set<juce::AccessibilityHandler*> inTree;
     collectHandlers (*top, inTree);
 
-    std::vector<juce::Component*> controls = main().keyboard.focusOrder();
+    std::vector<juce::Component*> controls = parts (main()).keyboard.focusOrder();
     for (const auto axis : bothAxes)
-        controls.push_back (&main().accessibility.padItem (0, axis));
+        controls.push_back (&parts (main()).accessibility.padItem (0, axis));
     for (int step = 0; step < 16; ++step)
-        controls.push_back (&main().accessibility.stepItem (2, step));
+        controls.push_back (&parts (main()).accessibility.stepItem (2, step));
 
     std::set<juce::String> titles;
     for (auto* c : controls)
@@ -397,40 +397,40 @@ TEST_F (KeyboardTest, TheAccessibilityTreeNamesEveryControlWithItsShownValue)
     auto valueOf = [] (juce::Component& c) { return c.getAccessibilityHandler()->getValueInterface()->getCurrentValueAsString(); };
     EXPECT_EQ (block (0).getAccessibilityHandler()->getTitle(), "Slot 1 LPF pad");
     EXPECT_EQ (valueOf (block (0)), "CUTOFF 2.83 kHz, RESONANCE 0.25");
-    EXPECT_EQ (valueOf (main().accessibility.padItem (0, Axis::x)), block (0).readoutLines()[0]);
-    EXPECT_EQ (valueOf (main().accessibility.padItem (0, Axis::y)), "RESONANCE 0.25");
-    EXPECT_EQ (main().accessibility.stepItem (2, 4).getAccessibilityHandler()->getTitle(), "Slot 3 Y step 5");
-    EXPECT_EQ (main().footer.inKnob.slider.getAccessibilityHandler()->getTitle(), "Input gain");
+    EXPECT_EQ (valueOf (parts (main()).accessibility.padItem (0, Axis::x)), block (0).readoutLines()[0]);
+    EXPECT_EQ (valueOf (parts (main()).accessibility.padItem (0, Axis::y)), "RESONANCE 0.25");
+    EXPECT_EQ (parts (main()).accessibility.stepItem (2, 4).getAccessibilityHandler()->getTitle(), "Slot 3 Y step 5");
+    EXPECT_EQ (parts (main()).footer.inKnob.slider.getAccessibilityHandler()->getTitle(), "Input gain");
 
-    auto& in = main().footer.inKnob;
+    auto& in = parts (main()).footer.inKnob;
     in.slider.setPointerOver (true);
     EXPECT_EQ (valueOf (in.slider), in.caption.getText()) << "the value the knob shows while hovered";
     in.slider.setPointerOver (false);
-    auto& rate = block (2).yControls;
+    auto& rate = block (2).controls (Braidmix::Axis::y);
     EXPECT_EQ (valueOf (rate.knobs[0]), rate.valueLabels[0].getText());
     EXPECT_EQ (valueOf (rate.directionButton), rate.directionButton.getButtonText());
-    EXPECT_EQ (valueOf (main().header.presetButton), main().header.presetLabel.getText());
+    EXPECT_EQ (valueOf (parts (main()).header.presetButton), parts (main()).header.presetLabel.getText());
 
     // A change the user did not make, such as host automation, shows in the pad's value and is
     // announced, at most once per interval.
     std::vector<juce::String> announced;
-    main().accessibility.announce = [&] (juce::AccessibilityHandler& h) { announced.push_back (h.getTitle()); };
+    parts (main()).accessibility.announce = [&] (juce::AccessibilityHandler& h) { announced.push_back (h.getTitle()); };
     const auto t = juce::Time::getMillisecondCounterHiRes() + 1000.0;
-    main().accessibility.refresh (t);
+    parts (main()).accessibility.refresh (t);
     announced.clear();
 
     setParameter (processor, "x_ctl_0", 1.0f);
-    EXPECT_EQ (valueOf (main().accessibility.padItem (0, Axis::x)), "CUTOFF 11.0 kHz");
-    main().accessibility.refresh (t + 50.0);
+    EXPECT_EQ (valueOf (parts (main()).accessibility.padItem (0, Axis::x)), "CUTOFF 11.0 kHz");
+    parts (main()).accessibility.refresh (t + 50.0);
     const std::vector<juce::String> first { "Slot 1 LPF pad", "Slot 1 pad X" };
     EXPECT_EQ (announced, first);
 
     setParameter (processor, "x_ctl_0", 0.0f);
-    main().accessibility.refresh (t + 100.0);
+    parts (main()).accessibility.refresh (t + 100.0);
     EXPECT_EQ (announced, first) << "held back within the interval";
-    main().accessibility.refresh (t + 50.0 + EditorAccessibility::announceIntervalMs);
+    parts (main()).accessibility.refresh (t + 50.0 + EditorAccessibility::announceIntervalMs);
     EXPECT_EQ (announced.size(), 4u) << "and announced once it has passed";
-    main().accessibility.refresh (t + 1000.0);
+    parts (main()).accessibility.refresh (t + 1000.0);
     EXPECT_EQ (announced.size(), 4u) << "an unchanged value is not announced again";
 }
 
@@ -450,7 +450,7 @@ TEST_F (KeyboardTest, FocusRingAtOneAndOneAndAHalfTimesTheDesignSize)
         main().timerCallback();
 
         focus (block (slot));
-        auto& ring = main().focusRing;
+        auto& ring = parts (main()).focusRing;
         if (slot == 1)
         {
             press (juce::KeyPress::homeKey);

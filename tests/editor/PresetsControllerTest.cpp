@@ -301,10 +301,10 @@ TEST_F (EditorTest, PresetNameMarksASoundThatDiffersFromThePreset)
     writePreset (p, "Alpha");
     auto editor = openEditor (p);
     auto& main = editor->getMainComponent();
-    auto& label = main.header.presetLabel;
+    auto& label = braidmix_test::parts (main).header.presetLabel;
     auto tick = [&] { main.timerCallback(); };
 
-    main.presetsController.loadNext();
+    braidmix_test::parts (main).presetsController.loadNext();
     tick();
     EXPECT_EQ (label.getText(), "Alpha");
 
@@ -315,20 +315,20 @@ TEST_F (EditorTest, PresetNameMarksASoundThatDiffersFromThePreset)
     tick();
     EXPECT_EQ (label.getText(), "Alpha") << "back to the preset's sound";
 
-    auto steps = main.chainView.blocks[2]->xSteps;
+    auto steps = braidmix_test::parts (main).chainView.blocks[2]->steps (Axis::x);
     steps[7] = 0.25f;
-    main.chainController.setSteps (2, Axis::x, steps);
+    braidmix_test::parts (main).chainController.setSteps (2, Axis::x, steps);
     tick();
     EXPECT_EQ (label.getText(), "Alpha *");
 
-    main.presetsController.loadNext(); // the same, only preset: a load clears the mark
+    braidmix_test::parts (main).presetsController.loadNext(); // the same, only preset: a load clears the mark
     tick();
     EXPECT_EQ (label.getText(), "Alpha");
 
     braidmix_test::setParameter (p, "Dry_Wet", 50.0f);
     tick();
     EXPECT_TRUE (main.isModified());
-    ASSERT_EQ (main.presetsController.saveCurrentAs ("Beta", false), PresetsController::SaveResult::saved);
+    ASSERT_EQ (braidmix_test::parts (main).presetsController.saveCurrentAs ("Beta", false), PresetsController::SaveResult::saved);
     tick();
     EXPECT_EQ (label.getText(), "Beta");
 }
@@ -348,8 +348,8 @@ TEST_F (EditorTest, SavePromptIsCentredAndTakesTheKeyboard)
         SCOPED_TRACE (scale);
         editor->setSize (juce::roundToInt (980.0f * scale), juce::roundToInt (600.0f * scale));
         pumpMessages (20);
-        main.presetsController.showSaveDialog();
-        auto* dialog = main.presetsController.getSaveDialog();
+        braidmix_test::parts (main).presetsController.showSaveDialog();
+        auto* dialog = braidmix_test::parts (main).presetsController.getSaveDialog();
         ASSERT_NE (dialog, nullptr);
         pumpMessages (20);
 

@@ -31,10 +31,10 @@ TEST_F (ChainFixture, StepLayoutAtTheDesignSize)
     EXPECT_EQ (b.getStepsArea(), juce::Rectangle<int> (4, 4, 155, 77));
     EXPECT_EQ (b.getStepRect (0), juce::Rectangle<int> (10, 4, 7, 77));
     EXPECT_EQ (b.getStepRect (15), juce::Rectangle<int> (145, 4, 7, 77));
-    EXPECT_EQ (b.xControls.valueLabels[1].getBounds(), juce::Rectangle<int> (83, 103, 37, 30));
-    EXPECT_EQ (b.xControls.knobs[1].getBounds(), juce::Rectangle<int> (120, 103, 37, 30));
-    EXPECT_EQ (b.xControls.directionButton.getBounds(), juce::Rectangle<int> (6, 137, 73, 20));
-    EXPECT_EQ (b.yControls.randomButton.getBounds(), juce::Rectangle<int> (83, 137, 74, 20));
+    EXPECT_EQ (b.controls (Braidmix::Axis::x).valueLabels[1].getBounds(), juce::Rectangle<int> (83, 103, 37, 30));
+    EXPECT_EQ (b.controls (Braidmix::Axis::x).knobs[1].getBounds(), juce::Rectangle<int> (120, 103, 37, 30));
+    EXPECT_EQ (b.controls (Braidmix::Axis::x).directionButton.getBounds(), juce::Rectangle<int> (6, 137, 73, 20));
+    EXPECT_EQ (b.controls (Braidmix::Axis::y).randomButton.getBounds(), juce::Rectangle<int> (83, 137, 74, 20));
 }
 
 TEST_F (ChainFixture, DragAndReleaseFollowTheEditingRules)
@@ -72,9 +72,9 @@ TEST_F (ChainFixture, DragAndReleaseFollowTheEditingRules)
     {
         SCOPED_TRACE (c.what);
         auto& b = block (4);
-        b.viewMode = viewModeFromNumber (c.mode);
-        b.xSteps.fill (0.5f);
-        b.ySteps.fill (0.5f);
+        b.setViewMode (viewModeFromNumber (c.mode));
+        Braidmix::EffectBlockTestAccess::steps (b, Braidmix::Axis::x).fill (0.5f);
+        Braidmix::EffectBlockTestAccess::steps (b, Braidmix::Axis::y).fill (0.5f);
         controller.update(); // writes and clears the dirty bits of the previous case
 
         if (c.action == drag)
@@ -88,8 +88,8 @@ TEST_F (ChainFixture, DragAndReleaseFollowTheEditingRules)
             b.pointerUp (leftButton, c.at);
         }
 
-        const auto& edited = c.mode == 1 ? b.xSteps : b.ySteps;
-        const auto& other = c.mode == 1 ? b.ySteps : b.xSteps;
+        const auto& edited = c.mode == 1 ? b.steps (Braidmix::Axis::x) : b.steps (Braidmix::Axis::y);
+        const auto& other = c.mode == 1 ? b.steps (Braidmix::Axis::y) : b.steps (Braidmix::Axis::x);
         for (int i = 0; i < 16; ++i)
         {
             if (i == c.step)
@@ -106,13 +106,13 @@ TEST_F (ChainFixture, DragAndReleaseFollowTheEditingRules)
 TEST_F (ChainFixture, DragAcrossTheBarsWritesEveryStepPassed)
 {
     auto& b = block (0);
-    b.viewMode = ViewMode::xSequence;
+    b.setViewMode (ViewMode::xSequence);
     b.pointerDown (leftButton, { barLeft (0), 20.0f });
     for (float x = barLeft (0); x <= barRight (15); x += 1.0f)
         b.pointerDrag (leftButton, { x, 20.0f }, { x, 20.0f });
 
     for (size_t i = 0; i < 16; ++i)
-        EXPECT_NEAR (b.xSteps[i], (81.0f - 20.0f) / barHeight, 1e-6f) << "step " << i;
+        EXPECT_NEAR (b.steps (Braidmix::Axis::x)[i], (81.0f - 20.0f) / barHeight, 1e-6f) << "step " << i;
     EXPECT_EQ (value ("x_ctl_0"), 0.0f);
 }
 
@@ -136,8 +136,8 @@ TEST_F (ChainFixture, FastStrokeWritesEveryStepItCrosses)
     {
         SCOPED_TRACE (c.what);
         auto& b = block (2);
-        b.viewMode = ViewMode::ySequence;
-        b.ySteps.fill (0.0f);
+        b.setViewMode (ViewMode::ySequence);
+        Braidmix::EffectBlockTestAccess::steps (b, Braidmix::Axis::y).fill (0.0f);
         const auto last = c.bars.size() - 1;
         auto at = [&] (size_t k) {
             const auto y = c.fromY + (c.toY - c.fromY) * (float) k / (float) last;
@@ -156,12 +156,12 @@ TEST_F (ChainFixture, FastStrokeWritesEveryStepItCrosses)
         {
             if (i < 8)
             {
-                EXPECT_GE (b.ySteps[i], lowest) << "step " << i;
-                EXPECT_LE (b.ySteps[i], highest) << "step " << i;
+                EXPECT_GE (b.steps (Braidmix::Axis::y)[i], lowest) << "step " << i;
+                EXPECT_LE (b.steps (Braidmix::Axis::y)[i], highest) << "step " << i;
             }
             else
             {
-                EXPECT_EQ (b.ySteps[i], 0.0f) << "step " << i;
+                EXPECT_EQ (b.steps (Braidmix::Axis::y)[i], 0.0f) << "step " << i;
             }
         }
         EXPECT_TRUE (controller.isStepsDirty (Braidmix::Axis::y, 2));

@@ -24,7 +24,7 @@ struct UndoTest : EditorTest
     }
 
     MainComponent& main() { return editor->getMainComponent(); }
-    EffectBlockComponent& block (int slot) { return *main().chainView.blocks[(size_t) slot]; }
+    EffectBlockComponent& block (int slot) { return *parts (main()).chainView.blocks[(size_t) slot]; }
     float value (const juce::String& id) { return processor.parameterState().getRawParameterValue (id)->load(); }
 
     bool press (const juce::KeyPress& key) { return main().keyPressed (key); }
@@ -53,12 +53,12 @@ TEST_F (UndoTest, PadDragIsOneStepAndReachesTheHostAsGestures)
     EXPECT_TRUE (undoKey());
     EXPECT_EQ (value ("x_ctl_2"), 0.0f); // back to before the press, not to an intermediate drag
     EXPECT_EQ (value ("y_ctl_2"), 0.0f);
-    EXPECT_EQ (pad.padX, 0.0f);
+    EXPECT_EQ (pad.padValue (Braidmix::Axis::x), 0.0f);
     const std::vector<juce::String> gestures {
         "begin x_ctl_2", "set x_ctl_2", "end x_ctl_2", "begin y_ctl_2", "set y_ctl_2", "end y_ctl_2"
     };
     EXPECT_EQ (log.events, gestures);
-    EXPECT_FALSE (main().history.canUndo());
+    EXPECT_FALSE (parts (main()).history.canUndo());
 
     EXPECT_TRUE (redoKey());
     EXPECT_EQ (value ("x_ctl_2"), x);
@@ -81,19 +81,19 @@ TEST_F (UndoTest, SavingKeepsTheHistoryAndLoadingEndsIt)
     ASSERT_TRUE (PresetLibrary::presetFolder().createDirectory()); // the fixture starts without one
     ASSERT_TRUE (processor.savePreset ("Kept"));
     main().timerCallback();
-    EXPECT_TRUE (main().history.canUndo());
+    EXPECT_TRUE (parts (main()).history.canUndo());
 
     setParameter (processor, "x_ctl_0", 0.9f);
     main().timerCallback();
     processor.loadPresetFile (processor.presetFileFor ("Kept"));
     main().timerCallback();
-    EXPECT_FALSE (main().history.canUndo());
+    EXPECT_FALSE (parts (main()).history.canUndo());
 }
 
 TEST_F (UndoTest, StepDrawingIsOneStepFromPressToRelease)
 {
     auto& b = block (1);
-    b.viewMode = ViewMode::xSequence;
+    b.setViewMode (ViewMode::xSequence);
     const auto r0 = b.getStepRect (0), r3 = b.getStepRect (3);
     const juce::Point<float> top0 ((float) r0.getCentreX(), (float) r0.getY()),
         top3 ((float) r3.getCentreX(), (float) r3.getY());
@@ -107,8 +107,8 @@ TEST_F (UndoTest, StepDrawingIsOneStepFromPressToRelease)
     ASSERT_EQ (processor.stepValues (Axis::x)[1][3].load(), 1.0f);
 
     EXPECT_TRUE (undoKey());
-    EXPECT_EQ (b.xSteps[0], 0.0f);
-    EXPECT_EQ (b.xSteps[3], 0.0f);
+    EXPECT_EQ (b.steps (Braidmix::Axis::x)[0], 0.0f);
+    EXPECT_EQ (b.steps (Braidmix::Axis::x)[3], 0.0f);
     main().timerCallback(); // the restored steps reach the processor like any edit
     EXPECT_EQ (processor.stepValues (Axis::x)[1][0].load(), 0.0f);
 
@@ -121,26 +121,26 @@ TEST_F (UndoTest, SlotMoveUndoesAsOneStepWithViewModesAndSteps)
 {
     setParameter (processor, "fx_type_ctl_0", 9.0f);
     setParameter (processor, "x_ctl_0", 0.4f);
-    block (0).xSteps[5] = 0.5f;
-    main().chainController.setViewMode (0, ViewMode::ySequence);
-    main().history.clear();
+    Braidmix::EffectBlockTestAccess::steps (block (0), Braidmix::Axis::x)[5] = 0.5f;
+    parts (main()).chainController.setViewMode (0, ViewMode::ySequence);
+    parts (main()).history.clear();
 
     block (3).itemDropped ({ EffectBlockComponent::slotDragDescription, &block (0), { 10, 10 } });
     ASSERT_EQ (value ("fx_type_ctl_3"), 9.0f);
-    ASSERT_EQ (block (3).viewMode, ViewMode::ySequence);
+    ASSERT_EQ (block (3).viewMode(), ViewMode::ySequence);
 
     EXPECT_TRUE (undoKey());
     EXPECT_EQ (value ("fx_type_ctl_0"), 9.0f);
     EXPECT_EQ (value ("fx_type_ctl_3"), 0.0f);
     EXPECT_NEAR (value ("x_ctl_0"), 0.4f, 1e-6f);
-    EXPECT_EQ (block (0).xSteps[5], 0.5f);
-    EXPECT_EQ (block (0).viewMode, ViewMode::ySequence);
+    EXPECT_EQ (block (0).steps (Braidmix::Axis::x)[5], 0.5f);
+    EXPECT_EQ (block (0).viewMode(), ViewMode::ySequence);
     EXPECT_EQ (processor.viewModes()[3], 0);
-    EXPECT_FALSE (main().history.canUndo());
+    EXPECT_FALSE (parts (main()).history.canUndo());
 
     EXPECT_TRUE (redoKey());
     EXPECT_EQ (value ("fx_type_ctl_3"), 9.0f);
-    EXPECT_EQ (block (3).xSteps[5], 0.5f);
+    EXPECT_EQ (block (3).steps (Braidmix::Axis::x)[5], 0.5f);
 }
 
 // The other edits, one step each: a tile drop, RND, a randomizer group and a knob turn.
@@ -150,16 +150,16 @@ TEST_F (UndoTest, DropsRandomizerRndAndKnobTurnsAreOneStepEach)
     const auto before = SoundState::of (processor);
 
     block (4).itemDropped ({ juce::var (17), nullptr, { 10, 10 } });
-    clickButton (block (2).yControls.randomButton);
-    clickButton (m.footer.randomizerView.groupButtons[3]); // ALL
-    auto& in = m.footer.inKnob.slider;
+    clickButton (block (2).controls (Braidmix::Axis::y).randomButton);
+    clickButton (parts (m).footer.randomizerView.groupButtons[3]); // ALL
+    auto& in = parts (m).footer.inKnob.slider;
     in.setValue (-12.0, juce::sendNotificationSync); // not a gesture: not an edit of its own
     in.mouseDoubleClick (mouseEventOn (in, { 20.0f, 20.0f }, juce::ModifierKeys::leftButtonModifier, 2));
     ASSERT_EQ (in.getValue(), 0.0);
     m.timerCallback();
 
     int steps = 0;
-    while (m.history.undo())
+    while (parts (m).history.undo())
         ++steps;
     m.timerCallback();
     EXPECT_EQ (steps, 4);
@@ -186,15 +186,15 @@ TEST_F (UndoTest, PresetLoadsUndoToTheEditedStateAndName)
     writePreset (processor, "B");
     processor.loadPresetFile (processor.presetFileFor ("A"));
     m.timerCallback();
-    ASSERT_EQ (m.header.presetLabel.getText(), "A");
+    ASSERT_EQ (parts (m).header.presetLabel.getText(), "A");
 
     // Edits: a pad move and a step left in its block, not yet written to the processor.
     block (0).pointerDown (leftButton, { 80.0f, 80.0f });
     block (0).pointerUp (leftButton, { 80.0f, 80.0f });
     const auto edited = value ("x_ctl_0");
-    auto steps = block (1).ySteps;
+    auto steps = block (1).steps (Braidmix::Axis::y);
     steps[2] = 0.3f;
-    m.chainController.setSteps (1, Axis::y, steps);
+    parts (m).chainController.setSteps (1, Axis::y, steps);
 
     struct Case
     {
@@ -203,32 +203,32 @@ TEST_F (UndoTest, PresetLoadsUndoToTheEditedStateAndName)
         const char* loaded;
     };
     const Case cases[] = {
-        { "next arrow", [&] { clickButton (*m.header.nextButton); }, "B" },
-        { "menu", [&] { m.presetsController.presetMenuItemChosen (2); }, "B" },
-        { "previous arrow", [&] { clickButton (*m.header.prevButton); }, "B" },
+        { "next arrow", [&] { clickButton (*parts (m).header.nextButton); }, "B" },
+        { "menu", [&] { parts (m).presetsController.presetMenuItemChosen (2); }, "B" },
+        { "previous arrow", [&] { clickButton (*parts (m).header.prevButton); }, "B" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         c.load();
         m.timerCallback();
-        ASSERT_EQ (m.header.presetLabel.getText(), c.loaded);
+        ASSERT_EQ (parts (m).header.presetLabel.getText(), c.loaded);
         ASSERT_NEAR (value ("x_ctl_0"), 0.8f, 1e-6f);
-        ASSERT_EQ (block (1).ySteps[2], 0.0f);
+        ASSERT_EQ (block (1).steps (Braidmix::Axis::y)[2], 0.0f);
 
         EXPECT_TRUE (undoKey());
         m.timerCallback();
         EXPECT_EQ (value ("x_ctl_0"), edited);
-        EXPECT_EQ (block (1).ySteps[2], 0.3f);
+        EXPECT_EQ (block (1).steps (Braidmix::Axis::y)[2], 0.3f);
         EXPECT_EQ (processor.stepValues (Axis::y)[1][2].load(), 0.3f);
         EXPECT_EQ (processor.stepValues (Axis::y)[1][4].load(), 0.0f);
         EXPECT_EQ (processor.presetName(), "A");
-        EXPECT_EQ (m.header.presetLabel.getText(), "A *");
+        EXPECT_EQ (parts (m).header.presetLabel.getText(), "A *");
 
         EXPECT_TRUE (redoKey());
         m.timerCallback();
         EXPECT_NEAR (value ("x_ctl_0"), 0.8f, 1e-6f);
-        EXPECT_EQ (m.header.presetLabel.getText(), "B");
+        EXPECT_EQ (parts (m).header.presetLabel.getText(), "B");
         EXPECT_TRUE (undoKey()); // back to the edits for the next way of loading
         m.timerCallback();
     }
@@ -243,16 +243,16 @@ TEST_F (UndoTest, ResetToDefaultsIsOneStep)
     auto& m = main();
     setParameter (processor, "fx_type_ctl_3", 12.0f);
     setParameter (processor, "Dry_Wet", 40.0f);
-    auto steps = block (3).xSteps;
+    auto steps = block (3).steps (Braidmix::Axis::x);
     steps[7] = 0.9f;
-    m.chainController.setSteps (3, Axis::x, steps);
+    parts (m).chainController.setSteps (3, Axis::x, steps);
     m.timerCallback();
     const auto before = SoundState::of (processor);
 
-    m.configMenuController.menuItemChosen (ConfigMenuController::resetItem);
+    parts (m).configMenuController.menuItemChosen (ConfigMenuController::resetItem);
     m.timerCallback();
     ASSERT_EQ (value ("fx_type_ctl_3"), 0.0f);
-    ASSERT_EQ (block (3).xSteps[7], 0.0f);
+    ASSERT_EQ (block (3).steps (Braidmix::Axis::x)[7], 0.0f);
 
     EXPECT_TRUE (undoKey());
     m.timerCallback();
@@ -260,8 +260,8 @@ TEST_F (UndoTest, ResetToDefaultsIsOneStep)
     for (size_t i = 0; i < after.parameters.size(); ++i)
         EXPECT_EQ (after.parameters[i], before.parameters[i]) << processor.getParameters()[(int) i]->getName (64);
     EXPECT_TRUE (after.steps == before.steps);
-    EXPECT_EQ (block (3).xSteps[7], 0.9f);
-    EXPECT_FALSE (m.history.canUndo());
+    EXPECT_EQ (block (3).steps (Braidmix::Axis::x)[7], 0.9f);
+    EXPECT_FALSE (parts (m).history.canUndo());
 }
 
 // Choosing what starts the sequencers is a step of its own, which the preset's modified mark
@@ -269,17 +269,17 @@ TEST_F (UndoTest, ResetToDefaultsIsOneStep)
 TEST_F (UndoTest, SequencerTriggerChoiceIsOneStep)
 {
     auto& m = main();
-    m.configMenuController.menuItemChosen (ConfigMenuController::triggerNoteItem);
-    m.configMenuController.menuItemChosen (ConfigMenuController::triggerGateItem);
+    parts (m).configMenuController.menuItemChosen (ConfigMenuController::triggerNoteItem);
+    parts (m).configMenuController.menuItemChosen (ConfigMenuController::triggerGateItem);
     m.timerCallback();
     ASSERT_EQ (processor.sequencerTrigger(), SequencerTrigger::Mode::gate);
-    EXPECT_FALSE (m.header.presetLabel.getText().endsWith (MainComponent::modifiedMark)) << m.header.presetLabel.getText();
+    EXPECT_FALSE (parts (m).header.presetLabel.getText().endsWith (MainComponent::modifiedMark)) << parts (m).header.presetLabel.getText();
 
     EXPECT_TRUE (undoKey());
     EXPECT_EQ (processor.sequencerTrigger(), SequencerTrigger::Mode::note);
     EXPECT_TRUE (undoKey());
     EXPECT_EQ (processor.sequencerTrigger(), SequencerTrigger::Mode::host);
-    EXPECT_FALSE (m.history.canUndo());
+    EXPECT_FALSE (parts (m).history.canUndo());
     EXPECT_TRUE (redoKey());
     EXPECT_EQ (processor.sequencerTrigger(), SequencerTrigger::Mode::note);
 }
@@ -289,12 +289,12 @@ TEST_F (UndoTest, SequencerTriggerChoiceIsOneStep)
 TEST_F (UndoTest, BypassAndMidiLearnAreStepsInTheirPlace)
 {
     auto& m = main();
-    auto& in = m.footer.inKnob.slider;
+    auto& in = parts (m).footer.inKnob.slider;
     setParameter (processor, "Input_Amp", -100.0f);
     const auto silent = value ("Input_Amp");
     in.mouseDoubleClick (mouseEventOn (in, { 20.0f, 20.0f }, juce::ModifierKeys::leftButtonModifier, 2));
     ASSERT_EQ (value ("Input_Amp"), 0.0f);
-    clickButton (*m.chainView.metas[2]->toggles[0]); // the name bar: bypass
+    clickButton (*parts (m).chainView.metas[2]->toggles[0]); // the name bar: bypass
     ASSERT_EQ (value ("bypass_2"), 1.0f);
 
     juce::MidiBuffer midi;
@@ -310,7 +310,7 @@ TEST_F (UndoTest, BypassAndMidiLearnAreStepsInTheirPlace)
 
     EXPECT_TRUE (undoKey());
     EXPECT_EQ (value ("bypass_2"), 0.0f);
-    EXPECT_FALSE (m.chainView.metas[2]->toggles[0]->getToggleState());
+    EXPECT_FALSE (parts (m).chainView.metas[2]->toggles[0]->getToggleState());
     EXPECT_EQ (value ("Input_Amp"), 0.0f);
 
     EXPECT_TRUE (undoKey());
@@ -329,7 +329,7 @@ TEST_F (UndoTest, QualitySwitchIsOneStepWithItsLatency)
 {
     auto& m = main();
     const auto ticked = [&] {
-        for (juce::PopupMenu::MenuItemIterator it (m.configMenuController.createMenu()); it.next();)
+        for (juce::PopupMenu::MenuItemIterator it (parts (m).configMenuController.createMenu()); it.next();)
             if (it.getItem().itemID == ConfigMenuController::highQualityItem)
                 return it.getItem().isTicked;
         ADD_FAILURE() << "no quality item";
@@ -338,7 +338,7 @@ TEST_F (UndoTest, QualitySwitchIsOneStepWithItsLatency)
     ASSERT_FALSE (processor.highQuality());
     EXPECT_FALSE (ticked());
 
-    m.configMenuController.menuItemChosen (ConfigMenuController::highQualityItem);
+    parts (m).configMenuController.menuItemChosen (ConfigMenuController::highQualityItem);
     EXPECT_TRUE (processor.highQuality());
     EXPECT_TRUE (ticked());
     EXPECT_EQ (processor.getLatencySamples(), BraidmixAudioProcessor::latencyInHighQuality);
@@ -346,7 +346,7 @@ TEST_F (UndoTest, QualitySwitchIsOneStepWithItsLatency)
     EXPECT_TRUE (undoKey());
     EXPECT_FALSE (processor.highQuality());
     EXPECT_EQ (processor.getLatencySamples(), 0);
-    EXPECT_FALSE (m.history.canUndo());
+    EXPECT_FALSE (parts (m).history.canUndo());
 
     EXPECT_TRUE (redoKey());
     EXPECT_TRUE (processor.highQuality());

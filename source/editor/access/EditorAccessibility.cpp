@@ -1,6 +1,5 @@
 #include "EditorAccessibility.h"
 
-#include "editor/MainComponent.h"
 #include "EditorKeyboard.h"
 
 namespace Braidmix
@@ -14,14 +13,14 @@ namespace
     }
 
     /** The axis whose steps a block shows, or X while it shows the pad. */
-    Axis stepAxis (const EffectBlockComponent& block)
+    Axis stepAxis (const AccessibleBlock& block)
     {
         return block.shownSequence().value_or (Axis::x);
     }
 } // namespace
 
-EditorAccessibility::EditorAccessibility (MainComponent& m, EditorKeyboard& k)
-    : main (m), keyboard (k)
+EditorAccessibility::EditorAccessibility (const EditorControls& c, EditorKeyboard& k)
+    : controls (c), keyboard (k)
 {
     announce = [] (juce::AccessibilityHandler& handler) {
         handler.notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
@@ -35,111 +34,100 @@ EditorAccessibility::EditorAccessibility (MainComponent& m, EditorKeyboard& k)
 
 EditorAccessibility::~EditorAccessibility()
 {
-    for (auto& block : main.chainView.blocks)
-        block->accessibilityHandlerFactory = nullptr;
-    for (auto& line : main.picker.tiles)
-        for (auto& tile : line)
-            tile->accessibilityHandlerFactory = nullptr;
+    for (const auto& slot : controls.slots)
+        slot.block->setAccessibilityHandlerFactory (nullptr);
+    for (auto* tile : controls.tiles)
+        tile->setAccessibilityHandlerFactory (nullptr);
 }
 
 juce::String EditorAccessibility::effectName (int slot) const
 {
-    return main.chainView.metas[(size_t) slot]->nameLabel.getText();
+    return controls.slots[(size_t) slot].effectName->getText();
 }
 
 void EditorAccessibility::setTitles()
 {
-    auto& header = main.header;
-    header.prevButton->setTitle ("Previous preset");
-    header.presetButton.setTitle ("Preset");
-    header.presetButton.valueText = [&header] { return header.presetLabel.getText(); };
-    header.nextButton->setTitle ("Next preset");
-    header.configButton->setTitle ("Configuration");
-    header.saveButton->setTitle ("Save preset");
+    const auto& header = controls.header;
+    header.previous->setTitle ("Previous preset");
+    header.preset->setTitle ("Preset");
+    header.preset->valueText = [name = header.presetName] { return name->getText(); };
+    header.next->setTitle ("Next preset");
+    header.config->setTitle ("Configuration");
+    header.save->setTitle ("Save preset");
 
-    for (auto& line : main.picker.tiles)
+    for (auto* tile : controls.tiles)
     {
-        for (auto& tile : line)
-        {
-            auto& t = *tile;
-            t.accessibilityHandlerFactory = [this, &t] {
-                const auto actions =
-                    juce::AccessibilityActions()
-                        .addAction (juce::AccessibilityActionType::press,
-                                    [this, &t] { keyboard.insertEffect (t.getTypeIndex(), keyboard.lastFocusedSlot()); })
-                        .addAction (juce::AccessibilityActionType::showMenu, [&t] { t.broadcaster.sendChangeMessage(); });
-                return std::make_unique<EditorAccessibilityHandler> (
-                    t, juce::AccessibilityRole::button, [&t] { return t.getName(); }, EditorAccessibilityHandler::Value {}, actions);
-            };
-            t.invalidateAccessibilityHandler();
-        }
+        auto& t = *tile;
+        auto& component = t.asComponent();
+        t.setAccessibilityHandlerFactory ([this, &t, &component] {
+            const auto actions =
+                juce::AccessibilityActions()
+                    .addAction (juce::AccessibilityActionType::press,
+                                [this, &t] { keyboard.insertEffect (t.getTypeIndex(), keyboard.lastFocusedSlot()); })
+                    .addAction (juce::AccessibilityActionType::showMenu, [&t] { t.requestDescription(); });
+            return std::make_unique<EditorAccessibilityHandler> (
+                component, juce::AccessibilityRole::button, [&t] { return t.getName(); }, EditorAccessibilityHandler::Value {}, actions);
+        });
+        component.invalidateAccessibilityHandler();
     }
 
-    for (int slot = 0; slot < numSlots; ++slot)
+    for (int n = 0; n < numSlots; ++n)
     {
-        const auto prefix = slotText (slot);
-        auto& meta = *main.chainView.metas[(size_t) slot];
-        meta.tabButtons[0]->setTitle (prefix + "pad view");
-        meta.tabButtons[1]->setTitle (prefix + "X steps view");
-        meta.tabButtons[2]->setTitle (prefix + "Y steps view");
-        meta.toggles[1]->setTitle (prefix + "X sequence");
-        meta.toggles[2]->setTitle (prefix + "Y sequence");
-        meta.toggles[0]->setTitle (prefix + "bypass");
+        const auto prefix = slotText (n);
+        const auto& slot = controls.slots[(size_t) n];
+        slot.tabs[0]->setTitle (prefix + "pad view");
+        slot.tabs[1]->setTitle (prefix + "X steps view");
+        slot.tabs[2]->setTitle (prefix + "Y steps view");
+        slot.sequenceToggles[Axis::x]->setTitle (prefix + "X sequence");
+        slot.sequenceToggles[Axis::y]->setTitle (prefix + "Y sequence");
+        slot.bypass->setTitle (prefix + "bypass");
 
-        auto& block = *main.chainView.blocks[(size_t) slot];
         for (const auto axis : bothAxes)
         {
             const auto axisPrefix = prefix + axisLetter (axis) + " ";
-            auto& controls = block.controls (axis);
-            controls.knobs[0].setTitle (axisPrefix + "rate");
-            controls.knobs[1].setTitle (axisPrefix + "length");
-            controls.directionButton.setTitle (axisPrefix + "direction");
-            controls.randomButton.setTitle (axisPrefix + "random steps");
+            const auto& sequence = slot.sequences[axis];
+            sequence.rate->setTitle (axisPrefix + "rate");
+            sequence.length->setTitle (axisPrefix + "length");
+            sequence.direction->setTitle (axisPrefix + "direction");
+            sequence.random->setTitle (axisPrefix + "random steps");
         }
     }
 
-    auto& randomizer = main.footer.randomizerView;
-    for (auto& button : randomizer.groupButtons)
-        button.setTitle ("Randomize " + button.getButtonText());
-    for (auto& button : randomizer.slotButtons)
-        button.setTitle ("Randomizer slot " + button.getButtonText());
+    const auto& footer = controls.footer;
+    for (auto* button : footer.randomizerGroups)
+        button->setTitle ("Randomize " + button->getButtonText());
+    for (auto* button : footer.randomizerSlots)
+        button->setTitle ("Randomizer slot " + button->getButtonText());
 
-    main.footer.inKnob.slider.setTitle ("Input gain");
-    main.footer.outKnob.slider.setTitle ("Output gain");
-    main.footer.mixKnob.slider.setTitle ("Dry/wet mix");
+    footer.input->setTitle ("Input gain");
+    footer.output->setTitle ("Output gain");
+    footer.mix->setTitle ("Dry/wet mix");
 }
 
 void EditorAccessibility::hideRepeatingLabels()
 {
     // Each of these only repeats what its control already says (the name over the bypass, the
     // value beside its knob, the captions), or is one of them (the preset name under its button).
-    main.header.presetLabel.setAccessible (false);
-    for (size_t slot = 0; slot < main.chainView.blocks.size(); ++slot)
+    controls.header.presetName->setAccessible (false);
+    for (const auto& slot : controls.slots)
     {
-        auto& meta = *main.chainView.metas[slot];
-        meta.nameLabel.setAccessible (false);
-        for (auto& label : meta.tabLabels)
+        for (auto* label : slot.repeatingLabels)
             label->setAccessible (false);
         for (const auto axis : bothAxes)
-        {
-            auto& controls = main.chainView.blocks[slot]->controls (axis);
-            for (auto& label : controls.captions)
-                label.setAccessible (false);
-            for (auto& label : controls.valueLabels)
-                label.setAccessible (false);
-        }
+            for (auto* label : slot.sequences[axis].repeatingLabels)
+                label->setAccessible (false);
     }
-    main.footer.randomizerView.titleLabel.setAccessible (false);
-    for (auto* knob : { &main.footer.inKnob, &main.footer.outKnob, &main.footer.mixKnob })
-        knob->caption.setAccessible (false);
+    for (auto* label : controls.footer.repeatingLabels)
+        label->setAccessible (false);
 }
 
 void EditorAccessibility::buildBlock (int slot)
 {
-    auto& block = *main.chainView.blocks[(size_t) slot];
+    auto& block = *controls.slots[(size_t) slot].block;
+    auto& component = block.asComponent();
     const auto prefix = slotText (slot);
     // The block is a group: its pad items or step items, and its sequence controls, sit inside.
-    block.setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
+    component.setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
 
     for (const auto axis : bothAxes)
     {
@@ -147,16 +135,16 @@ void EditorAccessibility::buildBlock (int slot)
         item = std::make_unique<AccessibleValueItem>();
         item->title = [prefix, axis] { return prefix + "pad " + axisLetter (axis); };
         item->value.text = [&block, axis] { return block.readoutLines()[(int) axis]; };
-        item->value.get = [&block, axis] { return (double) juce::jlimit (0.0f, 1.0f, ofAxis (axis, block.padX, block.padY)); };
+        item->value.get = [&block, axis] { return (double) juce::jlimit (0.0f, 1.0f, block.padValue (axis)); };
         item->value.set = [this, &block, slot, axis] (double v) {
-            auto x = block.padX, y = block.padY;
-            ofAxis (axis, x, y) = (float) v;
-            keyboard.setPad (slot, x, y);
+            PerAxis<float> position { { block.padValue (Axis::x), block.padValue (Axis::y) } };
+            position[axis] = (float) v;
+            keyboard.setPad (slot, position[Axis::x], position[Axis::y]);
         };
-        block.addChildComponent (*item);
+        component.addChildComponent (*item);
     }
 
-    for (int step = 0; step < EffectBlockComponent::numSteps; ++step)
+    for (int step = 0; step < numStepsMax; ++step)
     {
         auto& item = stepItems[(size_t) slot][(size_t) step];
         item = std::make_unique<AccessibleValueItem>();
@@ -169,10 +157,10 @@ void EditorAccessibility::buildBlock (int slot)
         };
         item->value.get = [&block, step] { return (double) block.steps (stepAxis (block))[(size_t) step]; };
         item->value.set = [this, &block, slot, step] (double v) { keyboard.setStep (slot, stepAxis (block), step, (float) v); };
-        block.addChildComponent (*item);
+        component.addChildComponent (*item);
     }
 
-    block.accessibilityHandlerFactory = [this, &block, slot, prefix] {
+    block.setAccessibilityHandlerFactory ([this, &block, &component, slot, prefix] {
         auto title = [this, &block, slot, prefix] {
             if (const auto axis = block.shownSequence())
                 return prefix + axisLetter (*axis) + " steps";
@@ -189,16 +177,16 @@ void EditorAccessibility::buildBlock (int slot)
         };
         const auto actions = juce::AccessibilityActions().addAction (juce::AccessibilityActionType::showMenu,
                                                                      [&block] { block.openContextMenu (false); });
-        return std::make_unique<EditorAccessibilityHandler> (block, juce::AccessibilityRole::group, title, value, actions);
-    };
-    block.invalidateAccessibilityHandler();
+        return std::make_unique<EditorAccessibilityHandler> (component, juce::AccessibilityRole::group, title, value, actions);
+    });
+    component.invalidateAccessibilityHandler();
 }
 
 void EditorAccessibility::refresh (double nowMs)
 {
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        auto& block = *main.chainView.blocks[(size_t) slot];
+        auto& block = *controls.slots[(size_t) slot].block;
         const auto showsSteps = block.shownSequence().has_value();
 
         for (const auto axis : bothAxes)
@@ -207,7 +195,7 @@ void EditorAccessibility::refresh (double nowMs)
             item.setVisible (! showsSteps);
             item.setBounds (block.getPadBounds());
         }
-        for (int step = 0; step < EffectBlockComponent::numSteps; ++step)
+        for (int step = 0; step < numStepsMax; ++step)
         {
             auto& item = *stepItems[(size_t) slot][(size_t) step];
             item.setVisible (showsSteps);
@@ -219,17 +207,17 @@ void EditorAccessibility::refresh (double nowMs)
         if (bypassTitle != bypassTitles[(size_t) slot])
         {
             bypassTitles[(size_t) slot] = bypassTitle;
-            main.chainView.metas[(size_t) slot]->toggles[0]->setTitle (bypassTitle);
+            controls.slots[(size_t) slot].bypass->setTitle (bypassTitle);
         }
 
-        announceIfChanged (block, nowMs);
+        announceIfChanged (block.asComponent(), nowMs);
         if (! showsSteps)
             for (const auto axis : bothAxes)
                 announceIfChanged (*padItems[(size_t) slot][axis], nowMs);
         else
-            announceIfChanged (block.controls (stepAxis (block)).directionButton, nowMs);
+            announceIfChanged (*controls.slots[(size_t) slot].sequences[stepAxis (block)].direction, nowMs);
     }
-    announceIfChanged (main.header.presetButton, nowMs);
+    announceIfChanged (*controls.header.preset, nowMs);
 }
 
 void EditorAccessibility::announceIfChanged (juce::Component& component, double nowMs)

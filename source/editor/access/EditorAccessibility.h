@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccessibleControls.h"
+#include "EditorControls.h"
 #include "core/Axis.h"
 #include "core/ParameterTable.h"
 
@@ -14,7 +15,6 @@
 namespace Braidmix
 {
 
-class MainComponent;
 class EditorKeyboard;
 
 /**
@@ -32,7 +32,7 @@ class EditorKeyboard;
 class EditorAccessibility final
 {
 public:
-    EditorAccessibility (MainComponent& main, EditorKeyboard& keyboard);
+    EditorAccessibility (const EditorControls& controls, EditorKeyboard& keyboard);
     ~EditorAccessibility();
 
     /** Keeps the value items in step with the views and announces changed values. */
@@ -61,7 +61,7 @@ private:
     void announceIfChanged (juce::Component&, double nowMs);
     juce::String effectName (int slot) const;
 
-    MainComponent& main;
+    const EditorControls& controls;
     EditorKeyboard& keyboard;
     std::array<PerAxis<std::unique_ptr<AccessibleValueItem>>, numSlots> padItems;
     std::array<std::array<std::unique_ptr<AccessibleValueItem>, numStepsMax>, numSlots> stepItems;

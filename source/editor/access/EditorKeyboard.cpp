@@ -1,6 +1,8 @@
 #include "EditorKeyboard.h"
 
-#include "editor/MainComponent.h"
+#include "KeyboardTraverser.h"
+
+#include "editor/gesture/ParameterGesture.h"
 
 namespace Braidmix
 {
@@ -37,48 +39,10 @@ namespace
                 return false;
         return c == &top;
     }
-
-    /** Tab order from a list computed afresh at every step, so views that show or hide controls
-        (a slot switching between its pad and its steps) never leave a stale order behind. */
-    class OrderedTraverser final : public juce::ComponentTraverser
-    {
-    public:
-        explicit OrderedTraverser (const EditorKeyboard& k) : keyboard (k) {}
-
-        juce::Component* getDefaultComponent (juce::Component*) override
-        {
-            const auto order = keyboard.focusOrder();
-            return order.empty() ? nullptr : order.front();
-        }
-
-        juce::Component* getNextComponent (juce::Component* current) override { return step (current, +1); }
-        juce::Component* getPreviousComponent (juce::Component* current) override { return step (current, -1); }
-        std::vector<juce::Component*> getAllComponents (juce::Component*) override { return keyboard.focusOrder(); }
-
-    private:
-        juce::Component* step (juce::Component* current, int direction) const
-        {
-            const auto order = keyboard.focusOrder();
-            if (order.empty())
-                return nullptr;
-
-            // From the editor itself (no control focused) Tab starts at either end; past an end
-            // it wraps round.
-            const auto found = std::find (order.begin(), order.end(), current);
-            if (found == order.end())
-                return direction > 0 ? order.front() : order.back();
-
-            const auto size = (long) order.size();
-            const auto index = ((long) (found - order.begin()) + direction + size) % size;
-            return order[(size_t) index];
-        }
-
-        const EditorKeyboard& keyboard;
-    };
 } // namespace
 
-EditorKeyboard::EditorKeyboard (MainComponent& m, BraidmixAudioProcessor& p)
-    : main (m), processor (p)
+EditorKeyboard::EditorKeyboard (juce::Component& e, const EditorControls& c, BraidmixAudioProcessor& p)
+    : editor (e), controls (c), processor (p)
 {
     for (auto* control : allControls())
     {
@@ -93,27 +57,27 @@ EditorKeyboard::EditorKeyboard (MainComponent& m, BraidmixAudioProcessor& p)
         if (auto* parameter = parameters.getParameter (id))
             knobParameters[&knob] = parameter;
     };
-    bindKnob (main.footer.inKnob.slider, "Input_Amp");
-    bindKnob (main.footer.outKnob.slider, "Output_Amp");
-    bindKnob (main.footer.mixKnob.slider, "Dry_Wet");
+    bindKnob (*controls.footer.input, "Input_Amp");
+    bindKnob (*controls.footer.output, "Output_Amp");
+    bindKnob (*controls.footer.mix, "Dry_Wet");
     for (int n = 0; n < numSlots; ++n)
     {
         for (const auto axis : bothAxes)
         {
             const auto ids = processor.parameterIds (axis);
-            auto& controls = main.chainView.blocks[(size_t) n]->controls (axis);
-            bindKnob (controls.knobs[0], ids.sequenceDivisions[n]);
-            bindKnob (controls.knobs[1], ids.sequenceSteps[n]);
+            const auto& sequence = controls.slots[(size_t) n].sequences[axis];
+            bindKnob (*sequence.rate, ids.sequenceDivisions[n]);
+            bindKnob (*sequence.length, ids.sequenceSteps[n]);
         }
     }
 
     juce::Desktop::getInstance().addFocusChangeListener (this);
-    main.addComponentListener (this);
+    editor.addComponentListener (this);
 }
 
 EditorKeyboard::~EditorKeyboard()
 {
-    main.removeComponentListener (this);
+    editor.removeComponentListener (this);
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     for (auto* control : allControls())
         control->removeKeyListener (this);
@@ -123,68 +87,64 @@ EditorKeyboard::~EditorKeyboard()
 std::vector<juce::Component*> EditorKeyboard::allControls() const
 {
     std::vector<juce::Component*> order;
-    auto& header = main.header;
-    for (juce::Component* c : { (juce::Component*) header.prevButton.get(), (juce::Component*) &header.presetButton,
-                                (juce::Component*) header.nextButton.get(), (juce::Component*) header.configButton.get(),
-                                (juce::Component*) header.saveButton.get() })
+    const auto& header = controls.header;
+    for (juce::Component* c : { (juce::Component*) header.previous, (juce::Component*) header.preset,
+                                (juce::Component*) header.next, (juce::Component*) header.config, (juce::Component*) header.save })
         order.push_back (c);
 
-    for (auto& line : main.picker.tiles)
-        for (auto& tile : line)
-            order.push_back (tile.get());
+    for (auto* tile : controls.tiles)
+        order.push_back (&tile->asComponent());
 
-    for (size_t slot = 0; slot < main.chainView.blocks.size(); ++slot)
+    for (const auto& slot : controls.slots)
     {
-        auto& block = *main.chainView.blocks[slot];
-        auto& meta = *main.chainView.metas[slot];
-        order.push_back (&block);
+        order.push_back (&slot.block->asComponent());
         // Each sequence tab is followed by its on/off toggle, as they sit side by side.
-        order.push_back (meta.tabButtons[0].get());
-        order.push_back (meta.tabButtons[1].get());
-        order.push_back (meta.toggles[1].get());
-        order.push_back (meta.tabButtons[2].get());
-        order.push_back (meta.toggles[2].get());
+        order.push_back (slot.tabs[0]);
+        order.push_back (slot.tabs[1]);
+        order.push_back (slot.sequenceToggles[Axis::x]);
+        order.push_back (slot.tabs[2]);
+        order.push_back (slot.sequenceToggles[Axis::y]);
         for (const auto axis : bothAxes)
         {
-            auto& controls = block.controls (axis);
-            for (juce::Component* c : { (juce::Component*) &controls.knobs[0], (juce::Component*) &controls.knobs[1],
-                                        (juce::Component*) &controls.directionButton, (juce::Component*) &controls.randomButton })
+            const auto& sequence = slot.sequences[axis];
+            for (juce::Component* c : { (juce::Component*) sequence.rate, (juce::Component*) sequence.length,
+                                        (juce::Component*) sequence.direction, (juce::Component*) sequence.random })
                 order.push_back (c);
         }
-        order.push_back (meta.toggles[0].get()); // the effect name: bypass
+        order.push_back (slot.bypass); // the effect name: bypass
     }
 
-    auto& randomizer = main.footer.randomizerView;
-    for (auto& button : randomizer.groupButtons)
-        order.push_back (&button);
-    for (auto& button : randomizer.slotButtons)
-        order.push_back (&button);
+    const auto& footer = controls.footer;
+    for (auto* button : footer.randomizerGroups)
+        order.push_back (button);
+    for (auto* button : footer.randomizerSlots)
+        order.push_back (button);
 
-    for (auto* knob : { &main.footer.inKnob, &main.footer.outKnob, &main.footer.mixKnob })
-        order.push_back (&knob->slider);
+    for (auto* knob : { footer.input, footer.output, footer.mix })
+        order.push_back (knob);
     return order;
 }
 
 std::vector<juce::Component*> EditorKeyboard::focusOrder() const
 {
     auto order = allControls();
-    order.erase (std::remove_if (order.begin(), order.end(), [this] (auto* c) { return ! isReachable (c, main); }),
+    order.erase (std::remove_if (order.begin(), order.end(), [this] (auto* c) { return ! isReachable (c, editor); }),
                  order.end());
     return order;
 }
 
 std::unique_ptr<juce::ComponentTraverser> EditorKeyboard::createTraverser()
 {
-    return std::make_unique<OrderedTraverser> (*this);
+    return std::make_unique<KeyboardTraverser> (*this);
 }
 
 int EditorKeyboard::slotOf (const juce::Component* c) const
 {
-    for (size_t slot = 0; slot < main.chainView.blocks.size(); ++slot)
+    for (size_t slot = 0; slot < controls.slots.size(); ++slot)
     {
-        const juce::Component* block = main.chainView.blocks[slot].get();
-        const juce::Component* meta = main.chainView.metas[slot].get();
-        if (c == block || c == meta || block->isParentOf (c) || meta->isParentOf (c))
+        const juce::Component* block = &controls.slots[slot].block->asComponent();
+        const juce::Component* strip = controls.slots[slot].strip;
+        if (c == block || c == strip || block->isParentOf (c) || strip->isParentOf (c))
             return (int) slot;
     }
     return -1;
@@ -199,43 +159,40 @@ bool EditorKeyboard::keyPressed (const juce::KeyPress& key, juce::Component* ori
     const auto mods = key.getModifiers();
     const auto code = key.getKeyCode();
 
-    for (size_t slot = 0; slot < main.chainView.blocks.size(); ++slot)
+    for (size_t slot = 0; slot < controls.slots.size(); ++slot)
     {
-        auto& block = *main.chainView.blocks[slot];
-        if (origin != &block)
+        auto& block = *controls.slots[slot].block;
+        if (origin != &block.asComponent())
             continue;
 
         const auto n = (int) slot;
         if (mods.isCommandDown() && (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey))
         {
             const auto to = n + (code == juce::KeyPress::leftKey ? -1 : 1);
-            if (to >= 0 && to < (int) main.chainView.blocks.size())
+            if (to >= 0 && to < (int) controls.slots.size())
             {
                 moveSlot (n, to);
-                main.chainView.blocks[(size_t) to]->grabKeyboardFocus();
+                this->block (to).asComponent().grabKeyboardFocus();
             }
             return true;
         }
         if (isMenuKey (key))
-            return openMenu (block);
+            return openMenu (block.asComponent());
         if (const auto axis = block.shownSequence())
             return stepKey (block, n, *axis, key);
         return padKey (block, n, key);
     }
 
-    for (auto& line : main.picker.tiles)
+    for (auto* tile : controls.tiles)
     {
-        for (auto& tile : line)
+        if (origin != &tile->asComponent())
+            continue;
+        if (isPressKey (key))
         {
-            if (origin != tile.get())
-                continue;
-            if (isPressKey (key))
-            {
-                insertEffect (tile->getTypeIndex(), lastSlot);
-                return true;
-            }
-            return isMenuKey (key) && openMenu (*tile);
+            insertEffect (tile->getTypeIndex(), lastSlot);
+            return true;
         }
+        return isMenuKey (key) && openMenu (tile->asComponent());
     }
 
     if (auto* knob = dynamic_cast<juce::Slider*> (origin); knob != nullptr && knobParameters.count (knob) > 0)
@@ -261,31 +218,31 @@ bool EditorKeyboard::keyStateChanged (bool isKeyDown, juce::Component* origin)
 
 bool EditorKeyboard::openMenu (juce::Component& origin)
 {
-    auto& header = main.header;
-    if (&origin == &header.presetButton || &origin == header.prevButton.get() || &origin == header.nextButton.get())
+    const auto& header = controls.header;
+    if (&origin == header.preset || &origin == header.previous || &origin == header.next)
     {
-        header.presetButton.triggerClick();
+        header.preset->triggerClick();
         return true;
     }
-    if (&origin == header.configButton.get())
+    if (&origin == header.config)
     {
-        header.configButton->triggerClick();
+        header.config->triggerClick();
         return true;
     }
-    if (auto* tile = dynamic_cast<EffectMiniature*> (&origin))
+    if (auto* tile = dynamic_cast<AccessibleTile*> (&origin))
     {
-        tile->broadcaster.sendChangeMessage();
+        tile->requestDescription();
         return true;
     }
     if (const auto slot = slotOf (&origin); slot >= 0)
     {
-        main.chainView.blocks[(size_t) slot]->openContextMenu (false);
+        block (slot).openContextMenu (false);
         return true;
     }
     return false;
 }
 
-bool EditorKeyboard::padKey (EffectBlockComponent& block, int slot, const juce::KeyPress& key)
+bool EditorKeyboard::padKey (AccessibleBlock& block, int slot, const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
     if (mods.isCommandDown() || mods.isAltDown())
@@ -302,7 +259,7 @@ bool EditorKeyboard::padKey (EffectBlockComponent& block, int slot, const juce::
     // turns those two over to the other axis.
     const auto shift = mods.isShiftDown();
     const auto arrow = shift ? fineStep : normalStep;
-    auto x = juce::jlimit (0.0f, 1.0f, block.padX), y = juce::jlimit (0.0f, 1.0f, block.padY);
+    auto x = juce::jlimit (0.0f, 1.0f, block.padValue (Axis::x)), y = juce::jlimit (0.0f, 1.0f, block.padValue (Axis::y));
     auto& pageAxis = shift ? x : y;
     auto& endAxis = shift ? y : x;
 
@@ -329,7 +286,7 @@ bool EditorKeyboard::padKey (EffectBlockComponent& block, int slot, const juce::
     return true;
 }
 
-bool EditorKeyboard::stepKey (EffectBlockComponent& block, int slot, Axis axis, const juce::KeyPress& key)
+bool EditorKeyboard::stepKey (AccessibleBlock& block, int slot, Axis axis, const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
     if (mods.isCommandDown() || mods.isAltDown())
@@ -337,7 +294,7 @@ bool EditorKeyboard::stepKey (EffectBlockComponent& block, int slot, Axis axis, 
 
     const auto code = key.getKeyCode();
     auto& selected = selectedSteps[(size_t) slot];
-    const auto last = EffectBlockComponent::numSteps - 1;
+    const auto last = numStepsMax - 1;
 
     if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey || code == juce::KeyPress::homeKey
         || code == juce::KeyPress::endKey)
@@ -413,12 +370,12 @@ bool EditorKeyboard::knobKey (juce::Slider& knob, const juce::KeyPress& key)
 //==============================================================================
 void EditorKeyboard::setPad (int slot, float x, float y)
 {
-    main.chainView.blocks[(size_t) slot]->placePad (x, y);
+    block (slot).placePad (x, y);
 }
 
 void EditorKeyboard::setStep (int slot, Axis axis, int step, float value)
 {
-    main.chainView.blocks[(size_t) slot]->setStep (axis, step, value);
+    block (slot).setStep (axis, step, value);
 }
 
 void EditorKeyboard::setKnob (juce::Slider& knob, double value)
@@ -428,20 +385,17 @@ void EditorKeyboard::setKnob (juce::Slider& knob, double value)
     const auto legal = range.snapToLegalValue (juce::jlimit (range.start, range.end, (float) value));
 
     // The gesture makes the edit, as a knob's drag does.
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (legal));
-    parameter->endChangeGesture();
+    ParameterGesture::setAsOne (*parameter, parameter->convertTo0to1 (legal));
 }
 
 void EditorKeyboard::insertEffect (int type, int slot)
 {
-    main.chainView.blocks[(size_t) slot]->drop (type, nullptr);
+    block (slot).insertEffect (type);
 }
 
 void EditorKeyboard::moveSlot (int from, int to)
 {
-    main.chainView.blocks[(size_t) to]->drop (EffectBlockComponent::slotDragDescription,
-                                              main.chainView.blocks[(size_t) from].get());
+    block (to).takeSlotFrom (block (from));
 }
 
 //==============================================================================
@@ -473,8 +427,8 @@ void EditorKeyboard::takeFocusFromWindow()
     // pointer rests. The editor itself keeps no key a host needs (the space bar goes on up).
     // Focus outside the editor's ancestors, in a host window the user moved to, is left alone.
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (focused != nullptr && focused != &main && focused->isParentOf (&main) && main.isShowing())
-        main.grabKeyboardFocus();
+    if (focused != nullptr && focused != &editor && focused->isParentOf (&editor) && editor.isShowing())
+        editor.grabKeyboardFocus();
 }
 
 } // namespace Braidmix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorControls.h"
 #include "core/Axis.h"
 #include "core/BraidmixAudioProcessor.h"
 
@@ -12,9 +13,6 @@
 
 namespace Braidmix
 {
-
-class MainComponent;
-class EffectBlockComponent;
 
 /**
     The editor without a mouse: the order in which Tab visits the controls, and what each kind of
@@ -29,7 +27,9 @@ class EffectBlockComponent;
 class EditorKeyboard final : public juce::KeyListener, private juce::FocusChangeListener, private juce::ComponentListener
 {
 public:
-    EditorKeyboard (MainComponent& main, BraidmixAudioProcessor& processor);
+    /** Serves the controls inside editor (the editor's content, which takes the keyboard from its
+        window and holds the reading order's controls). */
+    EditorKeyboard (juce::Component& editor, const EditorControls& controls, BraidmixAudioProcessor& processor);
     ~EditorKeyboard() override;
 
     /** Every control, shown or not, in reading order: header, picker tiles, each slot from left
@@ -75,15 +75,17 @@ public:
     std::function<void()> onFocusChanged;
 
 private:
-    bool padKey (EffectBlockComponent&, int slot, const juce::KeyPress&);
-    bool stepKey (EffectBlockComponent&, int slot, Axis axis, const juce::KeyPress&);
+    bool padKey (AccessibleBlock&, int slot, const juce::KeyPress&);
+    bool stepKey (AccessibleBlock&, int slot, Axis axis, const juce::KeyPress&);
+    AccessibleBlock& block (int slot) const { return *controls.slots[(size_t) slot].block; }
     bool knobKey (juce::Slider&, const juce::KeyPress&);
     bool openMenu (juce::Component& origin);
     void globalFocusChanged (juce::Component* focused) override;
     void componentParentHierarchyChanged (juce::Component&) override;
     void componentVisibilityChanged (juce::Component&) override;
 
-    MainComponent& main;
+    juce::Component& editor;
+    const EditorControls& controls;
     BraidmixAudioProcessor& processor;
     std::map<const juce::Slider*, juce::RangedAudioParameter*> knobParameters;
     std::array<int, numSlots> selectedSteps {};

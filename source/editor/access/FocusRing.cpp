@@ -1,6 +1,6 @@
 #include "FocusRing.h"
 
-#include "editor/chain/EffectBlockComponent.h"
+#include "AccessibleBlock.h"
 #include "EditorKeyboard.h"
 
 namespace Braidmix
@@ -28,11 +28,11 @@ void FocusRing::follow (juce::Component& top, const EditorKeyboard& keyboard)
     {
         ring = top.getLocalArea (focused, focused->getLocalBounds()).expanded (margin);
 
-        if (auto* block = dynamic_cast<EffectBlockComponent*> (focused); block != nullptr && block->shownSequence())
+        if (auto* block = dynamic_cast<AccessibleBlock*> (focused); block != nullptr && block->shownSequence())
         {
-            const auto slot = keyboard.slotOf (block);
+            const auto slot = keyboard.slotOf (focused);
             if (slot >= 0)
-                step = top.getLocalArea (block, block->getStepRect (keyboard.selectedStep (slot))).expanded (2);
+                step = top.getLocalArea (focused, block->getStepRect (keyboard.selectedStep (slot))).expanded (2);
         }
     }
 

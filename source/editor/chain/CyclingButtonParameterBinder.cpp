@@ -1,5 +1,7 @@
 #include "CyclingButtonParameterBinder.h"
 
+#include "editor/gesture/ParameterGesture.h"
+
 namespace Braidmix
 {
 
@@ -32,9 +34,7 @@ void CyclingButtonParameterBinder::buttonClicked (juce::Button* clicked)
     }
     else
     {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (normalised);
-        parameter->endChangeGesture();
+        ParameterGesture::setAsOne (*parameter, normalised);
     }
 }
 

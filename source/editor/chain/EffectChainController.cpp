@@ -20,14 +20,15 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
         auto& block = *view.blocks[slot];
         auto& meta = *view.metas[slot];
 
-        auto* xParameter = parameters.getParameter (processor.slotParameterIds (xControl)[n]);
-        auto* yParameter = parameters.getParameter (processor.slotParameterIds (yControl)[n]);
-        jassert (xParameter != nullptr && yParameter != nullptr);
-
-        xAttachments[slot] = std::make_unique<juce::ParameterAttachment> (*xParameter,
-                                                                          [&block] (float value) { block.setPadPosition (juce::jlimit (0.0f, 1.0f, value), block.padY); });
-        yAttachments[slot] = std::make_unique<juce::ParameterAttachment> (*yParameter,
-                                                                          [&block] (float value) { block.setPadPosition (block.padX, juce::jlimit (0.0f, 1.0f, value)); });
+        for (const auto axis : bothAxes)
+        {
+            auto* parameter = parameters.getParameter (processor.parameterIds (axis).control[n]);
+            jassert (parameter != nullptr);
+            padAttachments[axis][slot] = std::make_unique<juce::ParameterAttachment> (
+                *parameter, [&block, axis] (float value) { block.setPadValue (axis, juce::jlimit (0.0f, 1.0f, value)); });
+            padGestures[axis][slot] = std::make_unique<ParameterGesture> (*parameter);
+            padParameters[axis][slot] = parameter;
+        }
 
         typeValues[slot] = parameters.getRawParameterValue (processor.slotParameterIds (effectType)[n]);
         typeParameters[slot] = parameters.getParameter (processor.slotParameterIds (effectType)[n]);
@@ -88,18 +89,17 @@ EffectChainController::EffectChainController (EffectChainView& v, BraidmixAudioP
             sequenceActiveValues[axis][slot] = parameters.getRawParameterValue (ids.sequenceActive[n]);
         }
 
-        block.viewMode = viewModeFromNumber (processor.viewModes()[slot]);
+        block.setViewMode (viewModeFromNumber (processor.viewModes()[slot]));
         // A map loaded from a file or the host state shows the next time the menu opens.
-        block.beforeContextMenu = [this, n] { showMappedControllers (n); };
+        block.beforeContextMenu = [this, n] { midiLearn.showMappedControllers (n); };
     }
 
     typeRange = typeParameters[0]->getNormalisableRange();
 
     // Every block starts with its slot's current X and Y.
-    for (auto& attachment : xAttachments)
-        attachment->sendInitialUpdate();
-    for (auto& attachment : yAttachments)
-        attachment->sendInitialUpdate();
+    for (const auto axis : bothAxes)
+        for (auto& attachment : padAttachments[axis])
+            attachment->sendInitialUpdate();
 }
 
 EffectChainController::~EffectChainController()
@@ -122,7 +122,7 @@ void EffectChainController::padPressed (int slot)
 {
     // The press itself sets X and Y, so a click without movement is heard where the dot is drawn.
     for (const auto axis : bothAxes)
-        attachment (axis, (size_t) slot).beginGesture();
+        padGesture (axis, slot).begin();
     padDragged (slot);
 }
 
@@ -130,13 +130,13 @@ void EffectChainController::padDragged (int slot)
 {
     const auto& block = *view.blocks[(size_t) slot];
     for (const auto axis : bothAxes)
-        attachment (axis, (size_t) slot).setValueAsPartOfGesture (ofAxis (axis, block.padX, block.padY));
+        padGesture (axis, slot).setIfChanged (padNormalised (axis, slot, block.padValue (axis)));
 }
 
 void EffectChainController::padReleased (int slot)
 {
     for (const auto axis : bothAxes)
-        attachment (axis, (size_t) slot).endGesture();
+        padGesture (axis, slot).end();
 }
 
 void EffectChainController::beginEdit() const
@@ -154,79 +154,19 @@ void EffectChainController::endEdit() const
 void EffectChainController::padReset (int slot)
 {
     // Both axes in one gesture, so the host and the undo history see one move.
-    const auto index = (size_t) slot;
-    auto defaultOf = [this] (const juce::String& id) {
-        const auto* parameter = processor.parameterState().getParameter (id);
-        return parameter->convertFrom0to1 (parameter->getDefaultValue());
+    auto defaultOf = [this, slot] (Axis axis) {
+        const auto* parameter = padParameters[axis][(size_t) slot];
+        return padNormalised (axis, slot, parameter->convertFrom0to1 (parameter->getDefaultValue()));
     };
 
     beginEdit();
     for (const auto axis : bothAxes)
-        attachment (axis, index).beginGesture();
+        padGesture (axis, slot).begin();
     for (const auto axis : bothAxes)
-        attachment (axis, index).setValueAsPartOfGesture (defaultOf (processor.parameterIds (axis).control[slot]));
+        padGesture (axis, slot).setIfChanged (defaultOf (axis));
     for (const auto axis : bothAxes)
-        attachment (axis, index).endGesture();
+        padGesture (axis, slot).end();
     endEdit();
-}
-
-void EffectChainController::learnController (int slot, Axis learnedAxis, bool clear)
-{
-    const auto& id = processor.parameterIds (learnedAxis).control[slot];
-    auto& mapper = processor.ccMapper();
-    auto& block = *view.blocks[(size_t) slot];
-    const juce::String axis (axisLetter (learnedAxis));
-
-    // A learned or cleared mapping is an undo step like any change of the sound.
-    beginEdit();
-    if (clear)
-    {
-        mapper.clearMapping (id);
-        block.showNotice (axis + ": CC MAPPING CLEARED", juce::Time::getMillisecondCounter());
-    }
-    else
-    {
-        mapper.mapLastControllerTo (id);
-        const auto controller = mapper.getMappedController (id);
-        // Before any controller has moved, the mapping holds -1 and matches nothing: say so.
-        block.showNotice (controller >= 0 ? axis + " LEARNED CC " + juce::String (controller)
-                                          : juce::String ("MOVE A CONTROLLER FIRST"),
-                          juce::Time::getMillisecondCounter());
-    }
-    endEdit();
-
-    showMappedControllers (slot);
-}
-
-void EffectChainController::startLearning (int slot, Axis axis)
-{
-    cancelLearning();
-    learning = Learning { slot, axis, processor.ccMapper().getControllerMoves() };
-    auto& block = *view.blocks[(size_t) slot];
-    block.learning = axis;
-    block.repaint();
-}
-
-bool EffectChainController::cancelLearning()
-{
-    if (! learning.has_value())
-        return false;
-    auto& block = *view.blocks[(size_t) learning->slot];
-    block.learning.reset();
-    block.repaint();
-    learning.reset();
-    return true;
-}
-
-void EffectChainController::finishLearning()
-{
-    // The audio thread counts the controllers it sees; any move since the learn began, even of a
-    // controller moved before, is the one to learn.
-    if (! learning.has_value() || processor.ccMapper().getControllerMoves() == learning->controllerMovesAtStart)
-        return;
-    const auto learned = *learning;
-    cancelLearning();
-    learnController (learned.slot, learned.axis, false);
 }
 
 juce::String EffectChainController::directionTooltip (int direction)
@@ -237,38 +177,29 @@ juce::String EffectChainController::directionTooltip (int direction)
     return juce::String ("Play direction: ") + names[d] + "; click for " + next[d];
 }
 
-void EffectChainController::showMappedControllers (int slot)
-{
-    auto& mapper = processor.ccMapper();
-    view.blocks[(size_t) slot]->mappedControllers = { mapper.getMappedController (processor.slotParameterIds (xControl)[slot]),
-                                                      mapper.getMappedController (processor.slotParameterIds (yControl)[slot]) };
-}
-
 void EffectChainController::setSteps (int slot, Axis axis, const std::array<float, numStepsMax>& values)
 {
     auto& block = *view.blocks[(size_t) slot];
     if (block.steps (axis) != values)
     {
-        block.steps (axis) = values;
+        block.setSteps (axis, values);
         stepsDirty (axis).set ((size_t) slot);
-        block.repaint();
     }
 }
 
 void EffectChainController::setViewMode (int slot, ViewMode mode)
 {
-    auto& block = *view.blocks[(size_t) slot];
-    if (block.viewMode != mode)
-        block.repaint();
-    block.viewMode = mode;
+    view.blocks[(size_t) slot]->setViewMode (mode);
     processor.applyViewMode ((size_t) slot, (int) mode);
 }
 
 void EffectChainController::randomiseSteps (Axis axis, int slot)
 {
     auto& block = *view.blocks[(size_t) slot];
-    for (auto& value : block.steps (axis))
+    StepValues values;
+    for (auto& value : values)
         value = random.nextFloat();
+    block.setSteps (axis, values);
     stepsDirty (axis).set ((size_t) slot);
     block.repaint();
 }
@@ -276,9 +207,10 @@ void EffectChainController::randomiseSteps (Axis axis, int slot)
 void EffectChainController::showProcessorSteps (Axis axis, EffectBlockComponent& block, size_t slot)
 {
     const auto& row = processor.stepValues (axis)[slot];
-    auto& shown = block.steps (axis);
+    StepValues shown;
     for (size_t step = 0; step < shown.size(); ++step)
         shown[step] = row[step].load();
+    block.setSteps (axis, shown);
 }
 
 void EffectChainController::writeEditedSteps (Axis axis, const EffectBlockComponent& block, size_t slot)
@@ -289,13 +221,6 @@ void EffectChainController::writeEditedSteps (Axis axis, const EffectBlockCompon
 }
 
 //==============================================================================
-void EffectChainController::setAsGesture (juce::RangedAudioParameter* parameter, float normalisedValue)
-{
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (normalisedValue);
-    parameter->endChangeGesture();
-}
-
 std::array<juce::RangedAudioParameter*, 6> EffectChainController::sequenceParameters (int slot) const
 {
     // X divisions, steps and direction, then Y's.
@@ -310,28 +235,25 @@ std::array<juce::RangedAudioParameter*, 6> EffectChainController::sequenceParame
     return result;
 }
 
-void EffectChainController::dropped (int target)
+void EffectChainController::dropped (int target, const juce::var& description, juce::Component* source)
 {
-    const auto& block = *view.blocks[(size_t) target];
-    const auto& description = block.droppedDescription;
-
     if (description.isInt())
     {
         // A tile from the picker: its effect type goes into this slot.
         beginEdit();
-        setAsGesture (typeParameters[(size_t) target], typeRange.convertTo0to1 ((float) (int) description));
+        ParameterGesture::setAsOne (*typeParameters[(size_t) target], typeRange.convertTo0to1 ((float) (int) description));
         endEdit();
     }
     else if (description.isString() && description.toString() == EffectBlockComponent::slotDragDescription)
     {
-        for (int source = 0; source < numSlots; ++source)
+        for (int from = 0; from < numSlots; ++from)
         {
-            if (view.blocks[(size_t) source].get() == block.droppedSource)
+            if (view.blocks[(size_t) from].get() == source)
             {
-                if (source != target)
+                if (from != target)
                 {
                     beginEdit();
-                    moveSlot (source, target);
+                    moveSlot (from, target);
                     endEdit();
                 }
                 return;
@@ -346,8 +268,8 @@ EffectChainController::SlotSnapshot EffectChainController::takeSnapshot (int slo
     const auto& meta = *view.metas[(size_t) slot];
 
     SlotSnapshot snapshot;
-    snapshot.padX = block.padX;
-    snapshot.padY = block.padY;
+    for (const auto axis : bothAxes)
+        snapshot.pad[axis] = block.padValue (axis);
     snapshot.type = typeParameters[(size_t) slot]->getValue();
     for (size_t k = 0; k < 3; ++k)
         snapshot.toggles[k] = meta.toggles[k]->getToggleState();
@@ -358,7 +280,7 @@ EffectChainController::SlotSnapshot EffectChainController::takeSnapshot (int slo
 
     for (const auto axis : bothAxes)
         snapshot.steps[axis] = block.steps (axis);
-    snapshot.viewMode = block.viewMode;
+    snapshot.viewMode = block.viewMode();
     return snapshot;
 }
 
@@ -368,9 +290,9 @@ void EffectChainController::applySnapshot (int slot, const SlotSnapshot& snapsho
     auto& block = *view.blocks[index];
     auto& meta = *view.metas[index];
 
-    attachment (Axis::x, index).setValueAsCompleteGesture (snapshot.padX);
-    attachment (Axis::y, index).setValueAsCompleteGesture (snapshot.padY);
-    setAsGesture (typeParameters[index], snapshot.type);
+    for (const auto axis : bothAxes)
+        ParameterGesture::setAsOneIfChanged (*padParameters[axis][index], padNormalised (axis, slot, snapshot.pad[axis]));
+    ParameterGesture::setAsOne (*typeParameters[index], snapshot.type);
 
     // The toggles' attachments carry the new states to the parameters.
     for (size_t k = 0; k < 3; ++k)
@@ -378,14 +300,14 @@ void EffectChainController::applySnapshot (int slot, const SlotSnapshot& snapsho
 
     const auto sequence = sequenceParameters (slot);
     for (size_t k = 0; k < sequence.size(); ++k)
-        setAsGesture (sequence[k], snapshot.sequence[k]);
+        ParameterGesture::setAsOne (*sequence[k], snapshot.sequence[k]);
 
     for (const auto axis : bothAxes)
     {
-        block.steps (axis) = snapshot.steps[axis];
+        block.setSteps (axis, snapshot.steps[axis]);
         stepsDirty (axis).set (index);
     }
-    block.viewMode = snapshot.viewMode;
+    block.setViewMode (snapshot.viewMode);
     block.repaint();
 }
 
@@ -405,168 +327,102 @@ void EffectChainController::moveSlot (int from, int to)
     applySnapshot (to, moved);
 
     for (size_t slot = 0; slot < (size_t) numSlots; ++slot)
-        processor.applyViewMode (slot, (int) view.blocks[slot]->viewMode);
+        processor.applyViewMode (slot, (int) view.blocks[slot]->viewMode());
 }
 
 //==============================================================================
-void EffectChainController::colourSequenceControls (SequenceControls& controls, juce::Colour accent)
-{
-    for (size_t k = 0; k < 2; ++k)
-    {
-        controls.valueLabels[k].setColour (juce::Label::backgroundColourId, palette->colour (PaletteColour::valueBackground));
-        controls.valueLabels[k].setColour (juce::Label::textColourId, accent);
-        controls.captions[k].setColour (juce::Label::backgroundColourId, palette->colour (PaletteColour::captionBackground));
-        controls.captions[k].setColour (juce::Label::textColourId, palette->colour (PaletteColour::captionText));
-        controls.knobs[k].setColour (juce::Slider::rotarySliderFillColourId, accent);
-    }
-
-    auto& direction = controls.directionButton;
-    direction.setColour (juce::TextButton::buttonColourId, palette->colour (PaletteColour::panel));
-    direction.setColour (juce::TextButton::buttonOnColourId, palette->colour (PaletteColour::panel));
-    direction.setColour (juce::TextButton::textColourOffId, accent);
-    direction.setColour (juce::TextButton::textColourOnId, accent);
-
-    auto& randomButton = controls.randomButton;
-    randomButton.setColour (juce::TextButton::buttonColourId, palette->colour (PaletteColour::panel));
-    randomButton.setColour (juce::TextButton::buttonOnColourId, palette->colour (PaletteColour::panel));
-    randomButton.setColour (juce::TextButton::textColourOffId, palette->colour (PaletteColour::lightText));
-    randomButton.setColour (juce::TextButton::textColourOnId, accent);
-}
-
 void EffectChainController::update()
 {
-    finishLearning();
+    midiLearn.finishIfMoved();
 
     const auto sequenceDataChanged = processor.takeSequenceDataChanged();
     const auto viewModesChanged = processor.takeViewModesChanged();
 
-    for (int i = 0; i < numSlots; ++i)
+    // Each block and meta strip takes what it shows and repaints only what changed, so an idle
+    // editor repaints nothing.
+    for (int slot = 0; slot < numSlots; ++slot)
     {
-        const auto slot = (size_t) i;
-        auto& block = *view.blocks[slot];
-        auto& meta = *view.metas[slot];
-
-        // Only what changed is drawn again: an idle editor repaints nothing.
-        const auto shownBefore = BlockPicture::of (block);
-        const auto metaAccentBefore = meta.accentColour;
-
-        if (viewModesChanged)
-            block.viewMode = viewModeFromNumber (processor.viewModes()[slot]);
-
-        if ((int) block.viewMode != meta.shownMode)
-        {
-            meta.shownMode = (int) block.viewMode;
-            meta.colourTabTexts();
-            meta.repaint();
-        }
-
-        for (const auto axis : bothAxes)
-            block.controls (axis).setVisible (block.viewMode == sequenceViewOf (axis));
-
-        const auto type = juce::roundToInt (typeValues[slot]->load());
-        const auto accent = catalogue->colourOf (type);
-        block.accentColour = accent;
-        const auto& descriptor = *effectTable[(size_t) type].descriptor;
-        block.axisWords = { { descriptor.xWord, descriptor.yWord } };
-        block.axisReadouts = { { descriptor.xReadout, descriptor.yReadout } };
-        block.expireNotice (juce::Time::getMillisecondCounter());
-
-        // Setting a colour looks its property name up in a string pool: only when it changes.
-        const auto recolour = ! colouredAccents[slot].has_value() || *colouredAccents[slot] != accent;
-        colouredAccents[slot] = accent;
-        for (const auto axis : bothAxes)
-        {
-            if (recolour)
-                colourSequenceControls (block.controls (axis), accent);
-            block.playStep (axis) = processor.currentSteps (axis)[slot].load();
-            block.sequenceOn (axis) = sequenceActiveValues[axis][slot]->load() > 0.5f;
-        }
-
-        meta.nameLabel.setText (catalogue->entries[(size_t) type].name, juce::dontSendNotification);
-        meta.accentColour = accent;
-        if (recolour)
-        {
-            for (auto& toggle : meta.toggles)
-            {
-                toggle->setColours (palette->colour (PaletteColour::lightText), palette->colour (PaletteColour::lightText), accent);
-                toggle->setOnColours (accent, accent, palette->colour (PaletteColour::lightText));
-            }
-            for (auto& label : meta.tabLabels)
-                label->setColour (juce::Label::backgroundColourId, palette->colour (PaletteColour::panel));
-            meta.colourTabTexts();
-        }
-        block.bypassed = meta.toggles[bypassToggle]->getToggleState();
-        const auto nameBackground = block.bypassed ? palette->colour (PaletteColour::lightText) : accent;
-        const auto nameChanged = ! nameBackgrounds[slot].has_value() || *nameBackgrounds[slot] != nameBackground;
-        nameBackgrounds[slot] = nameBackground;
-        if (nameChanged)
-            meta.nameLabel.setColour (juce::Label::backgroundColourId, nameBackground);
-        // The toggles and the tab bars take the accent without repainting themselves.
-        if (meta.accentColour != metaAccentBefore || nameChanged)
-            meta.repaint();
-
-        if (const auto shown = block.shownSequence())
-        {
-            auto& controls = block.controls (*shown);
-            block.length (*shown) = controls.valueLabels[1].getText().getIntValue();
-            if (auto* direction = processor.parameterState().getParameter (processor.parameterIds (*shown).sequenceDirection[i]))
-            {
-                // The text names the direction, so the tooltip changes with it.
-                if (const auto text = direction->getText (direction->getValue(), 512);
-                    text != controls.directionButton.getButtonText())
-                {
-                    controls.directionButton.setButtonText (text);
-                    controls.directionButton.setTooltip (
-                        directionTooltip (juce::roundToInt (direction->convertFrom0to1 (direction->getValue()))));
-                }
-            }
-        }
-
-        for (const auto axis : bothAxes)
-        {
-            if (sequenceDataChanged)
-            {
-                // New rows from a preset or the host replace whatever the editor had not written yet.
-                showProcessorSteps (axis, block, slot);
-                stepsDirty (axis).reset (slot);
-            }
-            else if (stepsDirty (axis)[slot])
-            {
-                writeEditedSteps (axis, block, slot);
-                stepsDirty (axis).reset (slot);
-            }
-        }
-        if (sequenceDataChanged)
-            block.repaint();
-
-        if (BlockPicture::of (block).drawsDifferentlyFrom (shownBefore))
-            block.repaint();
+        const auto picture = pictureOf (slot, viewModesChanged);
+        view.blocks[(size_t) slot]->show (picture);
+        showEffect (slot);
+        slotColours[(size_t) slot].apply (*view.blocks[(size_t) slot], *view.metas[(size_t) slot], picture.accent, picture.bypassed);
+        if (picture.viewMode != ViewMode::pad)
+            showSequenceControls (slot, picture.viewMode == ViewMode::xSequence ? Axis::x : Axis::y);
+        exchangeSteps (slot, sequenceDataChanged);
     }
 }
 
-EffectChainController::BlockPicture EffectChainController::BlockPicture::of (const EffectBlockComponent& b)
+BlockPicture EffectChainController::pictureOf (int slot, bool viewModesChanged)
 {
-    return { b.viewMode,
-             b.accentColour,
-             { { b.xPlayStep, b.yPlayStep } },
-             { { b.xSequenceOn, b.ySequenceOn } },
-             { { b.xLength, b.yLength } },
-             b.bypassed };
+    const auto index = (size_t) slot;
+    auto& block = *view.blocks[index];
+    auto picture = block.picture();
+
+    if (viewModesChanged)
+        picture.viewMode = viewModeFromNumber (processor.viewModes()[index]);
+    picture.accent = catalogue->colourOf (juce::roundToInt (typeValues[index]->load()));
+    for (const auto axis : bothAxes)
+    {
+        picture.playStep[axis] = processor.currentSteps (axis)[index].load();
+        picture.sequenceOn[axis] = sequenceActiveValues[axis][index]->load() > 0.5f;
+    }
+    picture.bypassed = view.metas[index]->toggles[bypassToggle]->getToggleState();
+    // The length a sequence view shows is the one its LENGTH label shows.
+    if (picture.viewMode != ViewMode::pad)
+    {
+        const auto shown = picture.viewMode == ViewMode::xSequence ? Axis::x : Axis::y;
+        picture.length[shown] = block.controls (shown).valueLabels[1].getText().getIntValue();
+    }
+    return picture;
 }
 
-bool EffectChainController::BlockPicture::drawsDifferentlyFrom (const BlockPicture& o) const
+void EffectChainController::showEffect (int slot)
 {
-    if (viewMode != o.viewMode || accent != o.accent || on != o.on || bypassed != o.bypassed)
-        return true;
+    const auto index = (size_t) slot;
+    auto& block = *view.blocks[index];
+    const auto type = juce::roundToInt (typeValues[index]->load());
+    const auto& descriptor = *effectTable[(size_t) type].descriptor;
+    block.showEffect ({ { descriptor.xWord, descriptor.yWord } }, { { descriptor.xReadout, descriptor.yReadout } });
+    block.expireNotice (juce::Time::getMillisecondCounter());
+    view.metas[index]->nameLabel.setText (catalogue->entries[(size_t) type].name, juce::dontSendNotification);
+}
 
-    // A play position shows only while its sequence runs: as the ring on the pad, or as the
-    // highlighted bar in its own sequence view, which also shows the length.
-    auto moved = [&] (Axis axis) { return on[axis] && playStep[axis] != o.playStep[axis]; };
-    if (viewMode == ViewMode::pad)
-        return moved (Axis::x) || moved (Axis::y);
+void EffectChainController::showSequenceControls (int slot, Axis shown)
+{
+    auto& controls = view.blocks[(size_t) slot]->controls (shown);
+    if (auto* direction = processor.parameterState().getParameter (processor.parameterIds (shown).sequenceDirection[slot]))
+    {
+        // The text names the direction, so the tooltip changes with it.
+        if (const auto text = direction->getText (direction->getValue(), 512);
+            text != controls.directionButton.getButtonText())
+        {
+            controls.directionButton.setButtonText (text);
+            controls.directionButton.setTooltip (
+                directionTooltip (juce::roundToInt (direction->convertFrom0to1 (direction->getValue()))));
+        }
+    }
+}
 
-    const auto shown = viewMode == ViewMode::xSequence ? Axis::x : Axis::y;
-    return moved (shown) || length[shown] != o.length[shown];
+void EffectChainController::exchangeSteps (int slot, bool sequenceDataChanged)
+{
+    const auto index = (size_t) slot;
+    auto& block = *view.blocks[index];
+    for (const auto axis : bothAxes)
+    {
+        if (sequenceDataChanged)
+        {
+            // New rows from a preset or the host replace whatever the editor had not written yet.
+            showProcessorSteps (axis, block, index);
+            stepsDirty (axis).reset (index);
+        }
+        else if (stepsDirty (axis)[index])
+        {
+            writeEditedSteps (axis, block, index);
+            stepsDirty (axis).reset (index);
+        }
+    }
+    if (sequenceDataChanged)
+        block.repaint();
 }
 
 } // namespace Braidmix

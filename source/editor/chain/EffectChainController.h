@@ -2,9 +2,12 @@
 
 #include "CyclingButtonParameterBinder.h"
 #include "EffectChainView.h"
+#include "MidiLearn.h"
+#include "SlotColours.h"
 #include "ValueDisplayBinding.h"
 #include "core/BraidmixAudioProcessor.h"
 #include "effects/EffectCatalogue.h"
+#include "editor/gesture/ParameterGesture.h"
 #include "effects/EffectTable.h"
 
 #include <array>
@@ -38,7 +41,7 @@ public:
     void randomiseXSteps (int slot) { randomiseSteps (Axis::x, slot); }
     void randomiseYSteps (int slot) { randomiseSteps (Axis::y, slot); }
 
-    bool isStepsDirty (Axis axis, int slot) const { return ofAxis (axis, xStepsDirty, yStepsDirty)[(size_t) slot]; }
+    bool isStepsDirty (Axis axis, int slot) const { return dirtySteps[axis][(size_t) slot]; }
 
     /** Replaces one axis's steps of a slot as shown in its block; written to the processor at the next update. */
     void setSteps (int slot, Axis axis, const std::array<float, numStepsMax>& values);
@@ -47,10 +50,10 @@ public:
 
     /** MIDI learn of one axis of a slot: the next controller moved (after this call) is mapped to
         it at the next update, which confirms it in the block as the menu's mapping does. */
-    void startLearning (int slot, Axis axis);
+    void startLearning (int slot, Axis axis) { midiLearn.start (slot, axis); }
     /** Stops a learn that waits; false when none did. */
-    bool cancelLearning();
-    bool isLearning() const noexcept { return learning.has_value(); }
+    bool cancelLearning() { return midiLearn.cancel(); }
+    bool isLearning() const noexcept { return midiLearn.isLearning(); }
 
     /** The direction button's tooltip for a direction (0 forward, 1 backward, 2 random). */
     static juce::String directionTooltip (int direction);
@@ -63,26 +66,12 @@ private:
     /** Everything that moves with a slot when it is dragged to another place in the chain. */
     struct SlotSnapshot
     {
-        float padX = 0.0f, padY = 0.0f;
+        PerAxis<float> pad {};
         float type = 0.0f; // normalised
         std::array<bool, 3> toggles {}; // bypass, X sequence on, Y sequence on
         std::array<float, 6> sequence {}; // normalised: X divisions, steps, direction, then Y
-        PerAxis<std::array<float, numStepsMax>> steps {};
+        PerAxis<StepValues> steps {};
         ViewMode viewMode = ViewMode::pad;
-    };
-
-    /** What the periodic update changes in a block's picture. */
-    struct BlockPicture
-    {
-        ViewMode viewMode;
-        juce::Colour accent;
-        PerAxis<int> playStep;
-        PerAxis<bool> on;
-        PerAxis<int> length;
-        bool bypassed;
-
-        static BlockPicture of (const EffectBlockComponent&);
-        bool drawsDifferentlyFrom (const BlockPicture& before) const;
     };
 
     // The blocks' events.
@@ -93,54 +82,51 @@ private:
     void padReleased (int slot) override;
     void padReset (int slot) override;
     void stepsChanged (int slot, Axis axis) override { stepsDirty (axis).set ((size_t) slot); }
-    void dropped (int slot) override;
-    void mapCcTo (int slot, Axis axis) override { learnController (slot, axis, false); }
-    void clearCc (int slot, Axis axis) override { learnController (slot, axis, true); }
+    void dropped (int slot, const juce::var& description, juce::Component* source) override;
+    void mapCcTo (int slot, Axis axis) override { midiLearn.map (slot, axis, false); }
+    void clearCc (int slot, Axis axis) override { midiLearn.map (slot, axis, true); }
     void learnCc (int slot, Axis axis) override { startLearning (slot, axis); }
     void learnCancelled (int) override { cancelLearning(); }
 
-    void learnController (int slot, Axis axis, bool clear);
-    void finishLearning();
-    juce::ParameterAttachment& attachment (Axis axis, size_t slot) { return *ofAxis (axis, xAttachments, yAttachments)[slot]; }
-    std::bitset<numSlots>& stepsDirty (Axis axis) noexcept { return ofAxis (axis, xStepsDirty, yStepsDirty); }
+    ParameterGesture& padGesture (Axis axis, int slot) { return *padGestures[axis][(size_t) slot]; }
+    /** The pad's value of an axis as its parameter holds it: clamped to the parameter's range. */
+    float padNormalised (Axis axis, int slot, float value) const { return padParameters[axis][(size_t) slot]->convertTo0to1 (value); }
+    std::bitset<numSlots>& stepsDirty (Axis axis) noexcept { return dirtySteps[axis]; }
     void showProcessorSteps (Axis axis, EffectBlockComponent& block, size_t slot);
     void writeEditedSteps (Axis axis, const EffectBlockComponent& block, size_t slot);
-    void showMappedControllers (int slot);
+    // The periodic update of one slot, in the order it runs.
+    BlockPicture pictureOf (int slot, bool viewModesChanged);
+    void showEffect (int slot);
+    void showSequenceControls (int slot, Axis shown);
+    void exchangeSteps (int slot, bool sequenceDataChanged);
     void beginEdit() const;
     void endEdit() const;
     void moveSlot (int from, int to);
     SlotSnapshot takeSnapshot (int slot) const;
     void applySnapshot (int slot, const SlotSnapshot& snapshot);
     std::array<juce::RangedAudioParameter*, 6> sequenceParameters (int slot) const;
-    static void setAsGesture (juce::RangedAudioParameter* parameter, float normalisedValue);
-    void colourSequenceControls (SequenceControls& controls, juce::Colour accent);
 
     EffectChainView& view;
     BraidmixAudioProcessor& processor;
-    std::array<std::unique_ptr<juce::ParameterAttachment>, numSlots> xAttachments, yAttachments;
+    // The pads show their parameters through the attachments and change them through the gestures.
+    PerAxis<std::array<std::unique_ptr<juce::ParameterAttachment>, numSlots>> padAttachments;
+    PerAxis<std::array<std::unique_ptr<ParameterGesture>, numSlots>> padGestures;
+    PerAxis<std::array<juce::RangedAudioParameter*, numSlots>> padParameters {};
     std::array<const std::atomic<float>*, numSlots> typeValues {};
     PerAxis<std::array<const std::atomic<float>*, numSlots>> sequenceActiveValues {};
     std::array<juce::RangedAudioParameter*, numSlots> typeParameters {};
     juce::NormalisableRange<float> typeRange;
-    std::bitset<numSlots> xStepsDirty, yStepsDirty;
+    PerAxis<std::bitset<numSlots>> dirtySteps;
     std::array<std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, 3>, numSlots>
         toggleAttachments;
     std::array<std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 4>, numSlots>
         sequenceAttachments;
     std::array<std::array<std::unique_ptr<CyclingButtonParameterBinder>, 2>, numSlots> directionBinders;
     std::array<std::array<std::unique_ptr<ValueDisplayBinding>, 4>, numSlots> valueDisplays;
-    // The colours the update last gave each slot's controls and name.
-    std::array<std::optional<juce::Colour>, numSlots> colouredAccents, nameBackgrounds;
-    struct Learning
-    {
-        int slot;
-        Axis axis;
-        juce::uint32 controllerMovesAtStart;
-    };
-    std::optional<Learning> learning;
+    std::array<SlotColours, numSlots> slotColours;
+    MidiLearn midiLearn { view, processor, [this] { beginEdit(); }, [this] { endEdit(); } };
     juce::Random random;
     juce::SharedResourcePointer<EffectCatalogue> catalogue;
-    juce::SharedResourcePointer<ColourPalette> palette;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectChainController)
 };

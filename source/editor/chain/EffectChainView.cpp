@@ -34,4 +34,38 @@ void EffectChainView::resized()
     }
 }
 
+std::array<EditorControls::Slot, EffectChainView::numColumns> EffectChainView::controlsForAccess()
+{
+    std::array<EditorControls::Slot, numColumns> slots;
+    for (size_t n = 0; n < slots.size(); ++n)
+    {
+        auto& block = *blocks[n];
+        auto& meta = *metas[n];
+        auto& slot = slots[n];
+        slot.block = &block;
+        slot.strip = &meta;
+        for (size_t k = 0; k < slot.tabs.size(); ++k)
+            slot.tabs[k] = meta.tabButtons[k].get();
+        // The meta strip's toggles: 0 bypass (the effect name), 1 X sequence on, 2 Y sequence on.
+        slot.bypass = meta.toggles[0].get();
+        slot.sequenceToggles = { { meta.toggles[1].get(), meta.toggles[2].get() } };
+        slot.effectName = &meta.nameLabel;
+        slot.repeatingLabels.push_back (&meta.nameLabel);
+        for (auto& label : meta.tabLabels)
+            slot.repeatingLabels.push_back (label.get());
+
+        for (const auto axis : bothAxes)
+        {
+            auto& controls = block.controls (axis);
+            auto& sequence = slot.sequences[axis];
+            sequence = { &controls.knobs[0], &controls.knobs[1], &controls.directionButton, &controls.randomButton, {} };
+            for (auto& label : controls.captions)
+                sequence.repeatingLabels.push_back (&label);
+            for (auto& label : controls.valueLabels)
+                sequence.repeatingLabels.push_back (&label);
+        }
+    }
+    return slots;
+}
+
 } // namespace Braidmix

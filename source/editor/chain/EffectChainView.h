@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/access/EditorControls.h"
 #include "editor/looks/ColourPalette.h"
 #include "EffectBlockComponent.h"
 #include "EffectBlockMetaComponent.h"
@@ -21,6 +22,9 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+
+    /** Each column's controls, for the keyboard and the screen reader. */
+    std::array<EditorControls::Slot, numColumns> controlsForAccess();
 
     std::array<std::unique_ptr<EffectBlockComponent>, numColumns> blocks;
     std::array<std::unique_ptr<EffectBlockMetaComponent>, numColumns> metas;

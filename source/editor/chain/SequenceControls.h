@@ -34,6 +34,12 @@ struct SequenceControls
         for (auto* c : all())
             c->setVisible (shouldBeVisible);
     }
+
+    /** Captions, knob styles and tooltips, and every control added hidden to the block. */
+    void addTo (juce::Component& block);
+    /** Lays the group out under the step bars, down to the pad's inner bottom; gives the areas
+        behind the two knob columns, which the block paints. */
+    std::array<juce::Rectangle<int>, 2> layOut (juce::Rectangle<int> stepsArea, int innerBottom);
 };
 
 } // namespace Braidmix

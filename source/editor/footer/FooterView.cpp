@@ -151,4 +151,18 @@ void FooterView::paint (juce::Graphics& g)
     g.fillRect (scopeFrame.reduced (frameWidth));
 }
 
+EditorControls::Footer FooterView::controlsForAccess()
+{
+    EditorControls::Footer controls;
+    for (auto& button : randomizerView.groupButtons)
+        controls.randomizerGroups.push_back (&button);
+    for (auto& button : randomizerView.slotButtons)
+        controls.randomizerSlots.push_back (&button);
+    controls.input = &inKnob.slider;
+    controls.output = &outKnob.slider;
+    controls.mix = &mixKnob.slider;
+    controls.repeatingLabels = { &randomizerView.titleLabel, &inKnob.caption, &outKnob.caption, &mixKnob.caption };
+    return controls;
+}
+
 } // namespace Braidmix

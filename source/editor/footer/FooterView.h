@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/access/EditorControls.h"
 #include "editor/looks/ColourPalette.h"
 #include "editor/looks/QVBipolarLook.h"
 #include "editor/randomizer/RandomizerView.h"
@@ -64,6 +65,9 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+
+    /** The randomizer's buttons and the knobs, for the keyboard and the screen reader. */
+    EditorControls::Footer controlsForAccess();
 
 private:
     juce::SharedResourcePointer<ColourPalette> palette;

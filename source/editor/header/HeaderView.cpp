@@ -112,4 +112,9 @@ void HeaderView::resized()
     saveButton->setBounds (a + saveX, b + iconInset, iconSize, iconSize);
 }
 
+EditorControls::Header HeaderView::controlsForAccess()
+{
+    return { prevButton.get(), &presetButton, nextButton.get(), configButton.get(), saveButton.get(), &presetLabel };
+}
+
 } // namespace Braidmix

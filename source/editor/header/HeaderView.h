@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/access/AccessibleControls.h"
+#include "editor/access/EditorControls.h"
 #include "editor/looks/ColourPalette.h"
 #include "editor/looks/QVTransparentLook.h"
 
@@ -25,6 +26,9 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+
+    /** The preset bar's controls, for the keyboard and the screen reader. */
+    EditorControls::Header controlsForAccess();
 
     /** Width of the preset bar from the previous arrow to the configuration button's right edge
         plus its margin; the bar is centred on it. */

@@ -6,6 +6,12 @@ namespace Braidmix
 EffectMiniature::EffectMiniature() = default;
 EffectMiniature::~EffectMiniature() = default;
 
+void EffectMiniature::handleAsyncUpdate()
+{
+    if (listener != nullptr)
+        listener->descriptionRequested (*this);
+}
+
 void EffectMiniature::setType (int t)
 {
     name = catalogue->entries[(size_t) t].name;
@@ -16,8 +22,8 @@ void EffectMiniature::setType (int t)
 
 void EffectMiniature::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() && descriptionEnabled)
-        broadcaster.sendChangeMessage();
+    if (e.mods.isRightButtonDown() && listener != nullptr)
+        requestDescription();
 }
 
 void EffectMiniature::mouseDrag (const juce::MouseEvent&)

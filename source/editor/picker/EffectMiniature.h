@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/access/AccessibleTile.h"
 #include "effects/EffectCatalogue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,15 +9,26 @@ namespace Braidmix
 {
 
 /** One effect tile of the picker: drag it onto a block, right-click it for its description. */
-class EffectMiniature final : public juce::Component, public juce::SettableTooltipClient
+class EffectMiniature final : public juce::Component,
+                              public juce::SettableTooltipClient,
+                              public AccessibleTile,
+                              private juce::AsyncUpdater
 {
 public:
+    /** Hears a tile ask for its description (a right-click, the keyboard's menu key). */
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void descriptionRequested (EffectMiniature&) = 0;
+    };
+
     EffectMiniature();
     ~EffectMiniature() override;
 
     void setType (int typeIndex);
-    int getTypeIndex() const noexcept { return typeIndex; }
-    const juce::String& getName() const noexcept { return name; }
+    int getTypeIndex() const noexcept override { return typeIndex; }
+    const juce::String& getName() const noexcept override { return name; }
+    juce::Component& asComponent() noexcept override { return *this; }
     juce::Colour getColour() const noexcept { return colour; }
 
     void mouseDown (const juce::MouseEvent&) override;
@@ -24,12 +36,18 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override {}
 
-    /** Asks the picker (asynchronously) to show this tile's description. */
-    juce::ChangeBroadcaster broadcaster;
-    bool descriptionEnabled = false;
+    /** Tells requests for the description to listener (nullptr: to no one, and a right-click
+        asks for nothing). */
+    void setListener (Listener* newListener) noexcept { listener = newListener; }
+    /** Asks the listener for the description once the current message is done, so a request
+        from inside a mouse or key callback finds the editor settled. */
+    void requestDescription() override { triggerAsyncUpdate(); }
 
-    /** Builds the tile's accessibility handler (the editor's accessibility helper sets it). */
-    std::function<std::unique_ptr<juce::AccessibilityHandler>()> accessibilityHandlerFactory;
+    /** The tile's accessibility handler comes from the editor's accessibility helper. */
+    void setAccessibilityHandlerFactory (std::function<std::unique_ptr<juce::AccessibilityHandler>()> factory) override
+    {
+        accessibilityHandlerFactory = std::move (factory);
+    }
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
     {
         return accessibilityHandlerFactory != nullptr ? accessibilityHandlerFactory()
@@ -41,6 +59,10 @@ private:
     juce::String name;
     juce::Colour colour;
     int typeIndex = 0;
+    Listener* listener = nullptr;
+    std::function<std::unique_ptr<juce::AccessibilityHandler>()> accessibilityHandlerFactory;
+
+    void handleAsyncUpdate() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectMiniature)
 };

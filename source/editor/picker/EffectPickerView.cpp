@@ -19,8 +19,7 @@ EffectPickerView::EffectPickerView()
         {
             auto& tile = line.emplace_back (std::make_unique<EffectMiniature>());
             tile->setType (type);
-            tile->broadcaster.addChangeListener (this);
-            tile->descriptionEnabled = true;
+            tile->setListener (this);
             tile->setTooltip ("Drag onto a slot; right-click for a description");
             addAndMakeVisible (*tile);
         }
@@ -37,7 +36,7 @@ EffectPickerView::~EffectPickerView()
 {
     for (auto& line : tiles)
         for (auto& tile : line)
-            tile->broadcaster.removeChangeListener (this);
+            tile->setListener (nullptr);
 }
 
 void EffectPickerView::paint (juce::Graphics& g)
@@ -64,32 +63,31 @@ void EffectPickerView::resized()
                                     juce::jmax (0, colW - tileGap), juce::jmax (0, rowH - tileGap));
 }
 
-void EffectPickerView::changeListenerCallback (juce::ChangeBroadcaster* source)
+void EffectPickerView::descriptionRequested (EffectMiniature& tile)
 {
+    juce::AttributedString text;
+    text.append (catalogue->entries[(size_t) tile.getTypeIndex()].description, palette->colour (PaletteColour::lightText));
+
+    // Over the whole editor rather than the picker's band, above or below the tile, so a long
+    // description has room (beside a tile of the top line it was cut at the top).
+    if (auto* parent = getParentComponent(); parent != nullptr && bubble.getParentComponent() != parent)
+        parent->addChildComponent (bubble);
+
+    // The bubble lays the text out itself, with balanced lines at most 256 wide; it is reused for
+    // every tile and goes at the next click or after eight seconds.
+    bubble.showAt (&tile, text, bubbleMilliseconds, true, false);
+    bubble.toFront (false);
+    if (auto* parent = bubble.getParentComponent())
+        bubble.setBounds (bubble.getBounds().constrainedWithin (parent->getLocalBounds()));
+}
+
+std::vector<AccessibleTile*> EffectPickerView::controlsForAccess()
+{
+    std::vector<AccessibleTile*> order;
     for (auto& line : tiles)
-    {
         for (auto& tile : line)
-        {
-            if (&tile->broadcaster != source)
-                continue;
-
-            juce::AttributedString text;
-            text.append (catalogue->entries[(size_t) tile->getTypeIndex()].description, palette->colour (PaletteColour::lightText));
-
-            // Over the whole editor rather than the picker's band, above or below the tile, so a
-            // long description has room (beside a tile of the top line it was cut at the top).
-            if (auto* parent = getParentComponent(); parent != nullptr && bubble.getParentComponent() != parent)
-                parent->addChildComponent (bubble);
-
-            // The bubble lays the text out itself, with balanced lines at most 256 wide; it is
-            // reused for every tile and goes at the next click or after eight seconds.
-            bubble.showAt (tile.get(), text, bubbleMilliseconds, true, false);
-            bubble.toFront (false);
-            if (auto* parent = bubble.getParentComponent())
-                bubble.setBounds (bubble.getBounds().constrainedWithin (parent->getLocalBounds()));
-            return;
-        }
-    }
+            order.push_back (tile.get());
+    return order;
 }
 
 } // namespace Braidmix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/access/EditorControls.h"
 #include "editor/looks/ColourPalette.h"
 #include "EffectMiniature.h"
 #include "effects/EffectCatalogue.h"
@@ -13,7 +14,7 @@ namespace Braidmix
 {
 
 /** The band of 24 effect tiles: one line per catalogue column, each in its column's colour. */
-class EffectPickerView final : public juce::Component, public juce::ChangeListener
+class EffectPickerView final : public juce::Component, public EffectMiniature::Listener
 {
 public:
     EffectPickerView();
@@ -21,7 +22,11 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    /** The tiles line by line, for the keyboard and the screen reader. */
+    std::vector<AccessibleTile*> controlsForAccess();
+
+    /** Shows a tile's description in a bubble beside it. */
+    void descriptionRequested (EffectMiniature& tile) override;
 
     /** tiles[line][position]: line = catalogue column, position = catalogue row. */
     std::vector<std::vector<std::unique_ptr<EffectMiniature>>> tiles;

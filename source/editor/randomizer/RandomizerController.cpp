@@ -1,5 +1,7 @@
 #include "RandomizerController.h"
 
+#include "editor/gesture/ParameterGesture.h"
+
 #include "editor/chain/EffectChainController.h"
 
 namespace Braidmix
@@ -60,9 +62,7 @@ void RandomizerController::randomizeGroup (int group)
 
         // The parameter snaps the normalised draw onto its own steps.
         const auto u = random.nextFloat();
-        entry.parameter->beginChangeGesture();
-        entry.parameter->setValueNotifyingHost (u);
-        entry.parameter->endChangeGesture();
+        ParameterGesture::setAsOne (*entry.parameter, u);
     }
 }
 
