@@ -29,14 +29,6 @@ struct PerAxis
     bool operator== (const PerAxis&) const = default;
 };
 
-/** Where the names of the X and Y twins are fixed (the processor's step rows, the block's
-    display values), this picks the one that belongs to an axis. */
-template <typename T>
-constexpr T& ofAxis (Axis axis, T& x, T& y) noexcept
-{
-    return axis == Axis::x ? x : y;
-}
-
 /** What the upper part of a slot shows: the pad, or one of the two step sequences. The numbers
     are the ones stored in the processor's view modes and in saved sessions. */
 enum class ViewMode

@@ -6,6 +6,7 @@
 #include "support/FactoryLibraryRecord.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorFixture.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +53,7 @@ class EditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                         .getFullPathName()
-                         .contains ("braidmix-test-home"))
+        ASSERT_TRUE (inTemporaryHome())
             << "tests must run in the temporary home";
         clearUserFiles();
     }

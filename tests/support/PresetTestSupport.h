@@ -3,6 +3,7 @@
 #include "core/PresetLibrary.h"
 #include "support/FactoryLibraryRecord.h"
 #include "support/ProcessorFixture.h"
+#include "support/TemporaryHome.h"
 
 namespace braidmix_test
 {
@@ -14,9 +15,7 @@ class PresetFolderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                         .getFullPathName()
-                         .contains ("braidmix-test-home"))
+        ASSERT_TRUE (inTemporaryHome())
             << "tests must run in the temporary home";
         clear();
         recordFactoryLibraryAsSeeded();

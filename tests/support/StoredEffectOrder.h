@@ -9,9 +9,30 @@ namespace braidmix_test
 {
 
 inline constexpr std::array<const char*, 24> storedEffectOrder {
-    "THRU",      "PAN AMP", "PING-PONG", "METALIZER", "RING TRASHER", "CHORE", "DRILLA",   "PEAK EQ",
-    "NOTCH EQ",  "LPF",     "HPF",       "BPF",       "SCREAMO",      "BOT DELAY", "LOFI", "VERB",
-    "PITCHA",    "RING",    "PHASED",    "SATURATE",  "FOLD",         "TRANSIENT", "VOWEL", "SPECTRE",
+    "THRU",
+    "PAN AMP",
+    "PING-PONG",
+    "METALIZER",
+    "RING TRASHER",
+    "CHORE",
+    "DRILLA",
+    "PEAK EQ",
+    "NOTCH EQ",
+    "LPF",
+    "HPF",
+    "BPF",
+    "SCREAMO",
+    "BOT DELAY",
+    "LOFI",
+    "VERB",
+    "PITCHA",
+    "RING",
+    "PHASED",
+    "SATURATE",
+    "FOLD",
+    "TRANSIENT",
+    "VOWEL",
+    "SPECTRE",
 };
 
 } // namespace braidmix_test

@@ -1,6 +1,6 @@
 // The effect picker: the catalogue turned on its side, and the one description bubble.
 
-#include "ChainTestSupport.h"
+#include "editor/ChainTestSupport.h"
 #include "editor/picker/EffectPickerView.h"
 
 using namespace braidmix_test;

@@ -1,7 +1,7 @@
 // The configuration menu: its items, and the actions behind them.
 
 #include "editor/header/ConfigMenuController.h"
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 
 using namespace Braidmix;
 using braidmix_test::EditorTest;

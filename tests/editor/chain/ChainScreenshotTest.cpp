@@ -2,8 +2,8 @@
 // a block, rendered headless and kept as PNGs for a person to look at. The pixels that carry a
 // rule (hover frame, bar colours beyond the length) are checked too.
 
-#include "ChainTestSupport.h"
-#include "EditorTestSupport.h"
+#include "editor/ChainTestSupport.h"
+#include "editor/EditorTestSupport.h"
 #include "editor/BraidmixAudioProcessorEditor.h"
 
 using namespace braidmix_test;

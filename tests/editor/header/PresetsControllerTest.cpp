@@ -1,7 +1,7 @@
 // The preset bar: the menu of presets, previous/next with wrap-around, and saving under a name.
 
 #include "editor/header/PresetsController.h"
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 
 #include "core/FactoryLibrary.h"
 

@@ -1,6 +1,6 @@
 // The one path from a control to the host: what a host hears for each way of setting a value.
 
-#include "ChainTestSupport.h"
+#include "editor/ChainTestSupport.h"
 #include "editor/gesture/ParameterGesture.h"
 
 using namespace braidmix_test;

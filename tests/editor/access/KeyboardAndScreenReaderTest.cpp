@@ -3,8 +3,8 @@
 // tree's roles, titles and values, the announcements of changes made elsewhere, and the focus
 // ring at 1x and 1.5x.
 
-#include "ChainTestSupport.h"
-#include "EditorTestSupport.h"
+#include "editor/ChainTestSupport.h"
+#include "editor/EditorTestSupport.h"
 
 #include <functional>
 #include <set>

@@ -1,7 +1,7 @@
 // The footer: knob looks and attachments, the scope's place and ownership.
 
-#include "ChainTestSupport.h"
-#include "EditorTestSupport.h"
+#include "editor/ChainTestSupport.h"
+#include "editor/EditorTestSupport.h"
 
 using namespace Braidmix;
 using braidmix_test::EditorTest;

@@ -1,7 +1,7 @@
 // Drawing step values inside a block: which step a drag or a release writes, and when the slot's
 // steps are marked for transfer.
 
-#include "ChainTestSupport.h"
+#include "editor/ChainTestSupport.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The randomizer's groups, slot locks and MIDI trigger, driven through its view's buttons.
 
-#include "ChainTestSupport.h"
+#include "editor/ChainTestSupport.h"
 #include "editor/looks/QVLook.h"
 #include "editor/randomizer/RandomizerController.h"
 #include "editor/randomizer/RandomizerView.h"

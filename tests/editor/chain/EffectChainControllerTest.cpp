@@ -1,7 +1,7 @@
 // The chain controller driven through its views: pad gestures, drops, slot moves, tabs, step
 // transfer and the periodic refresh.
 
-#include "ChainTestSupport.h"
+#include "editor/ChainTestSupport.h"
 
 #include <thread>
 
