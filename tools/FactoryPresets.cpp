@@ -1,38 +1,51 @@
 #include "FactoryPresets.h"
 
+#include "effects/modules/ModuleList.h"
+
+#include <string_view>
+
 namespace Braidmix::tools
 {
 
 namespace
 {
-    // Effect type indices, as stored in "fx_type_ctl_".
+    // Effect type indices, as stored in "fx_type_ctl_", found by the effects' names in the one
+    // list of effects (a name no effect has does not compile).
     // clang-format off: the enum and the preset table are laid out by hand, one preset to a paragraph
+    consteval int typeNamed (std::string_view name)
+    {
+        const auto index = Braidmix::dsp::typeIndexOf (name);
+        if (index < 0)
+            throw "no effect has this name";
+        return index;
+    }
+
     enum Type
     {
-        thru,
-        panAmp,
-        pingPong,
-        metalizer,
-        ringTrasher,
-        chore,
-        drilla,
-        peakEq,
-        notchEq,
-        lpf,
-        hpf,
-        bpf,
-        screamo,
-        botDelay,
-        lofi,
-        verb,
-        pitcha,
-        ring,
-        phased,
-        saturate,
-        fold,
-        transient,
-        vowel,
-        spectre
+        thru = typeNamed ("THRU"),
+        panAmp = typeNamed ("PAN AMP"),
+        pingPong = typeNamed ("PING-PONG"),
+        metalizer = typeNamed ("METALIZER"),
+        ringTrasher = typeNamed ("RING TRASHER"),
+        chore = typeNamed ("CHORE"),
+        drilla = typeNamed ("DRILLA"),
+        peakEq = typeNamed ("PEAK EQ"),
+        notchEq = typeNamed ("NOTCH EQ"),
+        lpf = typeNamed ("LPF"),
+        hpf = typeNamed ("HPF"),
+        bpf = typeNamed ("BPF"),
+        screamo = typeNamed ("SCREAMO"),
+        botDelay = typeNamed ("BOT DELAY"),
+        lofi = typeNamed ("LOFI"),
+        verb = typeNamed ("VERB"),
+        pitcha = typeNamed ("PITCHA"),
+        ring = typeNamed ("RING"),
+        phased = typeNamed ("PHASED"),
+        saturate = typeNamed ("SATURATE"),
+        fold = typeNamed ("FOLD"),
+        transient = typeNamed ("TRANSIENT"),
+        vowel = typeNamed ("VOWEL"),
+        spectre = typeNamed ("SPECTRE")
     };
 
     // Delay times of the tempo delays: X picks a division, nearest(10 X + 1).

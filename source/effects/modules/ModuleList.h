@@ -30,6 +30,7 @@
 #include "Vowel.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace Braidmix::dsp
 {
@@ -53,5 +54,20 @@ using AllModules = ModuleStateList<GainPanState, PingPongState, DampMetalState, 
                                    PeakEQState, NotchEQState, LowpassState, HighpassState, BandpassState, ScreamoState,
                                    BotDelayState, LofiState, VerbState, PitchaState, RingState, PhasedState, SaturateState,
                                    FoldState, TransientState, VowelState, ResynthState>;
+
+/** The stored type index of the effect with this name on its block ("THRU" is 0), or -1 where no
+    effect has it. Usable at compile time, so that tables written by effect name (the factory
+    presets) follow this list rather than repeat it. */
+constexpr int typeIndexOf (std::string_view displayName) noexcept
+{
+    if (displayName == "THRU")
+        return 0;
+    int found = -1;
+    AllModules::forEach ([&found, displayName]<typename State> (int typeIndex) {
+        if (std::string_view (State::descriptor.displayName) == displayName)
+            found = typeIndex;
+    });
+    return found;
+}
 
 } // namespace Braidmix::dsp
