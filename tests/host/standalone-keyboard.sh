@@ -81,7 +81,8 @@ start_app() {
 # The app saves its state when its window is closed through the window manager.
 close_app() {
     wmctrl -i -c "$window"
-    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    # Up to 30 s: on a loaded machine, stopping the audio device and saving can take a while.
+    for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid"; echo "the app did not quit"; return 1; fi
     wait "$app_pid" 2>/dev/null
     return 0
