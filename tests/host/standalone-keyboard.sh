@@ -83,7 +83,12 @@ close_app() {
     wmctrl -i -c "$window"
     # Up to 30 s: on a loaded machine, stopping the audio device and saving can take a while.
     for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid"; echo "the app did not quit"; return 1; fi
+    if kill -0 "$app_pid" 2>/dev/null; then
+        kill "$app_pid"
+        echo "the app did not quit; it said:"
+        tail -n 20 "$work/app.log"
+        return 1
+    fi
     wait "$app_pid" 2>/dev/null
     return 0
 }
