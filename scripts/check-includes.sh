@@ -32,7 +32,7 @@ fi
 
 # Inside the editor, the rooms (chain, header, ...) never include the shell above them (the main
 # component, the edit history, the window), and the helpers every room may use (access for the
-# keyboard and screen reader, gesture, looks) include no room: access asks the views through
+# keyboard and screen reader, looks) include no room: access asks the views through
 # interfaces the views implement, so it needs none of their headers.
 shell='editor/(MainComponent|EditHistory|BraidmixAudioProcessorEditor)\.h|\.\./.*'
 while IFS= read -r file; do
@@ -40,8 +40,8 @@ while IFS= read -r file; do
     while IFS= read -r included; do
         if grep -qxE "$shell" <<<"$included"; then
             offences+=("$file: $included")
-        elif [[ $room =~ ^(access|gesture|looks)$ && $included == editor/*/* ]] \
-            && ! grep -qE '^editor/(access|gesture|looks)/' <<<"$included"; then
+        elif [[ $room =~ ^(access|looks)$ && $included == editor/*/* ]] \
+            && ! grep -qE '^editor/(access|looks)/' <<<"$included"; then
             offences+=("$file: $included")
         fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]\([^>"]*\)[>"].*/\1/p' "$file")

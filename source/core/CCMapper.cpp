@@ -1,5 +1,7 @@
 #include "CCMapper.h"
 
+#include "ParameterGesture.h"
+
 #include "PresetLibrary.h"
 
 namespace qrv
@@ -64,11 +66,7 @@ void CCMapper::applyController (int number, int value, juce::AudioProcessorValue
         if (mapping.controller != number)
             continue;
         if (auto* parameter = parameters.getParameter (mapping.parameterId))
-        {
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (static_cast<float> (value) * 0.007874016f); // value / 127
-            parameter->endChangeGesture();
-        }
+            Braidmix::ParameterGesture::setAsOne (*parameter, static_cast<float> (value) * 0.007874016f); // value / 127
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include "ParameterGesture.h"
 #include "PresetLibrary.h"
 #include "StateDocument.h"
 
@@ -162,11 +163,7 @@ bool Session::saveUserDefault()
 void Session::resetToDefaults()
 {
     for (auto* parameter : parameterList)
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->getDefaultValue());
-        parameter->endChangeGesture();
-    }
+        ParameterGesture::setAsOne (*parameter, parameter->getDefaultValue());
     const PerAxis<std::array<std::array<float, numStepsMax>, numSlots>> silent {};
     storeStepRows (silent);
     changed();

@@ -1,6 +1,6 @@
 #include "EditHistory.h"
 
-#include "editor/gesture/ParameterGesture.h"
+#include "core/ParameterGesture.h"
 
 namespace Braidmix
 {

@@ -2,6 +2,7 @@
 // parameters, same texts, same state bytes, and the same output sample for sample.
 
 #include "ClapTestHost.h"
+#include "support/NoiseSource.h"
 #include "core/ParameterTable.h"
 #include "effects/dsp/Oversampled.h"
 #include "host/Vst3Bundle.h"
@@ -95,7 +96,7 @@ juce::String clapText (const TestHost& host, clap_id id, double value)
 float testSignal (int channel, long long sample)
 {
     const auto t = (double) sample;
-    const auto noise = (float) ((sample * 1103515245LL + 12345LL + channel * 977LL) % 2001LL) / 1000.0f - 1.0f;
+    const auto noise = braidmix_test::noiseAt (channel, sample);
     return 0.4f * (float) std::sin (t * (0.013 + 0.004 * channel)) + 0.2f * (float) std::sin (t * 0.21) + 0.1f * noise;
 }
 

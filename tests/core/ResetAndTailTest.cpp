@@ -2,6 +2,7 @@
 // the tail the processor reports covers what it really plays on after the input stops.
 
 #include "support/AllocationCounter.h"
+#include "support/NoiseSource.h"
 #include "support/ProcessorFixture.h"
 
 #include <cmath>
@@ -19,7 +20,7 @@ constexpr int block = 512;
 /** A loud signal with some of everything: two tones and a deterministic noise. */
 float loud (int channel, long long sample)
 {
-    const auto noise = (float) ((sample * 1103515245LL + 12345LL + channel * 977LL) % 2001LL) / 1000.0f - 1.0f;
+    const auto noise = braidmix_test::noiseAt (channel, sample);
     return 0.5f * std::sin ((float) sample * (0.013f + 0.004f * (float) channel)) + 0.3f * noise;
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/chain/EffectChainController.h"
 #include "editor/chain/EffectChainView.h"
+#include "support/HostLog.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -44,46 +45,6 @@ inline void clickButton (juce::Button& button)
     if (! button.getClickingTogglesState())
         button.setToggleState (wasOn, juce::dontSendNotification);
 }
-
-/** What the processor hears from the editor: gesture starts, changes and ends, by parameter ID. */
-class HostLog final : public juce::AudioProcessorListener
-{
-public:
-    explicit HostLog (juce::AudioProcessor& p)
-        : processor (p)
-    {
-        processor.addListener (this);
-    }
-    ~HostLog() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-    {
-        events.push_back ("set " + idOf (index));
-    }
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        events.push_back ("begin " + idOf (index));
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        events.push_back ("end " + idOf (index));
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    int count (const juce::String& event) const { return (int) std::count (events.begin(), events.end(), event); }
-
-    std::vector<juce::String> events;
-
-private:
-    juce::String idOf (int index) const
-    {
-        if (auto* p = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[index]))
-            return p->paramID;
-        return juce::String (index);
-    }
-
-    juce::AudioProcessor& processor;
-};
 
 /** A processor with a chain view at the design size and its controller. */
 struct ChainFixture : public ::testing::Test

@@ -2,6 +2,7 @@
 
 #include "Vst3Bundle.h"
 #include "support/AllocationCounter.h"
+#include "support/NoiseSource.h"
 #include "support/ThruAtLevels.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ std::vector<float> render (juce::AudioPluginInstance& plugin, MovingPlayHead& he
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 512; ++i)
             {
-                const auto noise = (float) (((first + i) * 1103515245LL + c * 977LL) % 2001LL) / 1000.0f - 1.0f;
+                const auto noise = braidmix_test::noiseAt (c, first + i);
                 buffer.setSample (c, i, silent ? 0.0f : 0.5f * std::sin ((float) (first + i) * 0.013f) + 0.3f * noise);
             }
         head.timeInSamples = first;
@@ -201,7 +202,7 @@ TEST (Vst3Hosting, SessionOpensAtItsSavedLevels)
         std::vector<float> input;
         for (long long i = 0; i < 8 * 512; ++i)
         {
-            const auto noise = (float) ((i * 1103515245LL + c * 977LL) % 2001LL) / 1000.0f - 1.0f;
+            const auto noise = braidmix_test::noiseAt (c, i);
             input.push_back (0.5f * std::sin ((float) i * 0.013f) + 0.3f * noise);
         }
         const auto channel = braidmix_test::thruAtLevels (input, levels, 48000.0);

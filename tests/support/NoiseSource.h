@@ -3,6 +3,7 @@
 // The one noise of the tests and the benchmarks, and the one source of their random choices. Plain C++: the DSP tests and benchmarks build
 // without JUCE.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -53,6 +54,25 @@ inline void fillStereoNoise (std::vector<double>& l, std::vector<double>& r, std
         l[i] = source.next() - 0.5;
         r[i] = source.next() - 0.5;
     }
+}
+
+/** Noise to read at any sample of any channel, for signals written as a function of the sample
+    number (a block may start anywhere): a stretch of this source that repeats every 65536 samples,
+    in [-1, 1), each channel its own. */
+inline float noiseAt (int channel, long long sample)
+{
+    static const auto stretches = [] {
+        std::array<std::vector<float>, 2> s;
+        for (std::size_t c = 0; c < s.size(); ++c)
+        {
+            NoiseSource source (static_cast<std::uint32_t> (c + 1));
+            s[c].resize (65536);
+            for (auto& v : s[c])
+                v = source.nextFloat (1.0f);
+        }
+        return s;
+    }();
+    return stretches[static_cast<std::size_t> (channel & 1)][static_cast<std::size_t> (sample & 0xffff)];
 }
 
 } // namespace braidmix_test

@@ -2,7 +2,7 @@
 
 #include "KeyboardTraverser.h"
 
-#include "editor/gesture/ParameterGesture.h"
+#include "core/ParameterGesture.h"
 
 namespace Braidmix
 {

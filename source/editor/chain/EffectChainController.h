@@ -7,7 +7,7 @@
 #include "ValueDisplayBinding.h"
 #include "core/BraidmixAudioProcessor.h"
 #include "effects/EffectCatalogue.h"
-#include "editor/gesture/ParameterGesture.h"
+#include "core/ParameterGesture.h"
 #include "effects/EffectTable.h"
 
 #include <array>

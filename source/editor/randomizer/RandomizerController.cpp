@@ -1,6 +1,6 @@
 #include "RandomizerController.h"
 
-#include "editor/gesture/ParameterGesture.h"
+#include "core/ParameterGesture.h"
 
 #include "editor/chain/EffectChainController.h"
 

@@ -1,7 +1,8 @@
-// The one path from a control to the host: what a host hears for each way of setting a value.
+// The one path from a control (the editor's, a MIDI controller, a reset) to the host: what a host hears for each way of setting a value.
 
-#include "editor/ChainTestSupport.h"
-#include "editor/gesture/ParameterGesture.h"
+#include "support/HostLog.h"
+#include "support/ProcessorFixture.h"
+#include "core/ParameterGesture.h"
 
 using namespace braidmix_test;
 using Braidmix::ParameterGesture;

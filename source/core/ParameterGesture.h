@@ -6,10 +6,11 @@ namespace Braidmix
 {
 
 /**
-    One host gesture on one parameter: begin, the values, end. Every control of the editor that
-    changes a parameter goes through it (the pads, the keyboard, the randomizer, slot moves and
-    drops, undo), so a host always hears a change inside a gesture and records it as one move of
-    the user's, and no path can leave a gesture open or set a value outside one.
+    One host gesture on one parameter: begin, the values, end. Every control that changes a
+    parameter goes through it (the editor's pads, keys, randomizer, slot moves, drops and undo, a
+    mapped MIDI controller, a reset to defaults), so a host always hears a change inside a gesture
+    and records it as one move of the user's, and no path can leave a gesture open or set a value
+    outside one. It allocates and locks nothing: a MIDI controller sets values from the audio thread.
 
     Values are normalised (0..1), as the host sees them.
 */
