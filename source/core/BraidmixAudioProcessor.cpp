@@ -280,7 +280,7 @@ void BraidmixAudioProcessor::handleProgramChange (int program)
         return;
     }
 
-    // Within the block: nothing plays meanwhile, so no suspension (see ScopedSuspension).
+    const ScopedSuspension suspended (*this);
     session.applyProgram (program);
 }
 
@@ -298,7 +298,6 @@ std::unique_ptr<juce::XmlElement> BraidmixAudioProcessor::createStateXml (bool w
 
 bool BraidmixAudioProcessor::applyStateXml (const juce::XmlElement& xml, bool withMidiMap, bool withViewModes)
 {
-    const ScopedSuspension suspended (*this);
     const auto applied = session.applyDocument (xml, withMidiMap, withViewModes);
     applyQuality(); // a host state carries the quality; a preset leaves it as it is
     return applied;
@@ -316,7 +315,6 @@ void BraidmixAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
 bool BraidmixAudioProcessor::applyHostState (const void* data, int sizeInBytes)
 {
-    const ScopedSuspension suspended (*this);
     const auto applied = session.applyHostState (data, sizeInBytes);
     applyQuality();
     return applied;
@@ -355,7 +353,6 @@ juce::File BraidmixAudioProcessor::presetFolder() const { return PresetLibrary::
 
 void BraidmixAudioProcessor::loadInitialPreset (const juce::String& name)
 {
-    const ScopedSuspension suspended (*this);
     session.loadInitialPreset (name);
 }
 
@@ -381,6 +378,7 @@ bool BraidmixAudioProcessor::savePreset (const juce::String& name)
 
 bool BraidmixAudioProcessor::saveUserDefault()
 {
+    const ScopedSuspension suspended (*this);
     return session.saveUserDefault();
 }
 
@@ -396,9 +394,9 @@ void BraidmixAudioProcessor::applyPendingProgramChange()
     if (! preset.has_value())
         return;
 
+    const ScopedSuspension suspended (*this);
     if (preset->snapshot != nullptr)
     {
-        const ScopedSuspension suspended (*this);
         session.applyProgram (*preset);
         prepareProcessing (currentSampleRate, currentBlockSize);
         returnViewsToPad();

@@ -147,7 +147,7 @@ public:
         nothing changed, when they hold no state document of ours. */
     bool applyHostState (const void* data, int sizeInBytes);
 
-    /** Start-up: the user default if there is one, otherwise the named preset. */
+    /** Start-up: the user default if there is one, otherwise the named preset; no suspension. */
     void loadInitialPreset (const juce::String& name);
     juce::File presetFileFor (const juce::String& name) const;
     juce::File presetFolder() const;
@@ -201,23 +201,26 @@ private:
     friend struct ProcessorTestAccess;
 
     /**
-        The one rule for the audio thread around changes of the state:
+        The one rule for the audio thread around changes of the state: the operations that a
+        user starts to replace the sound as a whole, and the user-default save, hold a
+        ScopedSuspension from before their first write to after their last, the re-prepare
+        included. These are a preset load, a MIDI program change (on the audio thread without an
+        editor, from the editor's timer with one), a reset to defaults, a change of quality and the
+        user-default save. The host plays silence meanwhile instead of a
+        half-replaced sound, and the first block after a load finds every parameter, step row and
+        delay line new.
 
-        - An operation that replaces the sound's state from outside the audio thread (a preset, a
-          program change the editor took, a host state, a reset to defaults, the start-up preset, a
-          change of quality) holds a ScopedSuspension from before its first write to after its last,
-          the re-prepare included. The host plays silence meanwhile instead of a half-replaced
-          sound, and the first block after it finds every parameter, step row and delay line new.
-        - An operation that only reads the state and writes a file (savePreset, saveUserDefault,
-          getStateInformation) does not suspend: it reads parameters and steps through atomics and
-          the rest from what the message thread owns, and the sound need not stop for a save.
-        - A single change (a step, a parameter, a view mode, the trigger, the MIDI map) does not
-          either: each is atomic and reaches the audio thread at its next block or slot.
-        - The audio thread applying a program change within its own block does not: nothing plays
-          while it does, and suspending from there would take the host's callback lock.
+        Nothing else suspends:
+        - A host's own state (setStateInformation, applyStateXml) goes in without a pause, as hosts
+          have always had it (a change of quality it carries suspends for itself), and so does the
+          start-up preset, which comes before any block.
+        - Saving a preset or reading the state reads parameters and steps through atomics and the
+          rest from what the message thread owns.
+        - A single change (a step, a parameter, a view mode, the trigger, the MIDI map) is atomic
+          and reaches the audio thread at its next block or slot.
 
-        Suspensions nest (a host state that changes the quality suspends once); processing resumes
-        when the outermost one ends.
+        Suspensions nest (a load that changes the quality suspends once); processing resumes when
+        the outermost one ends.
     */
     class ScopedSuspension
     {

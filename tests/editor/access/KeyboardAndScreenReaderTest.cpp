@@ -25,7 +25,13 @@ struct KeyboardTest : EditorTest
         editor->setVisible (true);
         pumpMessages (20);
         keepInputFocus(); // the window activated, as a window manager or host does
-        main().timerCallback();
+        // The editor's refreshes, as its timer gives them: the window's focus event can arrive a
+        // few messages after the X server reports the focus, later still on a loaded machine.
+        for (int refresh = 0; refresh < 100 && ! main().hasKeyboardFocus (false); ++refresh)
+        {
+            main().timerCallback();
+            pumpMessages (5);
+        }
     }
 
     void TearDown() override
